@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "core/frm_main.h"
+#include "platform/qt_prompts.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pavrix"));
+    pavrix::QtPrompts prompts;
+    pavrix::SetActivePrompts(&prompts);
+    pavrix::frmMain window;
+    window.show();
+    const int status = QApplication::exec();
+    pavrix::SetActivePrompts(nullptr);
+    return status;
+}

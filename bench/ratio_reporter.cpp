@@ -1,0 +1,71 @@
+#include "bench/ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace pavrix::bench {
+
+namespace {
+
+struct Ratio {
+    std::string measured;
+    std::string baseline;
+    double aim;
+};
+
+std::vector<Ratio>& Ratios() {
+    static std::vector<Ratio> ratios;
+    return ratios;
+}
+
+class RecordingReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    const std::map<std::string, double>& times() const { return m_times; }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+
+void AddRatio(const std::string& measured, const std::string& baseline, double aim) {
+    Ratios().push_back({measured, baseline, aim});
+}
+
+int RunWithRatios(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Ratio& ratio : Ratios()) {
+        const auto measured = reporter.times().find(ratio.measured);
+        const auto baseline = reporter.times().find(ratio.baseline);
+        if (measured == reporter.times().end() || baseline == reporter.times().end() ||
+            baseline->second <= 0) {
+            continue;
+        }
+        const double value = measured->second / baseline->second;
+        std::printf("ratio %s / %s = %.2f (aim: at most %.1f) %s\n", ratio.measured.c_str(),
+                    ratio.baseline.c_str(), value, ratio.aim,
+                    value <= ratio.aim ? "within aim" : "ABOVE AIM");
+    }
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace pavrix::bench

@@ -1,0 +1,132 @@
+#include "core/frm_main.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <QStyle>
+#include <cmath>
+
+#include "core/main_layout.h"
+#include "core/settings.h"
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "platform/ini_file.h"
+
+namespace pavrix {
+
+namespace {
+
+constexpr int kDesignedClientWidth = 4935;
+constexpr int kDesignedClientHeight = 1470;
+constexpr int kWidenedOuterWidth = 9000;
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+QToolButton* ToolButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& toolTip, QStyle::StandardPixmap icon) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(toolTip);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setGeometry(0, 0, Px(967), Px(900));
+    return button;
+}
+
+QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& text, int topTwips) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setGeometry(Px(45), Px(topTwips), Px(4800), Px(255));
+    return label;
+}
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : QWidget(parent),
+      butMsgEdit(ToolButton(this, "butMsgEdit", QStringLiteral("Message"), QStringLiteral("Edit Page Message"),
+                            QStyle::SP_FileIcon)),
+      butSchEdit(ToolButton(this, "butSchEdit", QStringLiteral("Schedule"), QStringLiteral("Edit Page Sequence"),
+                            QStyle::SP_FileDialogDetailedView)),
+      butConfigEdit(ToolButton(this, "butConfigEdit", QStringLiteral("Config"), QStringLiteral("System Config"),
+                               QStyle::SP_ComputerIcon)),
+      butCommand(ToolButton(this, "butCommand", QStringLiteral("Command"), QStringLiteral("LED Display Control Command"),
+                            QStyle::SP_DriveNetIcon)),
+      butEnd(ToolButton(this, "butEnd", QStringLiteral("Exit"), QStringLiteral("Exit"), QStyle::SP_DialogCloseButton)),
+      butShiftMsg(new QPushButton(QStringLiteral("Scrolling Message"), this)),
+      lblCompanyName(WhiteLabel(this, "lblCompanyName", QStringLiteral("Pavrix Display Systems"), 900)),
+      lblCopyRight(
+          WhiteLabel(this, "lblCopyRight", QStringLiteral("Copyright (C) Pavrix Display Systems"), 1140)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Pavrix V.M.2.41M"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 64));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    butShiftMsg->setObjectName(QStringLiteral("butShiftMsg"));
+    butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
+
+    // Their tools are not part of this build yet.
+    for (QWidget* button : {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
+                            static_cast<QWidget*>(butConfigEdit),
+                            static_cast<QWidget*>(butCommand),
+                            static_cast<QWidget*>(butShiftMsg)}) {
+        button->setEnabled(false);
+    }
+    connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
+
+    resize(Px(kDesignedClientWidth), Px(kDesignedClientHeight));
+    Load();
+    LayOutButtons();
+}
+
+void frmMain::Load() {
+    LoadSettings();
+    if (ReadProfileInt(SettingsFilePath(), "Language", "Language", 1) == 2) {
+        LanguageOn = true;
+        LangApplyFrmMain(*this);
+        SetOuterWidthTwips(kWidenedOuterWidth);
+    }
+}
+
+void frmMain::SetOuterWidthTwips(int twips) {
+    m_outerWidthTwips = twips;
+    const int frame = frameGeometry().width() - width();
+    resize(std::max(1, Px(twips) - frame), height());
+}
+
+void frmMain::LayOutButtons() {
+    const float outerWidth = static_cast<float>(frameGeometry().width() * kTwipsPerPixel);
+    const std::array<TwipSpan, 5> spans = MainButtonLayout(outerWidth);
+    const std::array<QToolButton*, 5> buttons = {butMsgEdit, butSchEdit, butConfigEdit,
+                                                 butCommand, butEnd};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        // Both edges are rounded, so the buttons tile the row without gaps.
+        const int left = Px(spans[i].left);
+        const int right = Px(spans[i].left + spans[i].width);
+        buttons[i]->setGeometry(left, buttons[i]->y(), std::max(0, right - left),
+                                buttons[i]->height());
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutButtons();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window frame is known only once the window is shown.
+    if (m_outerWidthTwips > 0 && frameGeometry().width() != Px(m_outerWidthTwips)) {
+        SetOuterWidthTwips(m_outerWidthTwips);
+    }
+}
+
+void frmMain::onButEndClicked() { QCoreApplication::exit(0); }
+
+}  // namespace pavrix

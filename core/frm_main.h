@@ -1,0 +1,41 @@
+// The main window: a launcher with one button per tool.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+namespace pavrix {
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the start-up steps: settings, language, caption localisation.
+    explicit frmMain(QWidget* parent = nullptr);
+
+    QToolButton* butMsgEdit;
+    QToolButton* butSchEdit;
+    QToolButton* butConfigEdit;
+    QToolButton* butCommand;
+    QToolButton* butEnd;
+    QPushButton* butShiftMsg;
+    QLabel* lblCompanyName;
+    QLabel* lblCopyRight;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void onButEndClicked();
+
+private:
+    void Load();
+    void LayOutButtons();
+    void SetOuterWidthTwips(int twips);
+
+    int m_outerWidthTwips = 0;  // asked for by start-up; 0 keeps the designed width
+};
+
+}  // namespace pavrix

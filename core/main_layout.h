@@ -1,0 +1,19 @@
+// The main window's button row, in twips.
+#pragma once
+
+#include <array>
+
+namespace pavrix {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+struct TwipSpan {
+    float left = 0;
+    float width = 0;
+};
+
+// The five buttons tile the outer width W from the left edge: each W / 5 - 20
+// wide, each starting where the one before ends.
+std::array<TwipSpan, 5> MainButtonLayout(float outerWidthTwips);
+
+}  // namespace pavrix

@@ -1,0 +1,20 @@
+// The numeric value of a text, wherever a number is read from a file, a list
+// entry or a field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pavrix {
+
+// Leading blanks are skipped; the longest leading decimal number (optional
+// sign, digits, optional fraction) is rounded to the nearest integer, a half
+// to the even neighbour; no leading number gives 0. The result is clamped to
+// -32768..32767.
+std::int16_t NumericValue(std::string_view text);
+
+// A number with its sign position: one blank (or "-") before the digits.
+std::string SignPositionText(long long value);
+
+}  // namespace pavrix

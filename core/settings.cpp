@@ -1,0 +1,176 @@
+#include "core/settings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/numeric_value.h"
+#include "platform/ini_file.h"
+#include "platform/program_dir.h"
+
+namespace pavrix {
+
+DisplayTableType DisplayTable;
+LinkSettingsType LinkSettings;
+
+namespace {
+
+QString g_settingsFilePath;
+
+constexpr std::string_view kDimensionSection = "Dimension Config";
+constexpr std::string_view kCommunicationSection = "Communication";
+constexpr std::string_view kUnconfigured = "0x000,Mono";
+// The reader's buffer: at most 34 characters of a dimension value are seen.
+constexpr std::size_t kDimensionBuffer = 35;
+// SendMode keeps its first five characters.
+constexpr std::size_t kSendModeBuffer = 6;
+constexpr std::string_view kBlanks = "     ";
+
+std::int16_t Clamp16(int value, int low = -32768, int high = 32767) {
+    return static_cast<std::int16_t>(std::clamp(value, low, high));
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string ThreeDigits(int value) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", value);
+    return digits;
+}
+
+}  // namespace
+
+QString SettingsFilePath() {
+    return g_settingsFilePath.isEmpty() ? ProgramFilePath(QStringLiteral("pavrix.ini"))
+                                        : g_settingsFilePath;
+}
+
+void SetSettingsFilePath(const QString& path) { g_settingsFilePath = path; }
+
+std::string DimensionKey(int id) { return "ID" + ThreeDigits(id); }
+
+namespace {
+
+// The dimension value as the reader's buffer holds it.
+std::string_view DimensionText(const IniFile::SectionReader& section, int id) {
+    const char key[] = {'I', 'D', char('0' + id / 100), char('0' + id / 10 % 10),
+                        char('0' + id % 10)};
+    const std::string_view value =
+        section.Value(std::string_view(key, sizeof key)).value_or(kUnconfigured);
+    return value.substr(0, kDimensionBuffer - 1);
+}
+
+}  // namespace
+
+DisplayEntry ParseDimensionValue(std::string_view value) {
+    DisplayEntry entry;
+    // Without "x" the value has no dimension: the ID stays unconfigured.
+    if (const std::size_t x = value.find('x'); x != std::string_view::npos) {
+        entry.Rows = NumericValue(value.substr(0, x));
+        entry.Columns = NumericValue(value.substr(x + 1));
+    }
+    if (const std::size_t comma = value.find(','); comma != std::string_view::npos) {
+        std::string_view rest = value.substr(comma + 1);
+        entry.ColorType = rest.substr(0, 3) == "Tri" ? 1 : 0;
+        if (const std::size_t second = rest.find(','); second != std::string_view::npos) {
+            rest = rest.substr(second + 1);
+        }
+        entry.Address = std::string(TrimBlanks(rest));
+    }
+    return entry;
+}
+
+std::string DimensionValue(const DisplayEntry& entry) {
+    std::string value = std::to_string(entry.Rows) + "x";
+    char columns[16];
+    std::snprintf(columns, sizeof columns, "%03d", int(entry.Columns));
+    value += columns;
+    value += entry.ColorType == 1 ? ",Tri," : ",Mono,";
+    value += entry.Address;
+    return value;
+}
+
+void LoadSettings() {
+    const IniFile file = IniFile::Load(SettingsFilePath());
+    const IniFile::SectionReader dimensions = file.Section(kDimensionSection);
+    for (int id = 0; id < kDisplayCount; ++id) {
+        DisplayTable[id] = ParseDimensionValue(DimensionText(dimensions, id));
+    }
+    LinkSettings.SendMode = file.String(kCommunicationSection, "SendMode", "", kSendModeBuffer);
+    LinkSettings.Baudrate = Clamp16(file.Int(kCommunicationSection, "Baudrate", 9600));
+    LinkSettings.ComPort = Clamp16(file.Int(kCommunicationSection, "ComPort", 2));
+    LinkSettings.DelayPeriod =
+        Clamp16(file.Int(kCommunicationSection, "Delay Period", 300), 0, kMaxDelayPeriod);
+}
+
+bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t baudrate,
+                  std::int16_t comPort) {
+    IniFile file = IniFile::Load(SettingsFilePath());
+    for (int id = 0; id < kDisplayCount; ++id) {
+        DisplayTable[id] = table[id];
+        file.Write(kDimensionSection, DimensionKey(id), DimensionValue(table[id]));
+    }
+    LinkSettings.Baudrate = baudrate;
+    LinkSettings.ComPort = comPort;
+    if (sendModeIndex == 0) {
+        LinkSettings.SendMode = "RS232";
+    } else if (sendModeIndex == 1) {
+        LinkSettings.SendMode = "TCPIP";
+    }
+    file.Write(kCommunicationSection, "Baudrate", SignPositionText(baudrate));
+    file.Write(kCommunicationSection, "ComPort", SignPositionText(comPort));
+    file.Write(kCommunicationSection, "SendMode", LinkSettings.SendMode);
+    return file.Save(SettingsFilePath());
+}
+
+std::vector<std::string> DisplayIdListEntries(bool withAddress) {
+    std::vector<std::string> entries;
+    for (int id = 0; id < kDisplayCount; ++id) {
+        const DisplayEntry& entry = DisplayTable[id];
+        if (!entry.configured()) {
+            continue;
+        }
+        std::string text = "ID" + ThreeDigits(id);
+        text += kBlanks;
+        text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
+        text += kBlanks;
+        text += entry.ColorType == 1 ? "Tri-Color" : "Mono-Color";
+        if (withAddress) {
+            text += kBlanks;
+            text += entry.Address;
+        }
+        entries.push_back(std::move(text));
+    }
+    return entries;
+}
+
+DisplayIdEntry ParseDisplayIdEntry(std::string_view entry) {
+    DisplayIdEntry result;
+    if (entry.size() > 2) {
+        result.id = NumericValue(entry.substr(2, 3));
+    }
+    const std::size_t dot = entry.find('.');
+    if (dot == std::string_view::npos) {
+        return result;
+    }
+    // The five blanks before the address let a first part of one to three
+    // digits start at most three characters before the first ".".
+    const std::string_view address = TrimBlanks(entry.substr(dot >= 3 ? dot - 3 : 0));
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos) {
+        return result;
+    }
+    result.host = std::string(address.substr(0, colon));
+    result.port = NumericValue(address.substr(colon + 1));
+    return result;
+}
+
+}  // namespace pavrix

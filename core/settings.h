@@ -1,0 +1,74 @@
+// pavrix.ini: the display table and the link settings.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pavrix {
+
+struct DisplayEntry {
+    std::int16_t Rows = 0;       // text rows; 0 = not configured
+    std::int16_t Columns = 0;    // dot-columns; 0 = not configured
+    std::int16_t ColorType = 0;  // 0 mono, 1 tri-colour
+    std::string Address;         // "host:port" as the configuration dialog builds it
+
+    bool configured() const { return Rows != 0 && Columns != 0; }
+    bool operator==(const DisplayEntry&) const = default;
+};
+
+inline constexpr int kDisplayCount = 256;
+using DisplayTableType = std::array<DisplayEntry, kDisplayCount>;
+
+struct LinkSettingsType {
+    std::string SendMode;  // "RS232", "TCPIP", or anything else for neither
+    std::int16_t Baudrate = 9600;
+    std::int16_t ComPort = 2;
+    std::int16_t DelayPeriod = 300;  // milliseconds, 0 to kMaxDelayPeriod
+
+    bool operator==(const LinkSettingsType&) const = default;
+};
+
+inline constexpr std::int16_t kMaxDelayPeriod = 30000;
+
+// Indexed by display ID, for the whole run.
+extern DisplayTableType DisplayTable;
+extern LinkSettingsType LinkSettings;
+
+// The program folder's pavrix.ini unless pointed elsewhere.
+QString SettingsFilePath();
+void SetSettingsFilePath(const QString& path);
+
+// Fills DisplayTable and LinkSettings from the settings file; anything absent
+// or unreadable gives the defaults.
+void LoadSettings();
+
+// Stores the table and the link choices into DisplayTable and LinkSettings and
+// writes them to the settings file, which keeps every other line. sendModeIndex
+// 0 is RS232, 1 TCPIP, any other leaves SendMode as it is. False when the file
+// could not be written; it then stays as it was.
+bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t baudrate,
+                  std::int16_t comPort);
+
+// The key and the dimension value of one display ID as the settings file holds them.
+std::string DimensionKey(int id);
+std::string DimensionValue(const DisplayEntry& entry);
+DisplayEntry ParseDimensionValue(std::string_view value);
+
+// The entries of the display-ID drop-down list, one per configured display in
+// ascending ID order; with the address when withAddress.
+std::vector<std::string> DisplayIdListEntries(bool withAddress);
+
+struct DisplayIdEntry {
+    std::int16_t id = 0;
+    std::string host;
+    std::int16_t port = 0;
+};
+
+// Reads back an entry made with the address; an entry without a usable
+// address gives an empty host and port 0.
+DisplayIdEntry ParseDisplayIdEntry(std::string_view entry);
+
+}  // namespace pavrix

@@ -1,0 +1,10 @@
+// Caption localisation of the windows from the language file.
+#pragma once
+
+namespace pavrix {
+
+class frmMain;
+
+void LangApplyFrmMain(frmMain& window);
+
+}  // namespace pavrix

@@ -1,0 +1,133 @@
+#include "lang/lang_file.h"
+
+#include <array>
+
+#include "platform/code_page.h"
+#include "platform/file_errors.h"
+#include "platform/ini_file.h"
+#include "platform/program_dir.h"
+
+namespace pavrix {
+
+bool LanguageOn = false;
+
+namespace {
+
+// The reader's buffer of 256 characters holds at most 255 of them.
+constexpr qsizetype kLangReadLimit = 255;
+
+constexpr std::array<TranslationRow, 53> kTranslationTable = {{
+    {"Invalid path!", "Message", "msgPath"},
+    {"Drive not available!", "Message", "msgDrive"},
+    {"File not saved. Save it now?", "Message", "msgSave"},
+    {"File not found", "Message", "msgNotFound"},
+    {"Error in opening file", "Message", "msgErrOpen"},
+    {"Send Command", "Message", "msgSendCmd"},
+    {"Command is sent successfully!", "Message", "msgSendCmdOK"},
+    {"Polling error!", "Message", "msgErrPoll"},
+    {"Set clock is done!", "Message", "msgClkOK"},
+    {"Set clock", "Message", "msgClk"},
+    {"Delete page", "Message", "msgDP"},
+    {"Page", "Message", "msgPage"},
+    {"is deleted.", "Message", "msgDPOK"},
+    {"Delete all message", "Message", "msgDAP"},
+    {"All pages are deleted!", "Message", "msgDAPOK"},
+    {"Run page", "Message", "msgRun"},
+    {"is running.", "Message", "msgRunOK"},
+    {"Invalid input!", "Message", "msgInput"},
+    {"Invalid file fomat!", "Message", "msgFormat"},
+    {"Invalid line number!", "Message", "msgLine"},
+    {"Dimension not matched!", "Message", "msgDim"},
+    {"Cannot exceed 26 message files!", "Message", "msgExceed"},
+    {"Schedule is full!", "Message", "msgFull"},
+    {"Empty schedule file!", "Message", "msgEmptyFile"},
+    {"Empty schedule is not allowed!", "Message", "msgEmptySch"},
+    {"Send Message", "Message", "msgSendMsg"},
+    {"Message is sent successfully", "Message", "msgSendMsgOK"},
+    {"Send Schedule", "Message", "msgSendSch"},
+    {"Schedule file download done!", "Message", "msgSendSchOK"},
+    {"Error in sending", "Message", "msgErrSend"},
+    {"Fail to download schedule file!", "Message", "msgErrSendSch"},
+    {"Please configure your system before startup!", "Message", "msgConfig"},
+    {"Invalid ID!", "Message", "msgInvalidID"},
+    {"Empty ID number", "Message", "msgEmptyID"},
+    {"ID error", "Message", "msgErrID"},
+    {"IP address error", "Message", "msgErrIP"},
+    {"Send by RS232 link?", "Message", "msgSend232"},
+    {"Transmission error!", "Message", "msgErrTx"},
+    {"Transmission failure!", "Message", "msgTxFail"},
+    {"Transmission finished!", "Message", "msgTxOK"},
+    {"Fail to initialize communication port!", "Message", "msgErrComm"},
+    {"Cannot create TCP link!", "Message", "msgErrTCP"},
+    {"No response from display panel. Please check connection.", "Message", "msgErrConn"},
+    {"Aborted!", "Message", "msgCancel"},
+    {"Browse", "Message", "msgBrowse"},
+    {"Schedule File", "Message", "msgSchF"},
+    {"Schedule Message", "Message", "msgSchMsg"},
+    {"Command", "frmMain", "butCommand.Caption"},
+    {"Open", "frmSchedule", "frmSchedule.butOpen"},
+    {"Open Message", "frmMsgEditor", "frmMsgEditor.butOpen"},
+    {"Add Message", "frmSchedule", "DialogTitleAddMsg"},
+    {"Message File", "frmSchedule", "TableTag1"},
+    {"Save As", "frmMsgEditor", "DialogTitleSaveAs"},
+}};
+
+// The first `limit` characters (code points) of a text.
+QString FirstCharacters(const QString& text, qsizetype limit) {
+    qsizetype units = 0;
+    for (qsizetype count = 0; units < text.size() && count < limit; ++count) {
+        units += (text[units].isHighSurrogate() && units + 1 < text.size()) ? 2 : 1;
+    }
+    return text.left(units);
+}
+
+}  // namespace
+
+QString LanguageFilePath() { return ProgramFilePath(QStringLiteral("langSetting.INI")); }
+
+QString LangRead(const QString& section, const QString& key, const QString& defaultText) {
+    const std::optional<std::string> bytes = ReadWholeFile(LanguageFilePath());
+    if (bytes) {
+        const bool utf8 = IsValidUtf8(*bytes);
+        const auto encode = [utf8](const QString& text) -> std::optional<std::string> {
+            return utf8 ? std::optional(text.toStdString()) : ToCp1252(text);
+        };
+        const std::optional<std::string> sectionBytes = encode(section);
+        const std::optional<std::string> keyBytes = encode(key);
+        if (sectionBytes && keyBytes) {
+            const IniFile file(*bytes);
+            if (const auto value = file.Value(*sectionBytes, *keyBytes)) {
+                const QString text = utf8 ? QString::fromUtf8(value->data(), qsizetype(value->size()))
+                                          : FromCp1252(*value);
+                return FirstCharacters(text, kLangReadLimit);
+            }
+        }
+    }
+    return FirstCharacters(defaultText, kLangReadLimit);
+}
+
+std::span<const TranslationRow> TranslationTable() { return kTranslationTable; }
+
+QString LangTranslate(const QString& english) {
+    if (!LanguageOn) {
+        return english;
+    }
+    for (const TranslationRow& row : kTranslationTable) {
+        if (english == QLatin1String(row.english)) {
+            return LangRead(QLatin1String(row.section), QLatin1String(row.key), english);
+        }
+    }
+    return english;
+}
+
+char LangFeatureLetter(const QString& name) {
+    for (int i = 0; i < 10; ++i) {
+        const QString key = QStringLiteral("ListFeature.List(%1)").arg(i);
+        if (LangRead(QStringLiteral("frmDelay"), key, QString()) == name) {
+            return static_cast<char>('A' + i);
+        }
+    }
+    return 'C';
+}
+
+}  // namespace pavrix

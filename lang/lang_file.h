@@ -1,0 +1,40 @@
+// The second language: langSetting.INI, message translation, feature letters.
+#pragma once
+
+#include <QString>
+#include <span>
+
+namespace pavrix {
+
+// True once start-up has found Language = 2 in the settings file.
+extern bool LanguageOn;
+
+// The program folder's langSetting.INI.
+QString LanguageFilePath();
+
+// The value of a key of the language file (at most 255 characters), the empty
+// text for a key present without a value, or the default when the file, the
+// section or the key is absent. The file is read anew at every call, so an
+// edit shows at the next one. A file of valid UTF-8 is read as UTF-8, any
+// other as Windows-1252.
+QString LangRead(const QString& section, const QString& key, const QString& defaultText);
+
+struct TranslationRow {
+    const char* english;
+    const char* section;
+    const char* key;
+};
+
+// The fixed rows that LangTranslate looks up, in their order.
+std::span<const TranslationRow> TranslationTable();
+
+// The text to show in place of an English message text or title: with the
+// second language on, the language file's text of its row (the English text
+// when the key is absent); otherwise, or for a text without a row, unchanged.
+QString LangTranslate(const QString& english);
+
+// The letter "A" to "J" of a localised display-feature name; "C" when no
+// feature of the language file has that name.
+char LangFeatureLetter(const QString& name);
+
+}  // namespace pavrix

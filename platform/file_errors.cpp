@@ -1,0 +1,164 @@
+#include "platform/file_errors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace pavrix {
+
+namespace {
+
+bool ParentFolderExists(const QString& path) {
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
+int OpenRetrying(const QByteArray& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A symbolic link is kept: the file it points to is replaced.
+QString ResolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty()) {
+            return target;
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+FileError FileErrorFromErrno(int error, const QString& path) {
+    switch (error) {
+        case 0:
+            return FileError::None;
+        case ENOENT:
+            return ParentFolderExists(path) ? FileError::NotFound : FileError::PathNotValid;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case EINVAL:
+            return FileError::PathNotValid;
+        case ENODEV:
+        case ENXIO:
+        case ENOMEDIUM:
+        case EIO:
+            return FileError::DriveNotReady;
+        default:
+            return FileError::Other;
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const QString& path, FileError* error) {
+    const auto fail = [&](int code) -> std::optional<std::string> {
+        if (error) {
+            *error = FileErrorFromErrno(code, path);
+        }
+        return std::nullopt;
+    };
+    if (path.isEmpty()) {
+        return fail(ENOENT);
+    }
+    const int fd = OpenRetrying(QFile::encodeName(path), O_RDONLY);
+    if (fd < 0) {
+        return fail(errno);
+    }
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (error) {
+        *error = FileError::None;
+    }
+    return bytes;
+}
+
+FileError SaveWholeFile(const QString& path, std::string_view bytes) {
+    if (path.isEmpty()) {
+        return FileError::PathNotValid;
+    }
+    const QString target = ResolvedTarget(path);
+    const QFileInfo info(target);
+    if (info.isDir()) {
+        return FileError::Other;
+    }
+    const QString folder = info.absolutePath();
+    int fd = -1;
+    QString temporary;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = folder + QStringLiteral("/.%1.%2-%3.tmp")
+                                 .arg(info.fileName())
+                                 .arg(::getpid())
+                                 .arg(attempt);
+        fd = OpenRetrying(QFile::encodeName(temporary), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return FileErrorFromErrno(errno, target);
+        }
+    }
+    if (fd < 0) {
+        return FileError::Other;
+    }
+    const QByteArray temporaryName = QFile::encodeName(temporary);
+    // An existing file keeps its permissions.
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporaryName.constData());
+        return FileErrorFromErrno(written ? EIO : writeError, target);
+    }
+    if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporaryName.constData());
+        return FileErrorFromErrno(code, target);
+    }
+    // The rename itself survives a power cut once the folder is on disk.
+    const int folderFd = OpenRetrying(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return FileError::None;
+}
+
+}  // namespace pavrix

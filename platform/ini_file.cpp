@@ -1,0 +1,329 @@
+#include "platform/ini_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/file_errors.h"
+
+namespace pavrix {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+
+std::string_view Unquoted(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The name of a "[name]" line, or nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    line = Trim(line);
+    if (line.empty() || line.front() != '[') {
+        return std::nullopt;
+    }
+    const std::size_t close = line.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Trim(line.substr(1, close - 1));
+}
+
+// The key of a "key=value" line, or nothing for comments and other lines.
+std::optional<std::string_view> KeyName(std::string_view line) {
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == ';') {
+        return std::nullopt;
+    }
+    const std::size_t equals = trimmed.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Trim(trimmed.substr(0, equals));
+}
+
+std::string_view LineValue(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    return Unquoted(Trim(line.substr(equals + 1)));
+}
+
+// A written key or value stays on its own line.
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    line.erase(std::remove_if(line.begin(), line.end(),
+                              [](char c) { return c == '\r' || c == '\n'; }),
+               line.end());
+    return line;
+}
+
+constexpr std::string_view kNewLine = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+namespace {
+
+std::size_t CaseBlindHash(std::string_view text) {
+    std::size_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool CaseBlindEqual(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+}  // namespace
+
+void IniFile::KeyIndex::Add(std::string_view key, std::size_t line) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+        Grow();
+    }
+    const std::size_t hash = CaseBlindHash(key);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        if (m_slots[slot] == 0) {
+            m_entries.push_back({hash, key, line});
+            m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
+            return;
+        }
+        const Entry& entry = m_entries[m_slots[slot] - 1];
+        if (entry.hash == hash && CaseBlindEqual(entry.key, key)) {
+            return;  // the first line of a key wins
+        }
+    }
+}
+
+std::optional<std::size_t> IniFile::KeyIndex::Find(std::string_view key) const {
+    if (m_slots.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t hash = CaseBlindHash(key);
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& entry = m_entries[m_slots[slot] - 1];
+        if (entry.hash == hash && CaseBlindEqual(entry.key, key)) {
+            return entry.line;
+        }
+    }
+    return std::nullopt;
+}
+
+void IniFile::KeyIndex::Grow() {
+    const std::size_t size = std::max<std::size_t>(16, m_slots.size() * 2);
+    std::vector<std::uint32_t> grown(size, 0);
+    const std::size_t mask = grown.size() - 1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        std::size_t slot = m_entries[i].hash & mask;
+        while (grown[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        grown[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    m_slots = std::move(grown);
+}
+
+IniFile::IniFile() : m_bytes(std::make_unique<std::string>()) {}
+
+IniFile::IniFile(std::string bytes) : m_bytes(std::make_unique<std::string>(std::move(bytes))) {
+    SplitLines(*m_bytes);
+    Index();
+}
+
+IniFile IniFile::Load(const QString& path) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    return bytes ? IniFile(std::move(*bytes)) : IniFile();
+}
+
+void IniFile::SplitLines(std::string_view bytes) {
+    m_lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    const char* cursor = bytes.data();
+    const char* const end = cursor + bytes.size();
+    while (cursor < end) {
+        const char* newline =
+            static_cast<const char*>(std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
+        if (!newline) {
+            m_lines.push_back({std::string_view(cursor, static_cast<std::size_t>(end - cursor)), {}});
+            break;
+        }
+        const char* textEnd = (newline > cursor && newline[-1] == '\r') ? newline - 1 : newline;
+        m_lines.push_back({std::string_view(cursor, static_cast<std::size_t>(textEnd - cursor)),
+                           std::string_view(textEnd, static_cast<std::size_t>(newline + 1 - textEnd))});
+        cursor = newline + 1;
+    }
+}
+
+void IniFile::Index() {
+    m_sections.clear();
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        std::string_view text = m_lines[i].text;
+        if (i == 0 && text.starts_with(kUtf8Bom)) {
+            text.remove_prefix(kUtf8Bom.size());
+        }
+        if (const auto name = SectionName(text)) {
+            if (!m_sections.empty()) {
+                m_sections.back().end = i;
+            }
+            m_sections.push_back({*name, i, m_lines.size(), {}});
+        } else if (!m_sections.empty()) {
+            if (const auto key = KeyName(text)) {
+                m_sections.back().keys.Add(*key, i);
+            }
+        }
+    }
+}
+
+const IniFile::SectionIndex* IniFile::FindSection(std::string_view section) const {
+    const std::string_view name = Trim(section);
+    for (const SectionIndex& candidate : m_sections) {
+        if (CaseBlindEqual(candidate.name, name)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> IniFile::Value(std::string_view section,
+                                               std::string_view key) const {
+    return Section(section).Value(key);
+}
+
+IniFile::SectionReader IniFile::Section(std::string_view section) const {
+    return SectionReader(this, FindSection(section));
+}
+
+std::optional<std::string_view> IniFile::SectionReader::Value(std::string_view key) const {
+    if (!m_section) {
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> line =
+        m_section->keys.Find(Trim(key));
+    if (!line) {
+        return std::nullopt;
+    }
+    return LineValue(m_file->m_lines[*line].text);
+}
+
+std::string IniFile::String(std::string_view section, std::string_view key,
+                            std::string_view defaultText, std::size_t bufferSize) const {
+    const std::string_view text = Value(section, key).value_or(defaultText);
+    if (bufferSize == 0) {
+        return {};
+    }
+    return std::string(text.substr(0, bufferSize - 1));
+}
+
+int IniFile::Int(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string_view> value = Value(section, key);
+    return value ? LeadingInteger(*value) : defaultValue;
+}
+
+std::string_view IniFile::Store(std::string text) {
+    m_written.push_back(std::move(text));
+    return m_written.back();
+}
+
+void IniFile::InsertLine(std::size_t at, std::string text) {
+    // The line before gets an end of line if the file ended without one.
+    if (at > 0 && m_lines[at - 1].ending.empty()) {
+        m_lines[at - 1].ending = kNewLine;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   Line{Store(std::move(text)), kNewLine});
+    Index();
+}
+
+void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string keyText = OneLine(Trim(key));
+    const std::string valueText = OneLine(value);
+    const SectionIndex* found = FindSection(section);
+    if (!found) {
+        InsertLine(m_lines.size(), "[" + OneLine(Trim(section)) + "]");
+        InsertLine(m_lines.size(), keyText + "=" + valueText);
+        return;
+    }
+    if (const std::optional<std::size_t> existing = found->keys.Find(keyText)) {
+        // The key keeps its spelling and place; only its value changes.
+        Line& line = m_lines[*existing];
+        const std::string_view oldKey = *KeyName(line.text);
+        line.text = Store(std::string(oldKey) + "=" + valueText);
+        return;
+    }
+    // A new key follows the last non-blank line of its section.
+    std::size_t at = found->end;
+    while (at > found->header + 1 && Trim(m_lines[at - 1].text).empty()) {
+        --at;
+    }
+    InsertLine(at, keyText + "=" + valueText);
+}
+
+std::string IniFile::Bytes() const {
+    std::size_t size = 0;
+    for (const Line& line : m_lines) {
+        size += line.text.size() + line.ending.size();
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (const Line& line : m_lines) {
+        bytes.append(line.text);
+        bytes.append(line.ending);
+    }
+    return bytes;
+}
+
+bool IniFile::Save(const QString& path) const {
+    return SaveWholeFile(path, Bytes()) == FileError::None;
+}
+
+std::string ReadProfileString(const QString& path, std::string_view section, std::string_view key,
+                              std::string_view defaultText, std::size_t bufferSize) {
+    return IniFile::Load(path).String(section, key, defaultText, bufferSize);
+}
+
+int ReadProfileInt(const QString& path, std::string_view section, std::string_view key,
+                   int defaultValue) {
+    return IniFile::Load(path).Int(section, key, defaultValue);
+}
+
+int LeadingInteger(std::string_view text) {
+    text = Trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        value = std::min<long long>(value * 10 + (c - '0'), 1LL + INT_MAX);
+    }
+    if (negative) {
+        value = -value;
+    }
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace pavrix

@@ -1,0 +1,48 @@
+#include "platform/prompts.h"
+
+#include <cstdio>
+
+namespace pavrix {
+
+namespace {
+
+// Used until a window installs the Qt prompts: a tool without windows tells
+// the operator on standard error and answers every question with its safest
+// choice, which changes nothing.
+class ConsolePrompts final : public Prompts {
+public:
+    PromptAnswer Message(const QString& text, const QString& title, PromptIcon,
+                         PromptButtons buttons) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title.isEmpty() ? kDefaultTitle : title),
+                     qPrintable(text));
+        switch (buttons) {
+            case PromptButtons::Ok:
+            case PromptButtons::OkCancel:
+                return PromptAnswer::Ok;
+            case PromptButtons::YesNo:
+                return PromptAnswer::No;
+            case PromptButtons::YesNoCancel:
+                return PromptAnswer::Cancel;
+        }
+        return PromptAnswer::Ok;
+    }
+    std::optional<QString> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+    void Beep() override {}
+};
+
+ConsolePrompts g_consolePrompts;
+Prompts* g_activePrompts = &g_consolePrompts;
+
+}  // namespace
+
+Prompts& ActivePrompts() { return *g_activePrompts; }
+
+void SetActivePrompts(Prompts* prompts) {
+    g_activePrompts = prompts ? prompts : &g_consolePrompts;
+}
+
+void ShowMessage(const QString& text, const QString& title, PromptIcon icon) {
+    ActivePrompts().Message(text, title, icon, PromptButtons::Ok);
+}
+
+}  // namespace pavrix

@@ -1,0 +1,44 @@
+// Message boxes, file dialogs and the beep, behind one interface so that the
+// logic and the tests never block on a modal box.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace pavrix {
+
+enum class PromptIcon { None, Information, Warning, Critical, Question };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+// Title shown when a message names none: the program's name.
+inline const QString kDefaultTitle = QStringLiteral("Pavrix");
+
+struct FileDialogRequest {
+    QString title;
+    QString directory;
+    QString fileName;
+    QString filter;       // label|pattern pairs joined by "|": "All|*.*|Message File(*.msg)|*.msg"
+    int filterIndex = 1;  // 1 = the first pair
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // An empty title shows kDefaultTitle.
+    virtual PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
+                                 PromptButtons buttons) = 0;
+    // The chosen path, or nothing when the operator cancels.
+    virtual std::optional<QString> ChooseFile(const FileDialogRequest& request) = 0;
+    virtual void Beep() = 0;
+};
+
+// The prompts that windows use; never null.
+Prompts& ActivePrompts();
+void SetActivePrompts(Prompts* prompts);
+
+// A message with one OK button.
+void ShowMessage(const QString& text, const QString& title = QString(),
+                 PromptIcon icon = PromptIcon::None);
+
+}  // namespace pavrix
