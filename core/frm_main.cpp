@@ -48,19 +48,23 @@ QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& text, int t
 
 frmMain::frmMain(QWidget* parent)
     : QWidget(parent),
-      butMsgEdit(ToolButton(this, "butMsgEdit", QStringLiteral("Message"), QStringLiteral("Edit Page Message"),
-                            QStyle::SP_FileIcon)),
-      butSchEdit(ToolButton(this, "butSchEdit", QStringLiteral("Schedule"), QStringLiteral("Edit Page Sequence"),
+      butMsgEdit(ToolButton(this, "butMsgEdit", QStringLiteral("Message"),
+                            QStringLiteral("Edit Page Message"), QStyle::SP_FileIcon)),
+      butSchEdit(ToolButton(this, "butSchEdit", QStringLiteral("Schedule"),
+                            QStringLiteral("Edit Page Sequence"),
                             QStyle::SP_FileDialogDetailedView)),
-      butConfigEdit(ToolButton(this, "butConfigEdit", QStringLiteral("Config"), QStringLiteral("System Config"),
-                               QStyle::SP_ComputerIcon)),
-      butCommand(ToolButton(this, "butCommand", QStringLiteral("Command"), QStringLiteral("LED Display Control Command"),
+      butConfigEdit(ToolButton(this, "butConfigEdit", QStringLiteral("Config"),
+                               QStringLiteral("System Config"), QStyle::SP_ComputerIcon)),
+      butCommand(ToolButton(this, "butCommand", QStringLiteral("Command"),
+                            QStringLiteral("LED Display Control Command"),
                             QStyle::SP_DriveNetIcon)),
-      butEnd(ToolButton(this, "butEnd", QStringLiteral("Exit"), QStringLiteral("Exit"), QStyle::SP_DialogCloseButton)),
+      butEnd(ToolButton(this, "butEnd", QStringLiteral("Exit"), QStringLiteral("Exit"),
+                        QStyle::SP_DialogCloseButton)),
       butShiftMsg(new QPushButton(QStringLiteral("Scrolling Message"), this)),
-      lblCompanyName(WhiteLabel(this, "lblCompanyName", QStringLiteral("Pavrix Display Systems"), 900)),
-      lblCopyRight(
-          WhiteLabel(this, "lblCopyRight", QStringLiteral("Copyright (C) Pavrix Display Systems"), 1140)) {
+      lblCompanyName(
+          WhiteLabel(this, "lblCompanyName", QStringLiteral("Pavrix Display Systems"), 900)),
+      lblCopyRight(WhiteLabel(this, "lblCopyRight",
+                              QStringLiteral("Copyright (C) Pavrix Display Systems"), 1140)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pavrix V.M.2.41M"));
     QPalette palette = this->palette();
@@ -73,8 +77,7 @@ frmMain::frmMain(QWidget* parent)
 
     // Their tools are not part of this build yet.
     for (QWidget* button : {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
-                            static_cast<QWidget*>(butConfigEdit),
-                            static_cast<QWidget*>(butCommand),
+                            static_cast<QWidget*>(butConfigEdit), static_cast<QWidget*>(butCommand),
                             static_cast<QWidget*>(butShiftMsg)}) {
         button->setEnabled(false);
     }
@@ -103,8 +106,8 @@ void frmMain::SetOuterWidthTwips(int twips) {
 void frmMain::LayOutButtons() {
     const float outerWidth = static_cast<float>(frameGeometry().width() * kTwipsPerPixel);
     const std::array<TwipSpan, 5> spans = MainButtonLayout(outerWidth);
-    const std::array<QToolButton*, 5> buttons = {butMsgEdit, butSchEdit, butConfigEdit,
-                                                 butCommand, butEnd};
+    const std::array<QToolButton*, 5> buttons = {butMsgEdit, butSchEdit, butConfigEdit, butCommand,
+                                                 butEnd};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         // Both edges are rounded, so the buttons tile the row without gaps.
         const int left = Px(spans[i].left);

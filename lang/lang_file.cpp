@@ -97,8 +97,9 @@ QString LangRead(const QString& section, const QString& key, const QString& defa
         if (sectionBytes && keyBytes) {
             const IniFile file(*bytes);
             if (const auto value = file.Value(*sectionBytes, *keyBytes)) {
-                const QString text = utf8 ? QString::fromUtf8(value->data(), qsizetype(value->size()))
-                                          : FromCp1252(*value);
+                const QString text =
+                    utf8 ? QString::fromUtf8(value->data(), qsizetype(value->size()))
+                         : FromCp1252(*value);
                 return FirstCharacters(text, kLangReadLimit);
             }
         }

@@ -123,10 +123,9 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
     int fd = -1;
     QString temporary;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder + QStringLiteral("/.%1.%2-%3.tmp")
-                                 .arg(info.fileName())
-                                 .arg(::getpid())
-                                 .arg(attempt);
+        temporary =
+            folder +
+            QStringLiteral("/.%1.%2-%3.tmp").arg(info.fileName()).arg(::getpid()).arg(attempt);
         fd = OpenRetrying(QFile::encodeName(temporary), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) {
             return FileErrorFromErrno(errno, target);

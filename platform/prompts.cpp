@@ -37,9 +37,7 @@ Prompts* g_activePrompts = &g_consolePrompts;
 
 Prompts& ActivePrompts() { return *g_activePrompts; }
 
-void SetActivePrompts(Prompts* prompts) {
-    g_activePrompts = prompts ? prompts : &g_consolePrompts;
-}
+void SetActivePrompts(Prompts* prompts) { g_activePrompts = prompts ? prompts : &g_consolePrompts; }
 
 void ShowMessage(const QString& text, const QString& title, PromptIcon icon) {
     ActivePrompts().Message(text, title, icon, PromptButtons::Ok);

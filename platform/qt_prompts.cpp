@@ -53,9 +53,9 @@ PromptAnswer QtPrompts::Message(const QString& text, const QString& title, Promp
             return PromptAnswer::Cancel;
         default:
             // Closing a question box with Escape or its title bar cancels it.
-            return buttons == PromptButtons::Ok ? PromptAnswer::Ok
+            return buttons == PromptButtons::Ok      ? PromptAnswer::Ok
                    : buttons == PromptButtons::YesNo ? PromptAnswer::No
-                                                      : PromptAnswer::Cancel;
+                                                     : PromptAnswer::Cancel;
     }
 }
 
@@ -66,7 +66,8 @@ QStringList FileDialogNameFilters(const QString& filter) {
         QString pattern = parts[i + 1];
         // "*.*" means every file, also those without a dot.
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], pattern.replace(QLatin1Char(';'), QLatin1Char(' ')));
+        filters << QStringLiteral("%1 (%2)").arg(
+            parts[i], pattern.replace(QLatin1Char(';'), QLatin1Char(' ')));
     }
     return filters;
 }
