@@ -1,0 +1,266 @@
+#include "core/frm_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "lang/lang_file.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+const char* const kButtonRow[5] = {"butMsgEdit", "butSchEdit", "butConfigEdit", "butCommand",
+                                   "butEnd"};
+
+template <class T>
+T* Child(const QWidget& window, const char* name) {
+    T* control = window.findChild<T*>(QLatin1String(name));
+    if (control == nullptr) {
+        throw std::runtime_error(std::string("no control named ") + name);
+    }
+    return control;
+}
+
+QAbstractButton* Button(const QWidget& window, const char* name) {
+    return Child<QAbstractButton>(window, name);
+}
+
+// The pixel edges of the button row for an outer width of W pixels: each
+// button is 3 W - 20 twips wide, both edges rounded to whole pixels.
+void ExpectButtonRowTiles(const QWidget& window) {
+    const int outer = window.frameGeometry().width();
+    const double buttonTwips = 3.0 * outer - 20.0;
+    int expectedLeft = 0;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(kButtonRow[i]);
+        const int expectedRight = static_cast<int>(std::lround((i + 1) * buttonTwips / 15.0));
+        const QRect geometry = Button(window, kButtonRow[i])->geometry();
+        EXPECT_EQ(geometry.x(), expectedLeft);
+        EXPECT_EQ(geometry.x() + geometry.width(), expectedRight);
+        EXPECT_EQ(geometry.y(), 0);
+        EXPECT_EQ(geometry.height(), 60);  // 900 twips
+        expectedLeft = expectedRight;
+    }
+}
+
+class FrmMainTest : public testing::ProgramDirTest {
+protected:
+    std::unique_ptr<frmMain> Open() {
+        auto window = std::make_unique<frmMain>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    void WriteLanguageSetting(int language) {
+        WriteFile("pavrix.ini", "[Language]\r\nLanguage=" + std::to_string(language) + "\r\n");
+    }
+
+    static constexpr std::string_view kLanguageFile =
+        "[frmMain]\r\n"
+        "butMsgEdit.Caption=Nachricht\r\n"
+        "butSchEdit.Caption=Zeitplan\r\n"
+        "butCommand.Caption=Befehl\r\n"
+        "butConfigEdit.Caption=Einstellung\r\n"
+        "butEnd.Caption=Ende\r\n"
+        "lblCompanyName.Caption=Firma\r\n"
+        "lblCopyRight.Caption=Rechte\r\n";
+};
+
+TEST_F(FrmMainTest, StartsInEnglishAtTheDesignedSizeWithoutSettingsFile) {
+    const auto window = Open();
+
+    EXPECT_EQ(window->objectName(), "frmMain");
+    EXPECT_EQ(window->windowTitle(), "Pavrix V.M.2.41M");
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* toolTip;
+    } rows[] = {
+        {"butMsgEdit", "Message", "Edit Page Message"},
+        {"butSchEdit", "Schedule", "Edit Page Sequence"},
+        {"butConfigEdit", "Config", "System Config"},
+        {"butCommand", "Command", "LED Display Control Command"},
+        {"butEnd", "Exit", "Exit"},
+        {"butShiftMsg", "Scrolling Message", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Button(*window, row.name)->text(), row.caption);
+        EXPECT_EQ(Button(*window, row.name)->toolTip(), row.toolTip);
+    }
+    EXPECT_FALSE(LanguageOn);
+
+    // 4935 x 1470 twips.
+    EXPECT_EQ(window->size(), QSize(329, 98));
+    ExpectButtonRowTiles(*window);
+
+    // Left 450, top 3495, 1935 x 735 twips: below the client area.
+    const QRect shift = Button(*window, "butShiftMsg")->geometry();
+    EXPECT_EQ(shift, QRect(30, 233, 129, 49));
+    EXPECT_FALSE(window->rect().intersects(shift));
+
+    // The labels at left 45, tops 900 and 1140, 255 high, in white.
+    const struct {
+        const char* name;
+        int top;
+    } labels[] = {{"lblCompanyName", 60}, {"lblCopyRight", 76}};
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        const QLabel* control = Child<QLabel>(*window, label.name);
+        EXPECT_EQ(control->geometry().topLeft(), QPoint(3, label.top));
+        EXPECT_EQ(control->height(), 17);
+        EXPECT_EQ(control->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_FALSE(control->text().isEmpty());
+    }
+
+    // Dark blue shows below the labels.
+    const QImage image = window->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), QColor(0, 0, 64));
+    EXPECT_FALSE(QFile::exists(Path("pavrix.ini")));
+}
+
+TEST_F(FrmMainTest, LanguageTwoWidensTheWindowAndLocalisesItsCaptions) {
+    WriteLanguageSetting(2);
+    WriteFile("langSetting.INI", kLanguageFile);
+    const auto window = Open();
+
+    EXPECT_TRUE(LanguageOn);
+    EXPECT_EQ(Button(*window, "butMsgEdit")->text(), "Nachricht");
+    EXPECT_EQ(Button(*window, "butSchEdit")->text(), "Zeitplan");
+    EXPECT_EQ(Button(*window, "butConfigEdit")->text(), "Einstellung");
+    EXPECT_EQ(Button(*window, "butCommand")->text(), "Befehl");
+    EXPECT_EQ(Button(*window, "butEnd")->text(), "Ende");
+    EXPECT_EQ(Child<QLabel>(*window, "lblCompanyName")->text(), "Firma");
+    EXPECT_EQ(Child<QLabel>(*window, "lblCopyRight")->text(), "Rechte");
+    EXPECT_EQ(window->windowTitle(), "Pavrix V.M.2.41M");
+
+    // 9000 twips outside, each button 1780 twips.
+    EXPECT_EQ(window->frameGeometry().width(), 600);
+    EXPECT_EQ(window->height(), 98);
+    const int lefts[5] = {0, 119, 237, 356, 475};
+    const int widths[5] = {119, 118, 119, 119, 118};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(kButtonRow[i]);
+        const QRect geometry = Button(*window, kButtonRow[i])->geometry();
+        EXPECT_EQ(geometry.x(), lefts[i]);
+        EXPECT_EQ(geometry.width(), widths[i]);
+    }
+}
+
+TEST_F(FrmMainTest, LanguageOtherThanTwoKeepsEnglishAndTheDesignedWidth) {
+    WriteFile("langSetting.INI", kLanguageFile);
+    for (const int language : {1, 3, 0, 12}) {
+        SCOPED_TRACE(language);
+        testing::ResetSharedState();
+        WriteLanguageSetting(language);
+        const auto window = Open();
+        EXPECT_FALSE(LanguageOn);
+        EXPECT_EQ(Button(*window, "butMsgEdit")->text(), "Message");
+        EXPECT_EQ(Button(*window, "butEnd")->text(), "Exit");
+        EXPECT_NE(Child<QLabel>(*window, "lblCopyRight")->text(), "Rechte");
+        EXPECT_EQ(window->width(), 329);
+    }
+}
+
+TEST_F(FrmMainTest, ButtonsTileEveryWidthAndATallWindowShowsTheScrollingButton) {
+    const auto window = Open();
+    for (const int width : {100, 401, 523, 777, 1234}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 98);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->width(), width);
+        ExpectButtonRowTiles(*window);
+    }
+
+    const QRect labelBefore = Child<QLabel>(*window, "lblCopyRight")->geometry();
+    window->resize(400, 300);
+    QCoreApplication::processEvents();
+    const QAbstractButton* shift = Button(*window, "butShiftMsg");
+    EXPECT_EQ(shift->geometry(), QRect(30, 233, 129, 49));
+    EXPECT_TRUE(window->rect().contains(shift->geometry()));
+    EXPECT_TRUE(shift->isVisible());
+    EXPECT_EQ(Child<QLabel>(*window, "lblCopyRight")->geometry(), labelBefore);
+    ExpectButtonRowTiles(*window);
+}
+
+// Runs the application's event loop until butEnd is clicked; 1 if it never ends.
+int ClickExitInRunningLoop(const QWidget& window) {
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    fallback.start(5000);
+    QTimer::singleShot(0,
+                       [&window] { QTest::mouseClick(Button(window, "butEnd"), Qt::LeftButton); });
+    return QCoreApplication::exec();
+}
+
+TEST_F(FrmMainTest, ExitEndsTheEventLoopAndWritesNothing) {
+    const std::string settings =
+        "; hand-edited\r\n[Language]\r\nLanguage=1\r\n[Communication]\r\nComPort=3\r\n";
+    for (const bool withSettings : {false, true}) {
+        SCOPED_TRACE(withSettings);
+        testing::ResetSharedState();
+        if (withSettings) {
+            WriteFile("pavrix.ini", settings);
+        }
+        const auto window = Open();
+        EXPECT_EQ(ClickExitInRunningLoop(*window), 0);
+        EXPECT_TRUE(m_prompts.messages().empty());
+        if (withSettings) {
+            EXPECT_EQ(ReadFile("pavrix.ini"), settings);
+        } else {
+            EXPECT_FALSE(QFile::exists(Path("pavrix.ini")));
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), withSettings ? 1 : 0);
+    }
+}
+
+TEST(FrmMainProgram, StartsFromItsOwnFolderAndKeepsRunning) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath("pavrix");
+    ASSERT_TRUE(QFile::copy(PAVRIX_BIN_DIR "/pavrix", program));
+    const QByteArray settings = "[Language]\r\nLanguage=2\r\n";
+    {
+        QFile file(folder.filePath("pavrix.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QDir::tempPath());
+    process.start(program, {});
+    ASSERT_TRUE(process.waitForStarted(5000)) << process.errorString().toStdString();
+
+    EXPECT_FALSE(process.waitForFinished(1000)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running);
+
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QFile file(folder.filePath("pavrix.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), settings);
+}
+
+}  // namespace
+}  // namespace pavrix
