@@ -42,7 +42,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 QString ResolvedTarget(const QString& path) {
     const QFileInfo info(path);
     if (info.isSymLink()) {
-        const QString target = info.canonicalFilePath();
+        QString target = info.canonicalFilePath();
         if (!target.isEmpty()) {
             return target;
         }
