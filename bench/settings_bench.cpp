@@ -2,8 +2,11 @@
 // same file's bytes once.
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
@@ -11,12 +14,19 @@
 
 namespace {
 
+// Addresses of both lengths: the long ones ("192.168.100.200:8080") no longer
+// fit a string's inline buffer.
 QString FullSettingsFile(const QTemporaryDir& dir) {
     std::string bytes = "[Dimension Config]\r\n";
     for (int id = 0; id < pavrix::kDisplayCount; ++id) {
         char line[96];
-        std::snprintf(line, sizeof line, "ID%03d=%dx%03d,%s,192.168.%d.%d:80\r\n", id,
-                      1 + id % 12, 96 + id, id % 2 ? "Tri" : "Mono", id / 100, id);
+        if (id % 2 == 0) {
+            std::snprintf(line, sizeof line, "ID%03d=%dx%03d,Mono,10.0.%d.%d:80\r\n", id,
+                          1 + id % 12, 96 + id, id / 100, id);
+        } else {
+            std::snprintf(line, sizeof line, "ID%03d=%dx%03d,Tri,192.168.100.%d:8080\r\n", id,
+                          1 + id % 12, 96 + id, id);
+        }
         bytes += line;
     }
     bytes += "[Communication]\r\nBaudrate= 9600\r\nComPort= 1\r\nSendMode=TCPIP\r\n";
@@ -26,26 +36,36 @@ QString FullSettingsFile(const QTemporaryDir& dir) {
     return path;
 }
 
-QTemporaryDir& Folder() {
+// One file, written once, read by both benchmarks from the page cache.
+const QString& SettingsFile() {
     static QTemporaryDir dir;
-    return dir;
+    static const QString path = FullSettingsFile(dir);
+    return path;
 }
 
 void ReadSettingsBytes(benchmark::State& state) {
-    const QString path = FullSettingsFile(Folder());
+    const QString& path = SettingsFile();
+    std::size_t bytesRead = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pavrix::ReadWholeFile(path));
+        const std::optional<std::string> bytes = pavrix::ReadWholeFile(path);
+        bytesRead = bytes ? bytes->size() : 0;
+        benchmark::DoNotOptimize(bytesRead);
+    }
+    if (bytesRead == 0 || bytesRead != static_cast<std::size_t>(QFileInfo(path).size())) {
+        state.SkipWithError("the settings file was not read whole");
     }
 }
 BENCHMARK(ReadSettingsBytes);
 
 void LoadSettingsAll256(benchmark::State& state) {
-    pavrix::SetSettingsFilePath(FullSettingsFile(Folder()));
+    pavrix::SetSettingsFilePath(SettingsFile());
     for (auto _ : state) {
         pavrix::LoadSettings();
         benchmark::DoNotOptimize(pavrix::DisplayTable[255].Columns);
     }
-    if (pavrix::DisplayTable[255].Columns != 96 + 255) {
+    if (pavrix::DisplayTable[255].Columns != 96 + 255 ||
+        pavrix::DisplayTable[255].Address != "192.168.100.255:8080" ||
+        pavrix::LinkSettings.SendMode != "TCPIP") {
         state.SkipWithError("the settings file was not read");
     }
 }

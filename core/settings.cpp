@@ -68,23 +68,67 @@ std::string_view DimensionText(const IniFile::SectionReader& section, int id) {
     return value.substr(0, kDimensionBuffer - 1);
 }
 
-}  // namespace
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-DisplayEntry ParseDimensionValue(std::string_view value) {
-    DisplayEntry entry;
+// At most four digits from `at` on, moving `at` past them: so short a number is
+// never clamped.
+int ShortNumber(std::string_view text, std::size_t& at) {
+    int number = 0;
+    for (const std::size_t end = std::min(text.size(), at + 4); at < end && IsDigit(text[at]);
+         ++at) {
+        number = number * 10 + (text[at] - '0');
+    }
+    return number;
+}
+
+// Rows and Columns from the text around the first "x"; returns the place of the
+// first ",".
+std::size_t ReadRowsAndColumns(std::string_view value, DisplayEntry& entry) {
+    // The form SaveSettings writes, digits "x" digits ",", is read in one pass:
+    // the "x" and "," it meets are the first ones, and NumericValue would read
+    // the same numbers. That saves two searches and two general number reads.
+    std::size_t at = 0;
+    const int rows = ShortNumber(value, at);
+    if (at < value.size() && value[at] == 'x') {
+        ++at;
+        const int columns = ShortNumber(value, at);
+        if (at < value.size() && value[at] == ',') {
+            entry.Rows = static_cast<std::int16_t>(rows);
+            entry.Columns = static_cast<std::int16_t>(columns);
+            return at;
+        }
+    }
+    entry.Rows = 0;
+    entry.Columns = 0;
     // Without "x" the value has no dimension: the ID stays unconfigured.
     if (const std::size_t x = value.find('x'); x != std::string_view::npos) {
         entry.Rows = NumericValue(value.substr(0, x));
         entry.Columns = NumericValue(value.substr(x + 1));
     }
-    if (const std::size_t comma = value.find(','); comma != std::string_view::npos) {
+    return value.find(',');
+}
+
+// Fills every field of the entry. The address is copied into the string the
+// entry has, so reloading the table does not allocate again.
+void ReadDimensionValue(std::string_view value, DisplayEntry& entry) {
+    const std::size_t comma = ReadRowsAndColumns(value, entry);
+    entry.ColorType = 0;
+    entry.Address.clear();
+    if (comma != std::string_view::npos) {
         std::string_view rest = value.substr(comma + 1);
         entry.ColorType = rest.substr(0, 3) == "Tri" ? 1 : 0;
         if (const std::size_t second = rest.find(','); second != std::string_view::npos) {
             rest = rest.substr(second + 1);
         }
-        entry.Address = std::string(TrimBlanks(rest));
+        entry.Address.append(TrimBlanks(rest));
     }
+}
+
+}  // namespace
+
+DisplayEntry ParseDimensionValue(std::string_view value) {
+    DisplayEntry entry;
+    ReadDimensionValue(value, entry);
     return entry;
 }
 
@@ -102,7 +146,7 @@ void LoadSettings() {
     const IniFile file = IniFile::Load(SettingsFilePath());
     const IniFile::SectionReader dimensions = file.Section(kDimensionSection);
     for (int id = 0; id < kDisplayCount; ++id) {
-        DisplayTable[id] = ParseDimensionValue(DimensionText(dimensions, id));
+        ReadDimensionValue(DimensionText(dimensions, id), DisplayTable[id]);
     }
     LinkSettings.SendMode = file.String(kCommunicationSection, "SendMode", "", kSendModeBuffer);
     LinkSettings.Baudrate = Clamp16(file.Int(kCommunicationSection, "Baudrate", 9600));

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -10,12 +11,20 @@ namespace pavrix {
 
 namespace {
 
+// The helpers marked inline run for every line and every key read; inlining
+// them takes a tenth off LoadSettings.
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view Trim(std::string_view text) {
+inline std::string_view TrimStart(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
+    return text;
+}
+
+inline std::string_view Trim(std::string_view text) {
+    text = TrimStart(text);
     while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
@@ -23,7 +32,6 @@ std::string_view Trim(std::string_view text) {
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 
 std::string_view Unquoted(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -33,9 +41,8 @@ std::string_view Unquoted(std::string_view value) {
     return value;
 }
 
-// The name of a "[name]" line, or nothing for any other line.
+// The name of a trimmed "[name]" line, blanks removed, or nothing for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
     if (line.empty() || line.front() != '[') {
         return std::nullopt;
     }
@@ -46,102 +53,115 @@ std::optional<std::string_view> SectionName(std::string_view line) {
     return Trim(line.substr(1, close - 1));
 }
 
-// The key of a "key=value" line, or nothing for comments and other lines.
-std::optional<std::string_view> KeyName(std::string_view line) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty() || trimmed.front() == ';') {
+// The key of a trimmed "key=value" line, blanks removed, or nothing for comments
+// and other lines.
+inline std::optional<std::string_view> KeyName(std::string_view line) {
+    if (line.empty() || line.front() == ';') {
         return std::nullopt;
     }
-    const std::size_t equals = trimmed.find('=');
+    const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
         return std::nullopt;
     }
-    return Trim(trimmed.substr(0, equals));
+    return Trim(line.substr(0, equals));
 }
 
-std::string_view LineValue(std::string_view line) {
-    const std::size_t equals = line.find('=');
-    return Unquoted(Trim(line.substr(equals + 1)));
+// The value of a key line, given its key as a view into the line: only blanks
+// come between the key and the "=", so there is no need to search for it.
+std::string_view LineValue(std::string_view line, std::string_view key) {
+    const auto keyEnd = static_cast<std::size_t>(key.data() + key.size() - line.data());
+    std::string_view rest = TrimStart(line.substr(keyEnd));
+    rest.remove_prefix(1);  // the "="
+    return Unquoted(Trim(rest));
 }
 
 // A written key or value stays on its own line.
 std::string OneLine(std::string_view text) {
     std::string line(text);
-    line.erase(std::remove_if(line.begin(), line.end(),
-                              [](char c) { return c == '\r' || c == '\n'; }),
-               line.end());
+    line.erase(
+        std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        line.end());
     return line;
 }
 
 constexpr std::string_view kNewLine = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-}  // namespace
-
-namespace {
-
-std::size_t CaseBlindHash(std::string_view text) {
-    std::size_t hash = 14695981039346656037ull;
+// Folding with | 0x20 hashes upper and lower case letters alike; the few other
+// characters it folds together are told apart by the comparison.
+inline std::size_t CaseBlindHash(std::size_t section, std::string_view text) {
+    std::size_t hash = 14695981039346656037ull ^ section;
     for (char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+        hash = (hash ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
     }
     return hash;
 }
 
-bool CaseBlindEqual(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+inline bool CaseBlindEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
-void IniFile::KeyIndex::Add(std::string_view key, std::size_t line) {
-    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
-        Grow();
-    }
-    const std::size_t hash = CaseBlindHash(key);
+void IniFile::KeyIndex::Clear(std::size_t lineCount) {
+    // At most half of the slots are used, so every probe ends at an empty one.
+    m_entries.clear();
+    m_entries.reserve(lineCount);
+    m_slots.assign(std::bit_ceil(2 * lineCount + 1), 0);
+}
+
+void IniFile::KeyIndex::Add(std::size_t section, std::string_view key, std::size_t line) {
+    const std::size_t hash = CaseBlindHash(section, key);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         if (m_slots[slot] == 0) {
-            m_entries.push_back({hash, key, line});
+            m_entries.push_back({hash, section, key, line});
             m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
             return;
         }
         const Entry& entry = m_entries[m_slots[slot] - 1];
-        if (entry.hash == hash && CaseBlindEqual(entry.key, key)) {
+        if (entry.hash == hash && entry.section == section && CaseBlindEqual(entry.key, key)) {
             return;  // the first line of a key wins
         }
     }
 }
 
-std::optional<std::size_t> IniFile::KeyIndex::Find(std::string_view key) const {
+// Inline, so that the guess costs a reader no call.
+inline std::optional<IniFile::KeyIndex::Found> IniFile::KeyIndex::Find(std::size_t section,
+                                                                       std::string_view key,
+                                                                       std::size_t guess) const {
+    if (guess < m_entries.size()) {
+        const Entry& entry = m_entries[guess];
+        if (entry.section == section && CaseBlindEqual(entry.key, key)) {
+            return Found{guess, entry.line, entry.key};
+        }
+    }
+    return FindByHash(section, key);
+}
+
+std::optional<IniFile::KeyIndex::Found> IniFile::KeyIndex::FindByHash(std::size_t section,
+                                                                      std::string_view key) const {
     if (m_slots.empty()) {
         return std::nullopt;
     }
-    const std::size_t hash = CaseBlindHash(key);
+    const std::size_t hash = CaseBlindHash(section, key);
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry& entry = m_entries[m_slots[slot] - 1];
-        if (entry.hash == hash && CaseBlindEqual(entry.key, key)) {
-            return entry.line;
+        const std::size_t index = m_slots[slot] - 1;
+        const Entry& entry = m_entries[index];
+        if (entry.hash == hash && entry.section == section && CaseBlindEqual(entry.key, key)) {
+            return Found{index, entry.line, entry.key};
         }
     }
     return std::nullopt;
-}
-
-void IniFile::KeyIndex::Grow() {
-    const std::size_t size = std::max<std::size_t>(16, m_slots.size() * 2);
-    std::vector<std::uint32_t> grown(size, 0);
-    const std::size_t mask = grown.size() - 1;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        std::size_t slot = m_entries[i].hash & mask;
-        while (grown[slot] != 0) {
-            slot = (slot + 1) & mask;
-        }
-        grown[slot] = static_cast<std::uint32_t>(i + 1);
-    }
-    m_slots = std::move(grown);
 }
 
 IniFile::IniFile() : m_bytes(std::make_unique<std::string>()) {}
@@ -157,38 +177,44 @@ IniFile IniFile::Load(const QString& path) {
 }
 
 void IniFile::SplitLines(std::string_view bytes) {
-    m_lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    // Settings lines are seldom shorter than this; a file of shorter ones just grows the vector.
+    constexpr std::size_t kTypicalLineBytes = 16;
+    m_lines.reserve(bytes.size() / kTypicalLineBytes + 1);
     const char* cursor = bytes.data();
     const char* const end = cursor + bytes.size();
     while (cursor < end) {
-        const char* newline =
-            static_cast<const char*>(std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
+        const char* newline = static_cast<const char*>(
+            std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
         if (!newline) {
-            m_lines.push_back({std::string_view(cursor, static_cast<std::size_t>(end - cursor)), {}});
+            m_lines.push_back(
+                {std::string_view(cursor, static_cast<std::size_t>(end - cursor)), {}});
             break;
         }
         const char* textEnd = (newline > cursor && newline[-1] == '\r') ? newline - 1 : newline;
-        m_lines.push_back({std::string_view(cursor, static_cast<std::size_t>(textEnd - cursor)),
-                           std::string_view(textEnd, static_cast<std::size_t>(newline + 1 - textEnd))});
+        m_lines.push_back(
+            {std::string_view(cursor, static_cast<std::size_t>(textEnd - cursor)),
+             std::string_view(textEnd, static_cast<std::size_t>(newline + 1 - textEnd))});
         cursor = newline + 1;
     }
 }
 
 void IniFile::Index() {
     m_sections.clear();
+    m_keys.Clear(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         std::string_view text = m_lines[i].text;
         if (i == 0 && text.starts_with(kUtf8Bom)) {
             text.remove_prefix(kUtf8Bom.size());
         }
+        text = Trim(text);
         if (const auto name = SectionName(text)) {
             if (!m_sections.empty()) {
                 m_sections.back().end = i;
             }
-            m_sections.push_back({*name, i, m_lines.size(), {}});
+            m_sections.push_back({*name, m_sections.size(), i, m_lines.size()});
         } else if (!m_sections.empty()) {
             if (const auto key = KeyName(text)) {
-                m_sections.back().keys.Add(*key, i);
+                m_keys.Add(m_sections.back().number, *key, i);
             }
         }
     }
@@ -217,12 +243,12 @@ std::optional<std::string_view> IniFile::SectionReader::Value(std::string_view k
     if (!m_section) {
         return std::nullopt;
     }
-    const std::optional<std::size_t> line =
-        m_section->keys.Find(Trim(key));
-    if (!line) {
+    const auto found = m_file->m_keys.Find(m_section->number, Trim(key), m_next);
+    if (!found) {
         return std::nullopt;
     }
-    return LineValue(m_file->m_lines[*line].text);
+    m_next = found->entry + 1;
+    return LineValue(m_file->m_lines[found->line].text, found->key);
 }
 
 std::string IniFile::String(std::string_view section, std::string_view key,
@@ -263,11 +289,11 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
         InsertLine(m_lines.size(), keyText + "=" + valueText);
         return;
     }
-    if (const std::optional<std::size_t> existing = found->keys.Find(keyText)) {
+    if (const auto existing = m_keys.Find(found->number, keyText)) {
         // The key keeps its spelling and place; only its value changes.
-        Line& line = m_lines[*existing];
-        const std::string_view oldKey = *KeyName(line.text);
-        line.text = Store(std::string(oldKey) + "=" + valueText);
+        Line& line = m_lines[existing->line];
+        line.text = Store(std::string(existing->key) + "=" + valueText);
+        m_keys.MoveKey(existing->entry, line.text.substr(0, existing->key.size()));
         return;
     }
     // A new key follows the last non-blank line of its section.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,15 +41,19 @@ public:
 
     private:
         friend class IniFile;
-        SectionReader(const IniFile* file, const SectionIndex* section) : m_file(file), m_section(section) {}
+        SectionReader(const IniFile* file, const SectionIndex* section)
+            : m_file(file), m_section(section) {}
         const IniFile* m_file;
         const SectionIndex* m_section;  // null when the file has no such section
+        // Readers mostly ask for keys in file order (LoadSettings: ID000 to
+        // ID255), so the key after the last one found is tried first.
+        mutable std::size_t m_next = 0;
     };
     SectionReader Section(std::string_view section) const;
 
     // The value or the default, cut to bufferSize - 1 characters.
-    std::string String(std::string_view section, std::string_view key,
-                       std::string_view defaultText, std::size_t bufferSize) const;
+    std::string String(std::string_view section, std::string_view key, std::string_view defaultText,
+                       std::size_t bufferSize) const;
 
     // The leading decimal number of the value; the default when the key is absent.
     int Int(std::string_view section, std::string_view key, int defaultValue) const;
@@ -66,29 +70,42 @@ private:
         std::string_view text;
         std::string_view ending;
     };
-    // The first line of each key of a section, found without regard to case.
-    // Open addressing in two flat arrays: a settings file has hundreds of keys
-    // and is read at every start and every Set Dimension dialog.
+    // The first line of each key of the file, found by the section's place in
+    // m_sections and the key without regard to case. Open addressing in two flat
+    // arrays sized once per parse from the line count, which bounds the number of
+    // keys: a settings file has hundreds of keys and is read at every start and
+    // every Set Dimension dialog.
     class KeyIndex {
     public:
-        void Add(std::string_view key, std::size_t line);
-        std::optional<std::size_t> Find(std::string_view key) const;
+        struct Found {
+            std::size_t entry;  // place among the keys, which are in file order
+            std::size_t line;
+            std::string_view key;  // as the line spells it; points into the line's text
+        };
+        void Clear(std::size_t lineCount);
+        void Add(std::size_t section, std::string_view key, std::size_t line);
+        // Tries the entry `guess` before the hash.
+        std::optional<Found> Find(std::size_t section, std::string_view key,
+                                  std::size_t guess = 0) const;
+        // The line of the entry was rewritten; `key` points into its new text.
+        void MoveKey(std::size_t entry, std::string_view key) { m_entries[entry].key = key; }
 
     private:
         struct Entry {
             std::size_t hash;
-            std::string_view key;  // points into the line's text
+            std::size_t section;
+            std::string_view key;
             std::size_t line;
         };
-        void Grow();
+        std::optional<Found> FindByHash(std::size_t section, std::string_view key) const;
         std::vector<Entry> m_entries;
         std::vector<std::uint32_t> m_slots;  // 0 = empty, else entry index + 1
     };
     struct SectionIndex {
         std::string_view name;
+        std::size_t number = 0;  // place in m_sections
         std::size_t header = 0;  // line of "[name]"
         std::size_t end = 0;     // one past its last line
-        KeyIndex keys;
     };
 
     void SplitLines(std::string_view bytes);
@@ -98,9 +115,12 @@ private:
     void InsertLine(std::size_t at, std::string text);
 
     std::unique_ptr<std::string> m_bytes;
-    std::deque<std::string> m_written;  // text of the lines changed or added since loading
+    // Text of the lines changed or added since loading. A list keeps each one in
+    // place and, unlike a deque, allocates nothing while empty.
+    std::list<std::string> m_written;
     std::vector<Line> m_lines;
     std::vector<SectionIndex> m_sections;
+    KeyIndex m_keys;
 };
 
 // Reads of a single key, for the places that need one key of a file.
