@@ -68,36 +68,9 @@ std::string_view DimensionText(const IniFile::SectionReader& section, int id) {
     return value.substr(0, kDimensionBuffer - 1);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// At most four digits from `at` on, moving `at` past them: so short a number is
-// never clamped.
-int ShortNumber(std::string_view text, std::size_t& at) {
-    int number = 0;
-    for (const std::size_t end = std::min(text.size(), at + 4); at < end && IsDigit(text[at]);
-         ++at) {
-        number = number * 10 + (text[at] - '0');
-    }
-    return number;
-}
-
 // Rows and Columns from the text around the first "x"; returns the place of the
 // first ",".
 std::size_t ReadRowsAndColumns(std::string_view value, DisplayEntry& entry) {
-    // The form SaveSettings writes, digits "x" digits ",", is read in one pass:
-    // the "x" and "," it meets are the first ones, and NumericValue would read
-    // the same numbers. That saves two searches and two general number reads.
-    std::size_t at = 0;
-    const int rows = ShortNumber(value, at);
-    if (at < value.size() && value[at] == 'x') {
-        ++at;
-        const int columns = ShortNumber(value, at);
-        if (at < value.size() && value[at] == ',') {
-            entry.Rows = static_cast<std::int16_t>(rows);
-            entry.Columns = static_cast<std::int16_t>(columns);
-            return at;
-        }
-    }
     entry.Rows = 0;
     entry.Columns = 0;
     // Without "x" the value has no dimension: the ID stays unconfigured.
