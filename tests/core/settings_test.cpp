@@ -1,12 +1,10 @@
 #include "core/settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "core/qt_display_id_list.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -317,31 +316,6 @@ TEST_F(SettingsTest, LinkSettingsAsRead) {
     }
 }
 
-// Holds the size of every file this process writes to `limit` bytes, so that
-// a save fails also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = limit;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
-
 TEST_F(SettingsTest, FailedSaveKeepsThePreviousFile) {
     const std::string previous =
         "[Communication]\r\nSendMode=RS232\r\nDelay Period=10\r\n"
@@ -351,7 +325,7 @@ TEST_F(SettingsTest, FailedSaveKeepsThePreviousFile) {
     table[9] = {1, 80, 1, "9.9.9.9:99"};
     bool saved = true;
     {
-        FileSizeLimit limit(1024);
+        testing::FileSizeLimit limit(1024);
         ASSERT_TRUE(limit.active());
         saved = SaveSettings(table, 1, 1200, 1);
     }

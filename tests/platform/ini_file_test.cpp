@@ -1,18 +1,17 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "tests/support/file_size_limit.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -277,31 +276,6 @@ TEST_F(IniFileSave, TargetThatIsAFolderFailsAndStaysAsItWas) {
     EXPECT_EQ(Entries(), QStringList{"pavrix.ini"});
 }
 
-// Holds the size of every file this process writes to `limit` bytes, so that
-// a write fails midway also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = limit;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
-
 TEST_F(IniFileSave, FailedWriteKeepsThePreviousFile) {
     const std::string previous = "[Link]\r\nComPort=2\r\n";
     WriteFile("pavrix.ini", previous);
@@ -309,7 +283,7 @@ TEST_F(IniFileSave, FailedWriteKeepsThePreviousFile) {
     file.Write("Link", "Big", std::string(200000, 'b'));
     bool saved = true;
     {
-        FileSizeLimit limit(4096);
+        testing::FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.active());
         saved = file.Save(Path("pavrix.ini"));
     }
