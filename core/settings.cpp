@@ -40,9 +40,18 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// At least three digits with leading zeros, as "%03d" writes them: 7 gives
+// 007, 1000 gives 1000.
 std::string ThreeDigits(int value) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", value);
+    if (value < 0) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%03d", value);
+        return digits;
+    }
+    std::string digits = std::to_string(value);
+    if (digits.size() < 3) {
+        digits.insert(0, 3 - digits.size(), '0');
+    }
     return digits;
 }
 
@@ -61,16 +70,13 @@ namespace {
 
 // The dimension value as the reader's buffer holds it.
 std::string_view DimensionText(const IniFile::SectionReader& section, int id) {
-    const char key[] = {'I', 'D', char('0' + id / 100), char('0' + id / 10 % 10),
-                        char('0' + id % 10)};
-    const std::string_view value =
-        section.Value(std::string_view(key, sizeof key)).value_or(kUnconfigured);
+    const std::string_view value = section.Value(DimensionKey(id)).value_or(kUnconfigured);
     return value.substr(0, kDimensionBuffer - 1);
 }
 
-// Rows and Columns from the text around the first "x"; returns the place of the
-// first ",".
-std::size_t ReadRowsAndColumns(std::string_view value, DisplayEntry& entry) {
+// Fills every field of the entry. The address is copied into the string the
+// entry has, so reloading the table does not allocate again.
+void ReadDimensionValue(std::string_view value, DisplayEntry& entry) {
     entry.Rows = 0;
     entry.Columns = 0;
     // Without "x" the value has no dimension: the ID stays unconfigured.
@@ -78,16 +84,9 @@ std::size_t ReadRowsAndColumns(std::string_view value, DisplayEntry& entry) {
         entry.Rows = NumericValue(value.substr(0, x));
         entry.Columns = NumericValue(value.substr(x + 1));
     }
-    return value.find(',');
-}
-
-// Fills every field of the entry. The address is copied into the string the
-// entry has, so reloading the table does not allocate again.
-void ReadDimensionValue(std::string_view value, DisplayEntry& entry) {
-    const std::size_t comma = ReadRowsAndColumns(value, entry);
     entry.ColorType = 0;
     entry.Address.clear();
-    if (comma != std::string_view::npos) {
+    if (const std::size_t comma = value.find(','); comma != std::string_view::npos) {
         std::string_view rest = value.substr(comma + 1);
         entry.ColorType = rest.substr(0, 3) == "Tri" ? 1 : 0;
         if (const std::size_t second = rest.find(','); second != std::string_view::npos) {
@@ -106,10 +105,7 @@ DisplayEntry ParseDimensionValue(std::string_view value) {
 }
 
 std::string DimensionValue(const DisplayEntry& entry) {
-    std::string value = std::to_string(entry.Rows) + "x";
-    char columns[16];
-    std::snprintf(columns, sizeof columns, "%03d", int(entry.Columns));
-    value += columns;
+    std::string value = std::to_string(entry.Rows) + "x" + ThreeDigits(entry.Columns);
     value += entry.ColorType == 1 ? ",Tri," : ",Mono,";
     value += entry.Address;
     return value;

@@ -15,16 +15,7 @@ public:
                          PromptButtons buttons) override {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title.isEmpty() ? kDefaultTitle : title),
                      qPrintable(text));
-        switch (buttons) {
-            case PromptButtons::Ok:
-            case PromptButtons::OkCancel:
-                return PromptAnswer::Ok;
-            case PromptButtons::YesNo:
-                return PromptAnswer::No;
-            case PromptButtons::YesNoCancel:
-                return PromptAnswer::Cancel;
-        }
-        return PromptAnswer::Ok;
+        return SafestAnswer(buttons);
     }
     std::optional<QString> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
     void Beep() override {}
@@ -34,6 +25,19 @@ ConsolePrompts g_consolePrompts;
 Prompts* g_activePrompts = &g_consolePrompts;
 
 }  // namespace
+
+PromptAnswer SafestAnswer(PromptButtons buttons) {
+    switch (buttons) {
+        case PromptButtons::Ok:
+            return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        case PromptButtons::OkCancel:
+        case PromptButtons::YesNoCancel:
+            break;
+    }
+    return PromptAnswer::Cancel;
+}
 
 Prompts& ActivePrompts() { return *g_activePrompts; }
 

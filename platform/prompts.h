@@ -11,6 +11,10 @@ enum class PromptIcon { None, Information, Warning, Critical, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
+// The answer that changes nothing: Ok for a message, No for Yes/No, else Cancel.
+// A question box closed without a button, or one nobody can answer, gets it.
+PromptAnswer SafestAnswer(PromptButtons buttons);
+
 // Title shown when a message names none: the program's name.
 inline const QString kDefaultTitle = QStringLiteral("Pavrix");
 

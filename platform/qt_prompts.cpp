@@ -53,9 +53,7 @@ PromptAnswer QtPrompts::Message(const QString& text, const QString& title, Promp
             return PromptAnswer::Cancel;
         default:
             // Closing a question box with Escape or its title bar cancels it.
-            return buttons == PromptButtons::Ok      ? PromptAnswer::Ok
-                   : buttons == PromptButtons::YesNo ? PromptAnswer::No
-                                                     : PromptAnswer::Cancel;
+            return SafestAnswer(buttons);
     }
 }
 

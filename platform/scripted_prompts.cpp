@@ -18,7 +18,7 @@ PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& title,
     }
     if (m_answers.empty()) {
         ++m_unanswered;
-        return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Cancel;
+        return SafestAnswer(buttons);
     }
     const PromptAnswer answer = m_answers.front();
     m_answers.pop_front();
