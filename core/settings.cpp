@@ -43,15 +43,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // At least three digits with leading zeros, as "%03d" writes them: 7 gives
 // 007, 1000 gives 1000.
 std::string ThreeDigits(int value) {
-    if (value < 0) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%03d", value);
-        return digits;
-    }
-    std::string digits = std::to_string(value);
-    if (digits.size() < 3) {
-        digits.insert(0, 3 - digits.size(), '0');
-    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", value);
     return digits;
 }
 
@@ -64,13 +57,28 @@ QString SettingsFilePath() {
 
 void SetSettingsFilePath(const QString& path) { g_settingsFilePath = path; }
 
-std::string DimensionKey(int id) { return "ID" + ThreeDigits(id); }
+namespace {
+
+// "ID" and a display ID (0 to 255) as three digits, without allocating: the
+// settings file is read 256 keys at a time.
+std::array<char, 5> IdText(int id) {
+    return {'I', 'D', char('0' + id / 100), char('0' + id / 10 % 10), char('0' + id % 10)};
+}
+
+}  // namespace
+
+std::string DimensionKey(int id) {
+    const std::array<char, 5> key = IdText(id);
+    return std::string(key.begin(), key.end());
+}
 
 namespace {
 
 // The dimension value as the reader's buffer holds it.
 std::string_view DimensionText(const IniFile::SectionReader& section, int id) {
-    const std::string_view value = section.Value(DimensionKey(id)).value_or(kUnconfigured);
+    const std::array<char, 5> key = IdText(id);
+    const std::string_view value =
+        section.Value(std::string_view(key.data(), key.size())).value_or(kUnconfigured);
     return value.substr(0, kDimensionBuffer - 1);
 }
 
@@ -151,7 +159,7 @@ std::vector<std::string> DisplayIdListEntries(bool withAddress) {
         if (!entry.configured()) {
             continue;
         }
-        std::string text = "ID" + ThreeDigits(id);
+        std::string text = DimensionKey(id);  // the same "ID" and three digits
         text += kBlanks;
         text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
         text += kBlanks;
