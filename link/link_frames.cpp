@@ -1,0 +1,36 @@
+#include "link/link_frames.h"
+
+namespace pavrix {
+
+namespace {
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+}
+
+std::string AddressPrefix(int displayId) {
+    const auto id = static_cast<unsigned>(displayId) & 0xFFu;
+    return {'<', 'I', 'D', kHexDigits[id >> 4], kHexDigits[id & 0xFu], '>'};
+}
+
+std::string AckFrame(int displayId) { return AddressPrefix(displayId).append(kFrameEnd); }
+
+std::string EscapeFrame(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\\') {
+            text += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += c;
+        } else {
+            text += {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xFu]};
+        }
+    }
+    return text;
+}
+
+}  // namespace pavrix
