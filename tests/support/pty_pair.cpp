@@ -6,6 +6,7 @@ namespace pavrix::testing {
 
 PtyPair::PtyPair() {
     m_socat.setProcessChannelMode(QProcess::SeparateChannels);
+    m_socat.setReadChannel(QProcess::StandardError);
     m_socat.start(QStringLiteral("socat"),
                   {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
                    QStringLiteral("pty,raw,echo=0")});

@@ -1,0 +1,161 @@
+#include "link/commands.h"
+
+#include <QDate>
+#include <QTime>
+#include <cctype>
+#include <cstdio>
+
+#include "core/numeric_value.h"
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "link/link_frames.h"
+#include "platform/code_page.h"
+
+namespace pavrix {
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Optional sign, digits, optional fraction: the whole text and nothing else.
+bool IsNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+std::string TwoDigits(int value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02d", value % 100);
+    return text;
+}
+
+struct CommandTexts {
+    const char* frameBody;  // after the prefix; the page digits follow when it needs a page
+    const char* successText;
+    const char* failureText;
+    const char* successTitle;
+};
+
+// Indexed by Command.
+constexpr CommandTexts kTexts[] = {
+    {"<?>", "Command is sent successfully!", "Polling error!", "Command"},
+    {"<T", "", "", "Command"},
+    {"<D*>", "All pages are deleted!", "Transmission error!", "Command"},
+    {"<D", "is deleted.", "Transmission error!", "Command"},
+    {"<RP", "is running.", "Transmission error!", "Run page"},
+};
+
+const CommandTexts& TextsOf(Command command) { return kTexts[static_cast<int>(command)]; }
+
+QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
+
+CommandReport Report(bool success, const QString& text, const QString& title) {
+    return {true, success, text, title, success ? PromptIcon::Information : PromptIcon::Warning};
+}
+
+CommandReport RunSetClock(FrameLink& link, int displayId, const QDateTime& now) {
+    const std::string frame = CommandFrame(Command::SetClock, displayId, {}, now);
+    switch (link.kind()) {
+        case LinkKind::Serial:
+            link.Send(frame);
+            // The panel's answer does not change what the operator is told.
+            link.WaitAck(displayId);
+            return Report(true, Tr("Set clock is done!"), Tr("Command"));
+        case LinkKind::Tcp:
+            link.Send(frame);
+            return Report(true, Tr("Set Clock Finished!"), Tr("Command"));
+        case LinkKind::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool CommandNeedsPage(Command command) {
+    return command == Command::DeletePage || command == Command::RunPage;
+}
+
+std::string PageDigits(std::string_view pageText) {
+    const std::string_view page = Trimmed(pageText);
+    if (!IsNumber(page)) {
+        return std::string(page);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%03d", int(NumericValue(page)));
+    return text;
+}
+
+std::string ClockDigits(const QDateTime& local) {
+    const QDate date = local.date();
+    const QTime time = local.time();
+    // Qt counts Monday as 1 and Sunday as 7; the panel counts Sunday as 0.
+    const int weekday = date.dayOfWeek() % 7;
+    return TwoDigits(date.year()) + TwoDigits(date.month()) + TwoDigits(date.day()) +
+           char('0' + weekday) + TwoDigits(time.hour()) + TwoDigits(time.minute()) +
+           TwoDigits(time.second());
+}
+
+std::string CommandFrame(Command command, int displayId, std::string_view pageText,
+                         const QDateTime& now) {
+    std::string frame;
+    if (command == Command::SetClock) {
+        frame = "<T" + ClockDigits(now) + ">";
+    } else {
+        frame = AddressPrefix(displayId) + TextsOf(command).frameBody;
+        if (CommandNeedsPage(command)) {
+            frame += PageDigits(pageText) + ">";
+        }
+    }
+    return frame.append(kFrameEnd);
+}
+
+bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int attempts) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        // A frame that cannot be written is a failed attempt, like a missing answer.
+        if (link.Send(frame) && link.WaitAck(displayId)) {
+            return true;
+        }
+        link.Pause(LinkSettings.DelayPeriod);
+    }
+    return false;
+}
+
+CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
+                         const QDateTime& now) {
+    if (command == Command::SetClock) {
+        return RunSetClock(link, displayId, now);
+    }
+    const CommandTexts& texts = TextsOf(command);
+    if (!ExchangeFrame(link, displayId, CommandFrame(command, displayId, pageText, now))) {
+        return Report(false, Tr(texts.failureText), Tr("Command"));
+    }
+    QString text = Tr(texts.successText);
+    if (CommandNeedsPage(command)) {
+        // The message shows the page as typed, the frame its digits.
+        text = Tr("Page") + ' ' + FromCp1252(pageText) + ' ' + text;
+    }
+    return Report(true, text, Tr(texts.successTitle));
+}
+
+}  // namespace pavrix

@@ -1,0 +1,55 @@
+// The control commands: their frames, the five-attempt exchange, the results.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "link/frame_link.h"
+#include "platform/prompts.h"
+
+namespace pavrix {
+
+// In the order of the command list; the position selects the command.
+enum class Command { Polling, SetClock, DeleteAll, DeletePage, RunPage };
+inline constexpr std::array<const char*, 5> kCommandTexts = {"Polling", "Set Clock", "Delete All",
+                                                             "Delete Page", "Run page"};
+
+// Delete Page and Run page act on the page the operator names.
+bool CommandNeedsPage(Command command);
+
+// The page field of a frame: the trimmed text, a number rounded and written
+// with at least three digits (5 -> 005), any other text unchanged.
+std::string PageDigits(std::string_view pageText);
+
+// Year of the century, month, day, weekday (0 = Sunday), hour, minute, second.
+std::string ClockDigits(const QDateTime& local);
+
+// The whole frame of a command, CR LF included; Set Clock has no address prefix.
+std::string CommandFrame(Command command, int displayId, std::string_view pageText,
+                         const QDateTime& now);
+
+inline constexpr int kFrameAttempts = 5;
+
+// Sends the frame until it is acknowledged, at most `attempts` times, with a
+// pause of LinkSettings.DelayPeriod after each failed attempt.
+bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame,
+                   int attempts = kFrameAttempts);
+
+// What the operator is told at the end of a command.
+struct CommandReport {
+    bool shown = false;    // false: the command ends without a message
+    bool success = false;  // acknowledged (Set Clock: done)
+    QString text;          // translated
+    QString title;         // translated
+    PromptIcon icon = PromptIcon::None;
+};
+
+// Runs one command over an open link: the exchange (Set Clock: one frame, an
+// acknowledgement wait only on the serial link) and its report.
+CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
+                         const QDateTime& now);
+
+}  // namespace pavrix

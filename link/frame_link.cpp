@@ -1,0 +1,96 @@
+#include "link/frame_link.h"
+
+#include "core/settings.h"
+#include "link/link_layer.h"
+
+namespace pavrix {
+
+LinkKind LinkKindForSendMode(std::string_view sendMode) {
+    if (sendMode == "RS232") {
+        return LinkKind::Serial;
+    }
+    if (sendMode == "TCPIP") {
+        return LinkKind::Tcp;
+    }
+    return LinkKind::None;
+}
+
+TransferLink::TransferLink(QSerialPort& port, QTcpSocket& client, TransferTimer& timer)
+    : m_port(port),
+      m_client(client),
+      m_timer(timer),
+      m_kind(LinkKindForSendMode(LinkSettings.SendMode)) {}
+
+LinkOpenResult TransferLink::Open(std::string_view displayIdEntry) {
+    switch (m_kind) {
+        case LinkKind::Serial:
+            return OpenSerialPort(m_port) ? LinkOpenResult::Opened : LinkOpenResult::SerialFailed;
+        case LinkKind::Tcp: {
+            const DisplayIdEntry entry = ParseDisplayIdEntry(displayIdEntry);
+            return OpenTcpLink(m_client, QString::fromStdString(entry.host), entry.port)
+                       ? LinkOpenResult::Opened
+                       : LinkOpenResult::TcpFailed;
+        }
+        case LinkKind::None:
+            break;
+    }
+    return LinkOpenResult::Opened;
+}
+
+void TransferLink::Close() {
+    if (m_kind == LinkKind::Serial) {
+        CloseSerialPort(m_port);
+    } else if (m_kind == LinkKind::Tcp) {
+        CloseTcpLink(m_client);
+    }
+}
+
+bool TransferLink::Send(const std::string& frame) {
+    switch (m_kind) {
+        case LinkKind::Serial:
+            return WriteFrame(m_port, frame);
+        case LinkKind::Tcp:
+            return WriteFrame(m_client, frame);
+        case LinkKind::None:
+            break;
+    }
+    return false;
+}
+
+bool TransferLink::WaitAck(int displayId) {
+    switch (m_kind) {
+        case LinkKind::Serial:
+            return WaitSerialAck(m_port, m_timer, displayId);
+        case LinkKind::Tcp:
+            return WaitTcpAck(m_client, m_timer, displayId);
+        case LinkKind::None:
+            break;
+    }
+    return false;
+}
+
+void TransferLink::DiscardInput() {
+    if (m_kind == LinkKind::Serial && m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    } else if (m_kind == LinkKind::Tcp && m_client.isOpen()) {
+        m_client.readAll();
+    }
+}
+
+void TransferLink::Pause(int milliseconds) { WaitTicks(m_timer, milliseconds); }
+
+DryRunLink::DryRunLink(LinkKind kind, std::function<void(const std::string&)> output)
+    : m_kind(kind), m_output(std::move(output)) {}
+
+bool DryRunLink::Send(const std::string& frame) {
+    m_output(frame);
+    return true;
+}
+
+bool DryRunLink::WaitAck(int) {
+    AckStatus = 1;
+    return true;
+}
+
+}  // namespace pavrix

@@ -1,0 +1,164 @@
+#include "link/link_layer.h"
+
+#include <QAbstractSocket>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+
+#include "core/settings.h"
+#include "link/link_frames.h"
+#include "platform/ini_file.h"
+#include "platform/serial_devices.h"
+
+namespace pavrix {
+
+namespace {
+
+// Runs the event loop once until one of the wake-ups connected to it fires.
+class WakeLoop {
+public:
+    template <typename Sender, typename Signal>
+    void WakeOn(const Sender* sender, Signal signal) {
+        QObject::connect(sender, signal, &m_loop, &QEventLoop::quit);
+    }
+    void Sleep() { m_loop.exec(); }
+
+private:
+    QEventLoop m_loop;
+};
+
+bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
+    TickCounter = 0;
+    timer.setEnabled(true);
+    if (displayId == 0) {
+        timer.setEnabled(false);
+        AckStatus = 1;
+        return true;
+    }
+    WakeLoop loop;
+    loop.WakeOn(&link, &QIODevice::readyRead);
+    loop.WakeOn(&link, &QIODevice::aboutToClose);
+    loop.WakeOn(&timer, &TransferTimer::ticked);
+    // Input that came before the wait (a late answer to an earlier frame)
+    // is the start of the reply.
+    std::string reply;
+    for (;;) {
+        if (link.isOpen()) {
+            reply += link.readAll().toStdString();
+        }
+        if (reply.size() == AckFrame(displayId).size() || TickCounter >= kAckTimeoutMs) {
+            break;
+        }
+        loop.Sleep();
+    }
+    timer.setEnabled(false);
+    // The time-out wins even over a reply completed in the same moment.
+    if (TickCounter >= kAckTimeoutMs) {
+        AckStatus = -1;
+        return false;
+    }
+    AckStatus = reply == AckFrame(displayId) ? 1 : 0;
+    return AckStatus == 1;
+}
+
+}  // namespace
+
+bool OpenSerialPort(QSerialPort& port) {
+    CloseSerialPort(port);
+    port.setPortName(SerialDeviceForPort(IniFile::Load(SettingsFilePath()), LinkSettings.ComPort));
+    const bool opened = port.setBaudRate(LinkSettings.Baudrate) &&
+                        port.setParity(QSerialPort::NoParity) &&
+                        port.setDataBits(QSerialPort::Data8) &&
+                        port.setStopBits(QSerialPort::OneStop) && port.open(QIODevice::ReadWrite);
+    // Settings are applied again once open; a rate the device refuses fails here.
+    if (!opened || !port.setBaudRate(LinkSettings.Baudrate)) {
+        port.close();
+        return false;
+    }
+    return true;
+}
+
+bool CloseSerialPort(QSerialPort& port) {
+    if (port.isOpen()) {
+        port.close();
+    }
+    return true;
+}
+
+bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int16_t port) {
+    CloseTcpLink(client);
+    if (port <= 0 || host.isEmpty()) {
+        return false;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    WakeLoop loop;
+    loop.WakeOn(&client, &QAbstractSocket::connected);
+    loop.WakeOn(&client, &QAbstractSocket::errorOccurred);
+    loop.WakeOn(&deadline, &QTimer::timeout);
+    deadline.start(kTcpConnectMs);
+    client.connectToHost(host, static_cast<quint16>(port));
+    if (client.state() != QAbstractSocket::ConnectedState &&
+        client.state() != QAbstractSocket::UnconnectedState) {
+        loop.Sleep();
+    }
+    if (client.state() == QAbstractSocket::ConnectedState) {
+        return true;
+    }
+    client.abort();
+    return false;
+}
+
+bool CloseTcpLink(QTcpSocket& client) {
+    if (client.state() != QAbstractSocket::UnconnectedState) {
+        client.abort();
+    }
+    return true;
+}
+
+bool WaitSerialAck(QSerialPort& port, TransferTimer& timer, int displayId) {
+    return WaitAck(port, timer, displayId);
+}
+
+bool WaitTcpAck(QTcpSocket& client, TransferTimer& timer, int displayId) {
+    return WaitAck(client, timer, displayId);
+}
+
+void WaitTicks(TransferTimer& timer, int milliseconds) {
+    const int target = std::min(milliseconds, int(kCounterLimit));
+    DelayCounter = 0;
+    DelayWaiting = true;
+    timer.setEnabled(true);
+    WakeLoop loop;
+    loop.WakeOn(&timer, &TransferTimer::ticked);
+    while (DelayCounter < target) {
+        loop.Sleep();
+    }
+    timer.setEnabled(false);
+    DelayWaiting = false;
+}
+
+void DelayMs(int milliseconds) {
+    // A monotonic deadline: no wrap-around of the clock can make it fail.
+    const QDeadlineTimer deadline(std::max(milliseconds, 0), Qt::PreciseTimer);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    WakeLoop loop;
+    loop.WakeOn(&wake, &QTimer::timeout);
+    while (!deadline.hasExpired()) {
+        wake.start(std::max<qint64>(deadline.remainingTime(), 1));
+        loop.Sleep();
+    }
+}
+
+bool WriteFrame(QIODevice& link, const std::string& frame) {
+    if (!link.isOpen() || !link.isWritable()) {
+        return false;
+    }
+    return link.write(frame.data(), qint64(frame.size())) == qint64(frame.size());
+}
+
+}  // namespace pavrix

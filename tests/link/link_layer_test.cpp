@@ -1,0 +1,287 @@
+#include "link/link_layer.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "core/settings.h"
+#include "link/link_frames.h"
+#include "tests/support/low_port.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+using testing::ProgramDirTest;
+
+TEST(TransferTimerTickTest, AdvancesBothCountersUpToTheLimit) {
+    TickCounter = 29950;
+    DelayCounter = 0;
+    DelayWaiting = false;
+    TransferTimerTick(100);
+    EXPECT_EQ(TickCounter, 30050);
+    EXPECT_EQ(DelayCounter, 0) << "only a waiting pause counts";
+    TransferTimerTick(100);
+    EXPECT_EQ(TickCounter, 30050) << "stops once past the limit";
+
+    DelayWaiting = true;
+    DelayCounter = 29900;
+    TransferTimerTick(100);
+    TransferTimerTick(100);
+    EXPECT_EQ(DelayCounter, 30000);
+    DelayWaiting = false;
+}
+
+// A panel on loopback TCP, played by the test on its own event loop: it
+// answers when the acknowledgement wait has counted a given time.
+class TcpPanel : public QObject {
+public:
+    TcpPanel() {
+        testing::ListenOnLowPort(server);
+        connect(&server, &QTcpServer::newConnection, this,
+                [this] { peer.reset(server.nextPendingConnection()); });
+    }
+    quint16 port() const { return server.serverPort(); }
+    // Sends the reply once TickCounter reaches tickMs during the next wait.
+    void ReplyAt(TransferTimer& timer, int tickMs, std::string reply) {
+        connect(&timer, &TransferTimer::ticked, this, [this, tickMs, reply] {
+            if (peer && TickCounter == tickMs) {
+                peer->write(reply.data(), qint64(reply.size()));
+            }
+        });
+    }
+    void SendNow(const std::string& bytes) {
+        peer->write(bytes.data(), qint64(bytes.size()));
+        peer->flush();
+    }
+
+    QTcpServer server;
+    std::unique_ptr<QTcpSocket> peer;
+};
+
+class TcpLinkTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        // Ticks that count 100 ms each, 20 ms apart: a time-out costs 220 ms.
+        timer.setInterval(20);
+        ASSERT_TRUE(OpenTcpLink(client, QStringLiteral("127.0.0.1"), std::int16_t(panel.port())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.peer != nullptr; }));
+    }
+    void TearDown() override {
+        CloseTcpLink(client);
+        ProgramDirTest::TearDown();
+    }
+
+    TcpPanel panel;
+    QTcpSocket client;
+    TransferTimer timer;
+};
+
+TEST_F(TcpLinkTest, RepliesEndInTheirAckStatus) {
+    struct Case {
+        const char* what;
+        int replyAtMs;  // 0: never
+        std::string reply;
+        bool acknowledged;
+        int ackStatus;
+    };
+    const std::vector<Case> cases = {
+        {"right acknowledgement", 300, AckFrame(10), true, 1},
+        {"acknowledgement of ID 11", 300, AckFrame(11), false, 0},
+        {"garbage of eight characters", 300, "garbage!", false, 0},
+        {"nine characters at once", 300, AckFrame(10) + "x", false, -1},
+        {"late, inside the time-out", 1000, AckFrame(10), true, 1},
+        {"late, after the time-out", 1100, AckFrame(10), false, -1},
+        {"silent", 0, "", false, -1},
+    };
+    for (const Case& c : cases) {
+        TransferTimer caseTimer;
+        caseTimer.setInterval(20);
+        if (c.replyAtMs > 0) {
+            panel.ReplyAt(caseTimer, c.replyAtMs, c.reply);
+        }
+        QSignalSpy ticks(&caseTimer, &TransferTimer::ticked);
+        EXPECT_EQ(WaitTcpAck(client, caseTimer, 10), c.acknowledged) << c.what;
+        EXPECT_EQ(AckStatus, c.ackStatus) << c.what;
+        EXPECT_FALSE(caseTimer.isEnabled()) << c.what;
+        if (c.ackStatus == -1) {
+            EXPECT_EQ(ticks.count(), 11) << c.what << ": the time-out is the 11th tick";
+        }
+        // A reply sent at the last tick arrives after the wait; it must not
+        // become the start of the next case's reply.
+        QTest::qWait(50);
+        client.readAll();
+    }
+}
+
+TEST_F(TcpLinkTest, InputBeforeTheWaitStartsTheReply) {
+    panel.SendNow("<ID0A");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() == 5; }));
+    panel.ReplyAt(timer, 200, ">\r\n");
+    EXPECT_TRUE(WaitTcpAck(client, timer, 10));
+}
+
+TEST_F(TcpLinkTest, DisplayZeroIsAcknowledgedAtOnceWithoutReading) {
+    panel.SendNow("pending");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() == 7; }));
+    QSignalSpy ticks(&timer, &TransferTimer::ticked);
+    EXPECT_TRUE(WaitTcpAck(client, timer, 0));
+    EXPECT_EQ(AckStatus, 1);
+    EXPECT_EQ(ticks.count(), 0);
+    EXPECT_EQ(client.readAll(), QByteArray("pending"));
+}
+
+TEST_F(TcpLinkTest, AClosedConnectionFailsTheWriteAndTimesOut) {
+    panel.peer->close();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(WriteFrame(client, "<ID0A><?>\r\n"));
+    EXPECT_FALSE(WaitTcpAck(client, timer, 10));
+    EXPECT_EQ(AckStatus, -1);
+}
+
+TEST_F(TcpLinkTest, AFrameReachesThePanelWhole) {
+    ASSERT_TRUE(WriteFrame(client, "<ID0A><?>\r\n"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return panel.peer->readAll() == QByteArray("<ID0A><?>\r\n"); }));
+}
+
+TEST(OpenTcpLinkTest, RefusedOrInvalidTargetsFail) {
+    QTcpServer closed;
+    ASSERT_TRUE(testing::ListenOnLowPort(closed));
+    const auto port = std::int16_t(closed.serverPort());
+    closed.close();
+    QTcpSocket client;
+    EXPECT_FALSE(OpenTcpLink(client, QStringLiteral("127.0.0.1"), port));
+    EXPECT_EQ(client.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(OpenTcpLink(client, QStringLiteral("127.0.0.1"), 0));
+    EXPECT_FALSE(OpenTcpLink(client, QString(), 80));
+}
+
+// A listener whose accept queue is full drops further handshakes: the
+// connection never comes up and the open gives up at its deadline.
+TEST(OpenTcpLinkTest, GivesUpOnAConnectionThatNeverComesUp) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    const auto port = std::int16_t(testing::BindLowPort(listener));
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    }
+    QTest::qWait(50);
+
+    QTcpSocket client;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(OpenTcpLink(client, QStringLiteral("127.0.0.1"), port));
+    EXPECT_GE(clock.elapsed(), kTcpConnectMs - 5);
+    EXPECT_EQ(client.state(), QAbstractSocket::UnconnectedState);
+    ::close(listener);
+}
+
+class SerialLinkTest : public ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_TRUE(pty.ok());
+        WriteFile(QStringLiteral("pavrix.ini"),
+                  "[Communication]\r\nSendMode=RS232\r\nComPort=3\r\nBaudrate=19200\r\n"
+                  "[Serial Devices]\r\nCOM3=" +
+                      pty.first().toStdString() + "\r\n");
+        LoadSettings();
+        timer.setInterval(20);
+        panel.setPortName(pty.second());
+        ASSERT_TRUE(panel.open(QIODevice::ReadWrite));
+    }
+
+    testing::PtyPair pty;
+    QSerialPort port;
+    QSerialPort panel;
+    TransferTimer timer;
+};
+
+TEST_F(SerialLinkTest, OpensTheConfiguredDeviceAndExchangesFrames) {
+    ASSERT_TRUE(OpenSerialPort(port));
+    EXPECT_EQ(port.baudRate(), 19200);
+    EXPECT_EQ(port.parity(), QSerialPort::NoParity);
+    EXPECT_EQ(port.dataBits(), QSerialPort::Data8);
+    EXPECT_EQ(port.stopBits(), QSerialPort::OneStop);
+
+    ASSERT_TRUE(WriteFrame(port, "<ID10><?>\r\n"));
+    QByteArray received;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (received += panel.readAll()) == "<ID10><?>\r\n"; }));
+    panel.write("<ID10>\r\n");
+    EXPECT_TRUE(WaitSerialAck(port, timer, 16));
+    panel.write("<ID0F>\r\n");
+    EXPECT_FALSE(WaitSerialAck(port, timer, 16));
+    EXPECT_EQ(AckStatus, 0);
+    EXPECT_TRUE(CloseSerialPort(port));
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(SerialLinkTest, MissingOrBusyDevicesFailToOpen) {
+    LinkSettings.ComPort = 9;  // no [Serial Devices] key: /dev/ttyS8, absent here
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM9=" + Path("absent").toStdString() + "\r\n");
+    EXPECT_FALSE(OpenSerialPort(port));
+    EXPECT_FALSE(port.isOpen());
+
+    LinkSettings.ComPort = 1;
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM1=" + pty.second().toStdString() + "\r\n");
+    EXPECT_FALSE(OpenSerialPort(port)) << "the test's panel holds it";
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(SerialLinkTest, AVanishingDeviceEndsTheWaitByTimeOut) {
+    ASSERT_TRUE(OpenSerialPort(port));
+    panel.close();
+    QObject::connect(&timer, &TransferTimer::ticked, &timer, [this] {
+        if (TickCounter == 300) {
+            pty.Stop();
+        }
+    });
+    QSignalSpy ticks(&timer, &TransferTimer::ticked);
+    EXPECT_FALSE(WaitSerialAck(port, timer, 1));
+    EXPECT_EQ(AckStatus, -1);
+    EXPECT_EQ(ticks.count(), 11);
+}
+
+TEST(WaitTicksTest, EndsAtTheTickThatReachesTheTime) {
+    TransferTimer timer;
+    timer.setInterval(1);
+    const std::pair<int, int> cases[] = {{300, 3}, {301, 4}, {0, 0}, {-5, 0}, {40000, 300}};
+    for (const auto& [milliseconds, expectedTicks] : cases) {
+        QSignalSpy ticks(&timer, &TransferTimer::ticked);
+        WaitTicks(timer, milliseconds);
+        EXPECT_EQ(ticks.count(), expectedTicks) << milliseconds;
+        EXPECT_FALSE(DelayWaiting);
+        EXPECT_FALSE(timer.isEnabled());
+    }
+}
+
+TEST(DelayMsTest, WaitsAtLeastTheTimeAndKeepsEventsFlowing) {
+    bool ran = false;
+    QTimer::singleShot(5, [&ran] { ran = true; });
+    QElapsedTimer clock;
+    clock.start();
+    DelayMs(30);
+    EXPECT_GE(clock.elapsed(), 30);
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace pavrix

@@ -1,0 +1,15 @@
+// Panels keep their TCP port in a 16-bit signed field, so test panels listen
+// below 32768, where the system's ephemeral ports do not reach.
+#pragma once
+
+#include <QTcpServer>
+
+namespace pavrix::testing {
+
+// Listens on 127.0.0.1 at a free port from 20000 to 32767; false when none is free.
+bool ListenOnLowPort(QTcpServer& server);
+
+// Binds a raw socket to 127.0.0.1 at such a port; the port, or 0.
+int BindLowPort(int socketFd);
+
+}  // namespace pavrix::testing
