@@ -4,6 +4,7 @@
 #include <QTime>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/numeric_value.h"
 #include "core/settings.h"
@@ -101,8 +102,9 @@ std::string PageDigits(std::string_view pageText) {
     if (!IsNumber(page)) {
         return std::string(page);
     }
+    const int value = NumericValue(page);
     char text[16];
-    std::snprintf(text, sizeof text, "%03d", int(NumericValue(page)));
+    std::snprintf(text, sizeof text, "%s%03d", value < 0 ? "-" : "", std::abs(value));
     return text;
 }
 
