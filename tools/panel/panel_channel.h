@@ -1,0 +1,49 @@
+// One link on which frames reach the panel: a TCP connection or the serial device.
+#pragma once
+
+#include <QIODevice>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "tools/panel/frame_splitter.h"
+#include "tools/panel/reply_plan.h"
+
+namespace pavrix {
+
+class PanelChannel;
+
+struct ChannelHandlers {
+    // Once for every frame that arrives, CR LF included.
+    std::function<void(PanelChannel& channel, const std::string& frame)> frame;
+    // When bytes of a frame that grew too long without CR LF were dropped.
+    std::function<void(PanelChannel& channel, std::size_t bytes)> dropped;
+};
+
+class PanelChannel : public QObject {
+public:
+    // Takes the open device over.
+    PanelChannel(QIODevice* device, QString name, ChannelHandlers handlers, QObject* parent);
+
+    const QString& name() const { return m_name; }
+    ConnectionHistory& history() { return m_history; }
+
+    // Writes the reply at once (one write) or after delayMs by a timer; closes the
+    // link once it is out when closeAfter. Empty bytes with closeAfter just close.
+    void Reply(const std::string& bytes, int delayMs, bool closeAfter);
+
+private:
+    void ReadAvailable();
+    void WriteNow(const std::string& bytes, bool closeAfter);
+    void CloseWhenWritten();
+
+    QIODevice* m_device;
+    QString m_name;
+    ChannelHandlers m_handlers;
+    FrameSplitter m_splitter;
+    ConnectionHistory m_history;
+    bool m_closing = false;  // a fault mode closes the link: later frames are not read
+};
+
+}  // namespace pavrix

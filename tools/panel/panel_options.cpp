@@ -1,0 +1,254 @@
+#include "tools/panel/panel_options.h"
+
+#include <QHostAddress>
+#include <algorithm>
+#include <optional>
+
+namespace pavrix {
+
+namespace {
+
+constexpr auto kDefaultHost = "127.0.0.1";
+constexpr int kMaxDisplayId = 255;
+constexpr int kMaxCount = 1000000;
+constexpr int kMaxLateMs = 3600000;
+constexpr int kMaxBaud = 4000000;
+
+// Plain decimal digits only: "5x", "+5" and " 5" are mistakes on a command line.
+std::optional<int> StrictNumber(const QString& text, int low, int high) {
+    if (text.isEmpty() || text.size() > 9) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString BadNumber(const char* option, const QString& value, int low, int high) {
+    return QStringLiteral("%1 wants a number from %2 to %3, not \"%4\"")
+        .arg(QLatin1String(option))
+        .arg(low)
+        .arg(high)
+        .arg(value);
+}
+
+// Reads a number option into target; returns the error text or an empty one.
+QString ReadNumber(const char* option, const QString& value, int low, int high, int& target) {
+    const auto number = StrictNumber(value, low, high);
+    if (!number) {
+        return BadNumber(option, value, low, high);
+    }
+    target = *number;
+    return {};
+}
+
+QString SetAnswerFault(PanelOptions& options, AnswerFault fault) {
+    if (options.faults.answer != AnswerFault::None && options.faults.answer != fault) {
+        return QStringLiteral("--silent, --ack-as, --garbage and --nine exclude each other");
+    }
+    options.faults.answer = fault;
+    return {};
+}
+
+QString ApplyTcp(PanelOptions& options, const QString& value) {
+    const auto colon = value.lastIndexOf(QLatin1Char(':'));
+    QString host = colon < 0 ? QString::fromLatin1(kDefaultHost) : value.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    if (QHostAddress(host).isNull()) {
+        return QStringLiteral("--tcp wants an IP address as HOST, not \"%1\"").arg(host);
+    }
+    int port = 0;
+    if (auto error = ReadNumber("--tcp", value.mid(colon + 1), 0, 65535, port); !error.isEmpty()) {
+        return error;
+    }
+    options.tcp.push_back({host, static_cast<quint16>(port)});
+    return {};
+}
+
+QString ApplySerial(PanelOptions& options, const QString& value) {
+    if (!options.serialDevice.isEmpty()) {
+        return QStringLiteral("--serial may be given once");
+    }
+    if (value.isEmpty()) {
+        return QStringLiteral("--serial wants a device");
+    }
+    options.serialDevice = value;
+    return {};
+}
+
+QString ApplyBaud(PanelOptions& options, const QString& value) {
+    return ReadNumber("--baud", value, 1, kMaxBaud, options.baud);
+}
+
+QString ApplyId(PanelOptions& options, const QString& value) {
+    int id = 0;
+    if (auto error = ReadNumber("--id", value, 0, kMaxDisplayId, id); !error.isEmpty()) {
+        return error;
+    }
+    if (std::find(options.displayIds.begin(), options.displayIds.end(), id) ==
+        options.displayIds.end()) {
+        options.displayIds.push_back(id);
+    }
+    return {};
+}
+
+QString ApplyState(PanelOptions& options, const QString& value) {
+    if (value.isEmpty()) {
+        return QStringLiteral("--state wants a file");
+    }
+    options.stateFile = value;
+    return {};
+}
+
+QString ApplySilent(PanelOptions& options, const QString&) {
+    return SetAnswerFault(options, AnswerFault::Silent);
+}
+
+QString ApplyAckAs(PanelOptions& options, const QString& value) {
+    if (auto error = ReadNumber("--ack-as", value, 0, kMaxDisplayId, options.faults.ackAsId);
+        !error.isEmpty()) {
+        return error;
+    }
+    return SetAnswerFault(options, AnswerFault::AckAs);
+}
+
+QString ApplyGarbage(PanelOptions& options, const QString&) {
+    return SetAnswerFault(options, AnswerFault::Garbage);
+}
+
+QString ApplyNine(PanelOptions& options, const QString&) {
+    return SetAnswerFault(options, AnswerFault::Nine);
+}
+
+QString ApplyLate(PanelOptions& options, const QString& value) {
+    return ReadNumber("--late", value, 0, kMaxLateMs, options.faults.lateMs);
+}
+
+QString ApplyIgnoreFirst(PanelOptions& options, const QString& value) {
+    return ReadNumber("--ignore-first", value, 0, kMaxCount, options.faults.ignoreFirst);
+}
+
+QString ApplyCloseAfter(PanelOptions& options, const QString& value) {
+    return ReadNumber("--close-after", value, 1, kMaxCount, options.faults.closeAfter);
+}
+
+QString ApplyHelp(PanelOptions& options, const QString&) {
+    options.help = true;
+    return {};
+}
+
+using ApplyOption = QString (*)(PanelOptions& options, const QString& value);
+
+struct OptionSpec {
+    const char* name;
+    const char* value;  // nullptr: the option takes no value
+    const char* help;
+    ApplyOption apply;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"--tcp", "[HOST:]PORT",
+     "listen on TCP, HOST 127.0.0.1 unless given, PORT 0 a free port; repeatable", ApplyTcp},
+    {"--serial", "DEVICE", "open the serial device (8N1); a pty works", ApplySerial},
+    {"--baud", "N", "bit rate of the serial device (default 9600)", ApplyBaud},
+    {"--id", "N", "play the display ID N, 0 to 255; repeatable (default 1)", ApplyId},
+    {"--state", "FILE", "rewrite FILE with the state dump after every frame", ApplyState},
+    {"--silent", nullptr, "never answer", ApplySilent},
+    {"--ack-as", "N", "answer with the acknowledgement of display ID N", ApplyAckAs},
+    {"--garbage", nullptr, "answer with 8 bytes that are no acknowledgement", ApplyGarbage},
+    {"--nine", nullptr, "answer with the acknowledgement and one byte more", ApplyNine},
+    {"--late", "MS", "answer MS milliseconds late", ApplyLate},
+    {"--ignore-first", "K", "ignore the first K attempts of every distinct frame",
+     ApplyIgnoreFirst},
+    {"--close-after", "K", "after K frames answer the last, then close the connection",
+     ApplyCloseAfter},
+    {"--help", nullptr, "show this help and exit", ApplyHelp},
+};
+
+const OptionSpec* FindOption(const QString& name) {
+    for (const auto& option : kOptions) {
+        if (name == QLatin1String(option.name)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+QString ApplyArguments(const QStringList& arguments, PanelOptions& options) {
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const auto equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const OptionSpec* option = FindOption(name);
+        if (option == nullptr) {
+            return QStringLiteral("unknown option \"%1\"").arg(argument);
+        }
+        QString value;
+        if (option->value == nullptr) {
+            if (equals >= 0) {
+                return QStringLiteral("%1 takes no value").arg(name);
+            }
+        } else if (equals >= 0) {
+            value = argument.mid(equals + 1);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return QStringLiteral("%1 wants a value %2").arg(name, QLatin1String(option->value));
+        }
+        if (auto error = option->apply(options, value); !error.isEmpty()) {
+            return error;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+OptionsResult ParsePanelOptions(const QStringList& arguments) {
+    OptionsResult result;
+    result.error = ApplyArguments(arguments, result.options);
+    if (!result.error.isEmpty() || result.options.help) {
+        return result;
+    }
+    if (result.options.tcp.empty() && result.options.serialDevice.isEmpty()) {
+        result.error = QStringLiteral("nothing to play on: give --tcp or --serial");
+    }
+    if (result.options.displayIds.empty()) {
+        result.options.displayIds.push_back(1);
+    }
+    return result;
+}
+
+QString PanelUsage() {
+    QString text = QStringLiteral(
+        "usage: pavrix-panel [--tcp [HOST:]PORT]... [--serial DEVICE] [options]\n"
+        "Plays LED display panels: answers their frames and prints one line per frame.\n");
+    const auto label = [](const OptionSpec& option) {
+        QString name = QLatin1String(option.name);
+        if (option.value != nullptr) {
+            name += QLatin1Char(' ') + QLatin1String(option.value);
+        }
+        return name;
+    };
+    qsizetype width = 0;
+    for (const auto& option : kOptions) {
+        width = std::max(width, label(option).size());
+    }
+    for (const auto& option : kOptions) {
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(label(option).leftJustified(width), QLatin1String(option.help));
+    }
+    return text;
+}
+
+}  // namespace pavrix

@@ -1,0 +1,122 @@
+#include "tools/panel/panel_server.h"
+
+#include <QSaveFile>
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "tools/panel/panel_frame.h"
+
+namespace pavrix {
+
+PanelServer::PanelServer(PanelOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_state(m_options.displayIds) {}
+
+bool PanelServer::Start(QString& error) {
+    for (const auto& endpoint : m_options.tcp) {
+        if (!Listen(endpoint, error)) {
+            return false;
+        }
+    }
+    if (!m_options.serialDevice.isEmpty() && !OpenSerial(error)) {
+        return false;
+    }
+    // A state file exists from the start, so that readers never miss it.
+    SaveState();
+    return true;
+}
+
+bool PanelServer::Listen(const TcpEndpoint& endpoint, QString& error) {
+    auto* server = new QTcpServer(this);
+    if (!server->listen(QHostAddress(endpoint.host), endpoint.port)) {
+        error = QStringLiteral("cannot listen on %1:%2: %3")
+                    .arg(endpoint.host)
+                    .arg(endpoint.port)
+                    .arg(server->errorString());
+        return false;
+    }
+    connect(server, &QTcpServer::newConnection, this,
+            [this, server] { AcceptConnections(server); });
+    emit report(QStringLiteral("listening on %1:%2")
+                    .arg(server->serverAddress().toString())
+                    .arg(server->serverPort()));
+    return true;
+}
+
+bool PanelServer::OpenSerial(QString& error) {
+    auto* port = new QSerialPort(m_options.serialDevice, this);
+    port->setBaudRate(m_options.baud);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite)) {
+        error = QStringLiteral("cannot open serial device %1: %2")
+                    .arg(m_options.serialDevice, port->errorString());
+        delete port;
+        return false;
+    }
+    m_serial = AddChannel(port, m_options.serialDevice);
+    connect(port, &QSerialPort::errorOccurred, m_serial,
+            [this, port](QSerialPort::SerialPortError e) {
+                // The device went away (a pulled cable, an ended pty): stop using it.
+                if (e == QSerialPort::ResourceError) {
+                    emit warning(QStringLiteral("serial device %1 lost: %2")
+                                     .arg(m_options.serialDevice, port->errorString()));
+                    port->close();
+                    m_serial->deleteLater();
+                }
+            });
+    emit report(QStringLiteral("serial on %1").arg(m_options.serialDevice));
+    return true;
+}
+
+void PanelServer::AcceptConnections(QTcpServer* server) {
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+        const QString name =
+            QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
+        connect(socket, &QTcpSocket::disconnected, AddChannel(socket, name), &QObject::deleteLater);
+    }
+}
+
+PanelChannel* PanelServer::AddChannel(QIODevice* device, const QString& name) {
+    ChannelHandlers handlers;
+    handlers.frame = [this](PanelChannel& channel, const std::string& frame) {
+        HandleFrame(channel, frame);
+    };
+    handlers.dropped = [this](PanelChannel& channel, std::size_t bytes) {
+        emit warning(QStringLiteral("%1: dropped %2 bytes of a frame without CR LF")
+                         .arg(channel.name())
+                         .arg(bytes));
+    };
+    return new PanelChannel(device, name, std::move(handlers), this);
+}
+
+void PanelServer::HandleFrame(PanelChannel& channel, const std::string& frame) {
+    const DecodedFrame decoded = DecodeFrame(frame);
+    const ReplyPlan plan =
+        PlanReply(frame, decoded, m_options.displayIds, m_options.faults, channel.history());
+    if (plan.accepted) {
+        m_state.Apply(decoded);
+    }
+    channel.Reply(plan.bytes, plan.delayMs, plan.closeAfter);
+    emit report(QString::fromStdString(ReportFrame(frame, decoded, plan)));
+    SaveState();
+}
+
+void PanelServer::SaveState() {
+    if (m_options.stateFile.isEmpty()) {
+        return;
+    }
+    QSaveFile file(m_options.stateFile);
+    const std::string dump = m_state.Dump();
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(dump.data(), static_cast<qint64>(dump.size())) !=
+            static_cast<qint64>(dump.size()) ||
+        !file.commit()) {
+        emit warning(QStringLiteral("cannot write state file %1: %2")
+                         .arg(m_options.stateFile, file.errorString()));
+    }
+}
+
+}  // namespace pavrix

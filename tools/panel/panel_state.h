@@ -1,0 +1,48 @@
+// What the played panels hold: pages, schedules, scrolling rows, clock.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/panel/panel_frame.h"
+
+namespace pavrix {
+
+inline constexpr int kFirstPage = 1;
+inline constexpr int kLastPage = 120;
+inline constexpr int kMaxPageLines = 12;
+
+struct DisplayPanel {
+    std::map<int, std::map<int, std::string>> pages;  // page -> line -> content
+    std::map<char, PanelSchedule> schedules;          // 'A' to 'J'
+    std::map<int, std::string> scrollRows;
+    std::optional<PanelClock> clock;
+    std::optional<int> runningPage;      // the page last told to run
+    std::optional<int> lastWrittenPage;  // the page of the last page line
+};
+
+class PanelState {
+public:
+    // One empty panel for each display ID.
+    explicit PanelState(const std::vector<int>& displayIds);
+
+    bool Plays(int displayId) const { return m_panels.contains(displayId); }
+    const DisplayPanel* Panel(int displayId) const;
+
+    // A frame for one of the panels changes that panel; a clock frame without
+    // address sets every panel's clock. Pages outside 1 to 120 and lines outside
+    // 1 to 12 do not exist on a panel, so frames naming them change nothing.
+    void Apply(const DecodedFrame& frame);
+
+    // Every panel in ID order, one item per line, each line starting "panel N ".
+    std::string Dump() const;
+
+private:
+    void ApplyToPanel(const DecodedFrame& frame, DisplayPanel& panel);
+
+    std::map<int, DisplayPanel> m_panels;
+};
+
+}  // namespace pavrix
