@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
+#include "link/frm_command.h"
 #include "platform/ini_file.h"
 
 namespace pavrix {
@@ -76,11 +77,12 @@ frmMain::frmMain(QWidget* parent)
     butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
 
     // Their tools are not part of this build yet.
-    for (QWidget* button : {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
-                            static_cast<QWidget*>(butConfigEdit), static_cast<QWidget*>(butCommand),
-                            static_cast<QWidget*>(butShiftMsg)}) {
+    for (QWidget* button :
+         {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
+          static_cast<QWidget*>(butConfigEdit), static_cast<QWidget*>(butShiftMsg)}) {
         button->setEnabled(false);
     }
+    connect(butCommand, &QToolButton::clicked, this, &frmMain::onButCommandClicked);
     connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
 
     resize(Px(kDesignedClientWidth), Px(kDesignedClientHeight));
@@ -128,6 +130,11 @@ void frmMain::showEvent(QShowEvent* event) {
     if (m_outerWidthTwips > 0 && frameGeometry().width() != Px(m_outerWidthTwips)) {
         SetOuterWidthTwips(m_outerWidthTwips);
     }
+}
+
+void frmMain::onButCommandClicked() {
+    frmCommand dialog(this);
+    dialog.exec();
 }
 
 void frmMain::onButEndClicked() { QCoreApplication::exit(0); }

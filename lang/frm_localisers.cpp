@@ -1,10 +1,14 @@
 #include "lang/frm_localisers.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 
 #include "core/frm_main.h"
 #include "lang/lang_file.h"
+#include "link/frm_command.h"
+#include "link/frm_page.h"
 
 namespace pavrix {
 
@@ -20,6 +24,10 @@ void SetCaption(QWidget* control, const QString& text) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
+    } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        frame->setTitle(text);
+    } else if (control->isWindow()) {
+        control->setWindowTitle(text);
     }
 }
 
@@ -30,7 +38,10 @@ QString Caption(const QWidget* control) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         return label->text();
     }
-    return {};
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        return frame->title();
+    }
+    return control->isWindow() ? control->windowTitle() : QString();
 }
 
 // Each key in order, with the control's current caption as its default.
@@ -51,6 +62,33 @@ void LangApplyFrmMain(frmMain& window) {
                                                  {"butEnd.Caption", window.butEnd},
                                                  {"lblCompanyName.Caption", window.lblCompanyName},
                                                  {"lblCopyRight.Caption", window.lblCopyRight},
+                                             });
+}
+
+void LangApplyFrmCommand(frmCommand& window) {
+    const QString section = QStringLiteral("frmCommand");
+    ApplyCaptions(section, {
+                               {"frmCommand.Caption", &window},
+                               {"frmCommand.FrameID", window.FrameID},
+                               {"frmCommand.butSend", window.butSend},
+                               {"frmCommand.butDone", window.butDone},
+                           });
+    // A command keeps its English name unless the file names it.
+    for (int i = 0; i < window.ListCommand->count(); ++i) {
+        const QString text =
+            LangRead(section, QStringLiteral("ListCommand.List(%1)").arg(i), QString());
+        if (!text.isEmpty()) {
+            window.ListCommand->item(i)->setText(text);
+        }
+    }
+}
+
+void LangApplyFrmPage(frmPage& window) {
+    ApplyCaptions(QStringLiteral("frmPage"), {
+                                                 {"frmPage.Caption", &window},
+                                                 {"frmPage.lblPageNo", window.lblPageNo},
+                                                 {"frmPage.butOk", window.butOk},
+                                                 {"frmPage.butCancel", window.butCancel},
                                              });
 }
 

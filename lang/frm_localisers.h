@@ -4,7 +4,11 @@
 namespace pavrix {
 
 class frmMain;
+class frmCommand;
+class frmPage;
 
 void LangApplyFrmMain(frmMain& window);
+void LangApplyFrmCommand(frmCommand& window);
+void LangApplyFrmPage(frmPage& window);
 
 }  // namespace pavrix

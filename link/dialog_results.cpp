@@ -1,0 +1,8 @@
+#include "link/dialog_results.h"
+
+namespace pavrix {
+
+bool PageDialogResult = false;
+std::string PageNumberText;
+
+}  // namespace pavrix

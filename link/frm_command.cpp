@@ -1,0 +1,161 @@
+#include "link/frm_command.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/qt_display_id_list.h"
+#include "core/settings.h"
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "link/commands.h"
+#include "link/dialog_results.h"
+#include "link/frame_link.h"
+#include "link/frm_page.h"
+#include "platform/prompts.h"
+
+namespace pavrix {
+
+namespace {
+
+template <typename T>
+T* Named(T* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
+
+}  // namespace
+
+frmCommand::frmCommand(QWidget* parent)
+    : QDialog(parent),
+      FrameID(Named(new QGroupBox(QStringLiteral("ID Number"), this), "FrameID")),
+      ComboID(Named(new QComboBox(FrameID), "ComboID")),
+      PanelCommand(Named(new QFrame(this), "PanelCommand")),
+      ListCommand(Named(new QListWidget(PanelCommand), "ListCommand")),
+      PanelButtons(Named(new QFrame(this), "PanelButtons")),
+      butSend(Named(new QPushButton(QStringLiteral("Send"), PanelButtons), "butSend")),
+      butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")),
+      Comm1(Named(new QSerialPort(this), "Comm1")),
+      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
+      Timer1(Named(new TransferTimer(this), "Timer1")) {
+    setObjectName(QStringLiteral("frmCommand"));
+    setWindowTitle(QStringLiteral("Command"));
+    ComboID->setMinimumWidth(320);
+    for (QFrame* panel : {PanelCommand, PanelButtons}) {
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    }
+    (new QVBoxLayout(FrameID))->addWidget(ComboID);
+    (new QVBoxLayout(PanelCommand))->addWidget(ListCommand);
+    auto* buttons = new QHBoxLayout(PanelButtons);
+    buttons->addWidget(butSend);
+    buttons->addWidget(butDone);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FrameID);
+    layout->addWidget(PanelCommand);
+    layout->addWidget(PanelButtons);
+
+    connect(butSend, &QPushButton::clicked, this, &frmCommand::onButSendClicked);
+    connect(butDone, &QPushButton::clicked, this, &frmCommand::onButDoneClicked);
+    connect(ListCommand, &QListWidget::itemDoubleClicked, this, &frmCommand::onButSendClicked);
+    Load();
+}
+
+void frmCommand::Load() {
+    FillDisplayIdList(*ComboID, true);
+    for (const char* text : kCommandTexts) {
+        ListCommand->addItem(QString::fromLatin1(text));
+    }
+    ListCommand->setCurrentRow(0);
+    if (LanguageOn) {
+        LangApplyFrmCommand(*this);
+    }
+}
+
+void frmCommand::DisableCommandControls() {
+    for (QWidget* control : {static_cast<QWidget*>(butSend), static_cast<QWidget*>(butDone),
+                             static_cast<QWidget*>(ComboID), static_cast<QWidget*>(ListCommand)}) {
+        control->setEnabled(false);
+    }
+    if (!m_waitCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_waitCursor = true;
+    }
+}
+
+void frmCommand::EnableCommandControls() {
+    for (QWidget* control : {static_cast<QWidget*>(butSend), static_cast<QWidget*>(butDone),
+                             static_cast<QWidget*>(ComboID), static_cast<QWidget*>(ListCommand)}) {
+        control->setEnabled(true);
+    }
+    if (m_waitCursor) {
+        QApplication::restoreOverrideCursor();
+        m_waitCursor = false;
+    }
+}
+
+void frmCommand::onButSendClicked() {
+    // The waits process events: a second click must not start a second transfer.
+    if (m_busy) {
+        return;
+    }
+    m_busy = true;
+    Send();
+    m_busy = false;
+}
+
+void frmCommand::Send() {
+    if (ComboID->currentText().trimmed().isEmpty()) {
+        ShowMessage(Tr("Empty ID!"));
+        return;
+    }
+    const std::string entry = ComboID->currentText().toStdString();
+    const int displayId = ParseDisplayIdEntry(entry).id;
+
+    TransferLink link(*Comm1, *Winsock1, *Timer1);
+    switch (link.Open(entry)) {
+        case LinkOpenResult::SerialFailed:
+            ShowMessage(Tr("Fail to initialize communication port!"), Tr("Command"),
+                        PromptIcon::Warning);
+            EnableCommandControls();
+            return;
+        case LinkOpenResult::TcpFailed:
+            ShowMessage(Tr("Cannot create TCP link!"), Tr("Command"), PromptIcon::Warning);
+            EnableCommandControls();
+            return;
+        case LinkOpenResult::Opened:
+            break;
+    }
+
+    const int row = ListCommand->currentRow();
+    const auto command = static_cast<Command>(row);
+    bool run = row >= 0 && row < int(kCommandTexts.size());
+    if (run && CommandNeedsPage(command)) {
+        frmPage page(this);
+        page.exec();
+        run = PageDialogResult;
+    }
+    if (run) {
+        DisableCommandControls();
+        const CommandReport report =
+            RunCommand(link, command, displayId, PageNumberText, QDateTime::currentDateTime());
+        if (report.shown) {
+            ShowMessage(report.text, report.title, report.icon);
+        }
+        EnableCommandControls();
+    }
+    link.Pause(300);
+    link.Close();
+}
+
+void frmCommand::onButDoneClicked() { accept(); }
+
+void frmCommand::reject() {
+    if (!m_busy) {
+        QDialog::reject();
+    }
+}
+
+}  // namespace pavrix

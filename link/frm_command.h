@@ -1,0 +1,51 @@
+// The command dialog: poll, set the clock, delete pages, run a page.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTcpSocket>
+
+#include "link/transfer_timer.h"
+
+namespace pavrix {
+
+class frmCommand : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCommand(QWidget* parent = nullptr);
+
+    QGroupBox* FrameID;
+    QComboBox* ComboID;
+    QFrame* PanelCommand;
+    QListWidget* ListCommand;
+    QFrame* PanelButtons;
+    QPushButton* butSend;
+    QPushButton* butDone;
+    QSerialPort* Comm1;
+    QTcpSocket* Winsock1;
+    TransferTimer* Timer1;
+
+    void DisableCommandControls();
+    void EnableCommandControls();
+
+public slots:
+    void reject() override;
+
+private slots:
+    void onButSendClicked();
+    void onButDoneClicked();
+
+private:
+    void Load();
+    void Send();
+
+    bool m_waitCursor = false;
+    bool m_busy = false;  // a Send is running; it cannot start again or close the dialog
+};
+
+}  // namespace pavrix

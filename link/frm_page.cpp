@@ -1,0 +1,58 @@
+#include "link/frm_page.h"
+
+#include <QGridLayout>
+
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "link/dialog_results.h"
+#include "platform/code_page.h"
+#include "platform/cp1252_validator.h"
+
+namespace pavrix {
+
+frmPage::frmPage(QWidget* parent)
+    : QDialog(parent),
+      lblPageNo(new QLabel(QStringLiteral("Input Page No."), this)),
+      txtPage(new QLineEdit(this)),
+      Label2(new QLabel(QStringLiteral("(001 - 120)"), this)),
+      butOk(new QPushButton(QStringLiteral("OK"), this)),
+      butCancel(new QPushButton(QStringLiteral("Cancel"), this)) {
+    setObjectName(QStringLiteral("frmPage"));
+    setWindowTitle(QStringLiteral("Page"));
+    lblPageNo->setObjectName(QStringLiteral("lblPageNo"));
+    txtPage->setObjectName(QStringLiteral("txtPage"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    butOk->setObjectName(QStringLiteral("butOk"));
+    butCancel->setObjectName(QStringLiteral("butCancel"));
+    txtPage->setValidator(new Cp1252Validator(txtPage));
+    butOk->setDefault(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblPageNo, 0, 0);
+    layout->addWidget(txtPage, 0, 1);
+    layout->addWidget(Label2, 0, 2);
+    layout->addWidget(butOk, 1, 1);
+    layout->addWidget(butCancel, 1, 2);
+
+    connect(butOk, &QPushButton::clicked, this, &frmPage::onButOkClicked);
+    connect(butCancel, &QPushButton::clicked, this, &frmPage::onButCancelClicked);
+
+    PageDialogResult = false;
+    txtPage->setText(QStringLiteral("001"));
+    if (LanguageOn) {
+        LangApplyFrmPage(*this);
+    }
+}
+
+void frmPage::onButOkClicked() {
+    PageNumberText = ToCp1252(txtPage->text().trimmed()).value_or(std::string());
+    PageDialogResult = true;
+    accept();
+}
+
+void frmPage::onButCancelClicked() {
+    PageDialogResult = false;
+    reject();
+}
+
+}  // namespace pavrix
