@@ -33,6 +33,8 @@ int main(int argc, char* argv[]) {
         std::fputs(pavrix::PanelUsage().toUtf8().constData(), stdout);
         return 0;
     }
+    // Before the panel reports itself ready: from then on a signal may come.
+    pavrix::QuitOnTerminationSignals(app);
     pavrix::PanelServer server(parsed.options);
     QObject::connect(&server, &pavrix::PanelServer::report,
                      [](const QString& line) { PrintLine(stdout, line); });
@@ -42,6 +44,5 @@ int main(int argc, char* argv[]) {
         PrintProblem(error);
         return 1;
     }
-    pavrix::QuitOnTerminationSignals(app);
     return app.exec();
 }

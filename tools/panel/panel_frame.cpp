@@ -148,14 +148,15 @@ bool DecodeSchedule(std::string_view body, DecodedFrame& frame) {
         !IsTimeField(schedule.hour) || !IsTimeField(schedule.minute)) {
         return false;
     }
-    for (auto items = body.substr(5); !items.empty();) {
-        const auto comma = items.find(',');
-        const auto step = DecodeScheduleStep(items.substr(0, comma));
-        if (!step) {
-            return false;
+    const auto items = body.substr(5);
+    for (std::size_t start = 0; start < items.size();) {
+        const auto comma = items.find(',', start);
+        const auto step = DecodeScheduleStep(items.substr(start, comma - start));
+        if (!step || comma == items.size() - 1) {
+            return false;  // a bad step, or an empty one after a last comma
         }
         schedule.steps.push_back(*step);
-        items = comma == std::string_view::npos ? std::string_view() : items.substr(comma + 1);
+        start = comma == std::string_view::npos ? items.size() : comma + 1;
     }
     frame.scheduleLetter = (*letter)[0];
     frame.schedule = std::move(schedule);
@@ -181,10 +182,17 @@ bool DecodePageLine(std::string_view body, DecodedFrame& frame) {
     return true;
 }
 
+// A row is written without leading zeros, which tells a page line that lost its
+// page tag ("<L01>...") from a scrolling frame.
+bool IsRowNumber(std::string_view text) {
+    const auto digits = text.starts_with('-') ? text.substr(1) : text;
+    return digits == "0" || !digits.starts_with('0');
+}
+
 // "<L" row ">" and the content; the row may carry a minus sign.
 bool DecodeScroll(std::string_view body, DecodedFrame& frame) {
     const auto row = TakeTag(body, "<L");
-    const auto number = row ? SignedNumber(*row) : std::nullopt;
+    const auto number = row && IsRowNumber(*row) ? SignedNumber(*row) : std::nullopt;
     if (!number) {
         return false;
     }

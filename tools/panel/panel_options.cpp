@@ -158,7 +158,7 @@ struct OptionSpec {
 
 constexpr OptionSpec kOptions[] = {
     {"--tcp", "[HOST:]PORT",
-     "listen on TCP, HOST 127.0.0.1 unless given, PORT 0 a free port; repeatable", ApplyTcp},
+     "listen on TCP; HOST 127.0.0.1 unless given; PORT 0: a free one below 32768", ApplyTcp},
     {"--serial", "DEVICE", "open the serial device (8N1); a pty works", ApplySerial},
     {"--baud", "N", "bit rate of the serial device (default 9600)", ApplyBaud},
     {"--id", "N", "play the display ID N, 0 to 255; repeatable (default 1)", ApplyId},

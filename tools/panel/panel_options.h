@@ -11,7 +11,7 @@ namespace pavrix {
 
 struct TcpEndpoint {
     QString host;
-    quint16 port = 0;  // 0: any free port
+    quint16 port = 0;  // 0: any free port below 32768
 };
 
 struct PanelOptions {

@@ -1,5 +1,6 @@
 #include "tools/panel/panel_server.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <QSerialPort>
 #include <QTcpServer>
@@ -9,26 +10,47 @@
 
 namespace pavrix {
 
+namespace {
+
+// The controller keeps a panel's TCP port in a 16-bit signed field, so a port that
+// the system would pick (32768 and up) could not be configured: "any free port"
+// means a free one from 20000 to 32767.
+constexpr int kFirstFreePort = 20000;
+constexpr int kFreePortCount = 32768 - kFirstFreePort;
+
+bool ListenOnFreePort(QTcpServer& server, const QHostAddress& host) {
+    // Each process starts at a place of its own, so panels started together rarely collide.
+    const auto start = static_cast<int>(QCoreApplication::applicationPid() * 37 % kFreePortCount);
+    for (int i = 0; i < kFreePortCount; ++i) {
+        if (server.listen(host,
+                          static_cast<quint16>(kFirstFreePort + (start + i) % kFreePortCount))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 PanelServer::PanelServer(PanelOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_state(m_options.displayIds) {}
 
 bool PanelServer::Start(QString& error) {
+    // The state file exists before the panel reports itself ready.
+    SaveState();
     for (const auto& endpoint : m_options.tcp) {
         if (!Listen(endpoint, error)) {
             return false;
         }
     }
-    if (!m_options.serialDevice.isEmpty() && !OpenSerial(error)) {
-        return false;
-    }
-    // A state file exists from the start, so that readers never miss it.
-    SaveState();
-    return true;
+    return m_options.serialDevice.isEmpty() || OpenSerial(error);
 }
 
 bool PanelServer::Listen(const TcpEndpoint& endpoint, QString& error) {
     auto* server = new QTcpServer(this);
-    if (!server->listen(QHostAddress(endpoint.host), endpoint.port)) {
+    const QHostAddress host(endpoint.host);
+    if (!(endpoint.port == 0 ? ListenOnFreePort(*server, host)
+                             : server->listen(host, endpoint.port))) {
         error = QStringLiteral("cannot listen on %1:%2: %3")
                     .arg(endpoint.host)
                     .arg(endpoint.port)
@@ -100,8 +122,9 @@ void PanelServer::HandleFrame(PanelChannel& channel, const std::string& frame) {
         m_state.Apply(decoded);
     }
     channel.Reply(plan.bytes, plan.delayMs, plan.closeAfter);
-    emit report(QString::fromStdString(ReportFrame(frame, decoded, plan)));
+    // Reply and state file first: whoever reads the report line finds both done.
     SaveState();
+    emit report(QString::fromStdString(ReportFrame(frame, decoded, plan)));
 }
 
 void PanelServer::SaveState() {
