@@ -84,6 +84,10 @@ DryRunLink::DryRunLink(LinkKind kind, std::function<void(const std::string&)> ou
     : m_kind(kind), m_output(std::move(output)) {}
 
 bool DryRunLink::Send(const std::string& frame) {
+    // With no link named, nothing would leave.
+    if (m_kind == LinkKind::None) {
+        return false;
+    }
     m_output(frame);
     return true;
 }

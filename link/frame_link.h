@@ -57,8 +57,8 @@ private:
     LinkKind m_kind;
 };
 
-// Sends nowhere: hands every frame to `output` and takes it as acknowledged.
-// Pauses take no time.
+// Sends nowhere: hands every frame that the link would send to `output` and
+// takes it as acknowledged. Pauses take no time.
 class DryRunLink : public FrameLink {
 public:
     DryRunLink(LinkKind kind, std::function<void(const std::string&)> output);

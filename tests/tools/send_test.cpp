@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QProcess>
+
+#include "core/settings.h"
+#include "tests/support/shared_state.h"
+#include "tools/send/send_options.h"
+
+namespace pavrix {
+namespace {
+
+TEST(SendArgumentsTest, ReadsCommandsAndTheirOptions) {
+    const auto parsed = ParseSendArguments({"--settings", "x.ini", "--dry-run", "run-page", "--id",
+                                            "16", "--page", " 7 ", "--tick-ms", "1"});
+    ASSERT_TRUE(parsed.request) << parsed.error;
+    const SendRequest& request = *parsed.request;
+    EXPECT_EQ(request.subcommand, "run-page");
+    EXPECT_EQ(request.settingsFile, QStringLiteral("x.ini"));
+    EXPECT_TRUE(request.dryRun);
+    EXPECT_EQ(request.id, 16);
+    EXPECT_EQ(request.page, " 7 ");
+    EXPECT_EQ(request.tickMs, 1);
+}
+
+TEST(SendArgumentsTest, RefusesWhatItCannotRun) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"poll"},
+        {"poll", "--id", "256"},
+        {"poll", "--id", "-1"},
+        {"poll", "--id", "1x"},
+        {"poll", "--id"},
+        {"delete-page", "--id", "1"},
+        {"reboot", "--id", "1"},
+        {"poll", "--id", "1", "--colour", "red"},
+        {"poll", "list", "--id", "1"},
+        {"poll", "--id", "1", "--tick-ms", "0"},
+    };
+    for (const auto& arguments : cases) {
+        const auto parsed = ParseSendArguments(arguments);
+        EXPECT_FALSE(parsed.request) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+struct SendRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// pavrix-send as a script runs it.
+SendRun RunSend(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"), arguments);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+class SendDryRunTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        WriteFile(QStringLiteral("pavrix.ini"),
+                  "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n"
+                  "ID200=1x096,Mono,127.0.0.1:2\r\n[Communication]\r\nSendMode=TCPIP\r\n");
+    }
+    SendRun Send(QStringList arguments) {
+        return RunSend(QStringList{"--settings", Path(QStringLiteral("pavrix.ini"))} + arguments);
+    }
+};
+
+TEST_F(SendDryRunTest, ListsTheDisplaysAsTheDialogsDo) {
+    SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
+    LoadSettings();
+    std::string expected;
+    for (const std::string& entry : DisplayIdListEntries(true)) {
+        expected += entry + "\n";
+    }
+    const SendRun run = Send({"list"});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_NE(run.out.find("ID200"), std::string::npos);
+}
+
+TEST_F(SendDryRunTest, PrintsEachFrameOnceAndTheMessageOnErrors) {
+    const struct {
+        QStringList arguments;
+        const char* frames;
+        const char* message;
+    } cases[] = {
+        {{"--dry-run", "poll", "--id", "10"}, "<ID0A><?>\\r\\n\n", "Command is sent successfully!"},
+        {{"--dry-run", "delete-all", "--id", "200"},
+         "<IDC8><D*>\\r\\n\n",
+         "All pages are deleted!"},
+        {{"--dry-run", "delete-page", "--id", "10", "--page", "7"},
+         "<ID0A><D007>\\r\\n\n",
+         "Page 7 is deleted."},
+        {{"--dry-run", "run-page", "--id", "10", "--page", "abc"},
+         "<ID0A><RPabc>\\r\\n\n",
+         "Page abc is running."},
+    };
+    for (const auto& c : cases) {
+        const SendRun run = Send(c.arguments);
+        EXPECT_EQ(run.status, kExitOk) << c.frames;
+        EXPECT_EQ(run.out, c.frames);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(SendDryRunTest, ClockCarriesTodaysDateWithoutAPrefix) {
+    const SendRun run = Send({"--dry-run", "clock", "--id", "10"});
+    EXPECT_EQ(run.status, kExitOk);
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyMMdd")).toStdString();
+    ASSERT_EQ(run.out.size(), std::string("<T0000000000000>\\r\\n\n").size()) << run.out;
+    EXPECT_EQ(run.out.substr(0, 8), "<T" + today) << "unless run across midnight";
+    EXPECT_NE(run.err.find("Set Clock Finished!"), std::string::npos);
+}
+
+TEST_F(SendDryRunTest, InvalidInputExitsWithTwo) {
+    for (const QStringList& arguments :
+         {QStringList{"poll", "--id", "11"}, QStringList{"poll"}, QStringList{"frobnicate"}}) {
+        const SendRun run = Send(arguments);
+        EXPECT_EQ(run.status, kExitInvalid) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(RunSend({"--help"}).status, kExitOk);
+}
+
+TEST_F(SendDryRunTest, WithNoLinkNamedNothingLeavesAndTheCommandFails) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n"
+              "[Communication]\r\nSendMode=NONE\r\nDelay Period=0\r\n");
+    const SendRun run = Send({"--dry-run", "poll", "--id", "10"});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("Polling error!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pavrix

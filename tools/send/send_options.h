@@ -1,0 +1,35 @@
+// The command line of pavrix-send.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pavrix {
+
+inline constexpr int kExitOk = 0;       // acknowledged, or reported as done
+inline constexpr int kExitFailed = 1;   // the transfer or the link failed
+inline constexpr int kExitInvalid = 2;  // usage, display, file or dimension
+
+struct SendRequest {
+    std::string subcommand;  // list, poll, clock, delete-all, delete-page, run-page
+    QString settingsFile;    // empty: the program folder's pavrix.ini
+    bool dryRun = false;
+    bool help = false;
+    int tickMs = 100;  // real milliseconds between two ticks of the 100 ms timer
+    std::optional<int> id;
+    std::optional<std::string> page;
+};
+
+// The request, or the reason the command line is wrong.
+struct ParsedArguments {
+    std::optional<SendRequest> request;
+    std::string error;
+};
+
+ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments);
+
+std::string SendUsage();
+
+}  // namespace pavrix
