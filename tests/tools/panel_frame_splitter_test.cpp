@@ -37,6 +37,7 @@ TEST(FrameSplitterTest, DropsAnOverlongFrameUpToItsCrLfAndGoesOn) {
     FrameSplitter splitter(16);
     EXPECT_EQ(splitter.Feed(std::string(10, 'x')), Frames{});
     EXPECT_EQ(splitter.Feed(std::string(10, 'y') + "\r"), Frames{});
+    EXPECT_EQ(splitter.TakeDroppedBytes(), 0u);  // counted once the frame has ended
     // The CR LF of the dropped frame arrives split; the frame after it is whole.
     EXPECT_EQ(splitter.Feed("\n<ID01><?>\r\n"), Frames{"<ID01><?>\r\n"});
     EXPECT_EQ(splitter.TakeDroppedBytes(), 22u);

@@ -12,7 +12,8 @@ std::vector<std::string> FrameSplitter::Feed(std::string_view bytes) {
          end = m_pending.find(kFrameEnd, start)) {
         const std::size_t next = end + kFrameEnd.size();
         if (m_discarding) {
-            m_dropped += next - start;
+            m_dropped += m_dropping + (next - start);
+            m_dropping = 0;
             m_discarding = false;
         } else {
             frames.emplace_back(m_pending, start, next - start);
@@ -23,7 +24,7 @@ std::vector<std::string> FrameSplitter::Feed(std::string_view bytes) {
     if (m_pending.size() > m_max) {
         // Keep a last CR: it may be the start of the CR LF that ends the frame.
         const std::size_t keep = m_pending.back() == '\r' ? 1 : 0;
-        m_dropped += m_pending.size() - keep;
+        m_dropping += m_pending.size() - keep;
         m_pending.erase(0, m_pending.size() - keep);
         m_discarding = true;
     }

@@ -20,13 +20,14 @@ public:
     // CR LF. A frame that grows past the limit is dropped up to its CR LF.
     std::vector<std::string> Feed(std::string_view bytes);
 
-    // Bytes dropped since the last call, as parts of overlong frames.
+    // The size of the overlong frames that ended (with their CR LF) since the last call.
     std::size_t TakeDroppedBytes();
 
 private:
     std::string m_pending;
-    std::size_t m_scanned = 0;  // bytes of m_pending known to hold no CR LF start
-    bool m_discarding = false;  // inside an overlong frame: drop up to the next CR LF
+    std::size_t m_scanned = 0;   // bytes of m_pending known to hold no CR LF start
+    bool m_discarding = false;   // inside an overlong frame: drop up to the next CR LF
+    std::size_t m_dropping = 0;  // dropped bytes of the overlong frame not yet ended
     std::size_t m_dropped = 0;
     std::size_t m_max;
 };

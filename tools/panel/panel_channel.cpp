@@ -1,6 +1,7 @@
 #include "tools/panel/panel_channel.h"
 
 #include <QAbstractSocket>
+#include <QSerialPort>
 #include <QTimer>
 
 namespace pavrix {
@@ -50,6 +51,8 @@ void PanelChannel::WriteNow(const std::string& bytes, bool closeAfter) {
     // Hand the reply to the system now, before the frame's report line goes out.
     if (auto* socket = qobject_cast<QAbstractSocket*>(m_device)) {
         socket->flush();
+    } else if (auto* port = qobject_cast<QSerialPort*>(m_device)) {
+        port->flush();
     }
     if (closeAfter) {
         CloseWhenWritten();

@@ -17,7 +17,7 @@ class PanelChannel;
 struct ChannelHandlers {
     // Once for every frame that arrives, CR LF included.
     std::function<void(PanelChannel& channel, const std::string& frame)> frame;
-    // When bytes of a frame that grew too long without CR LF were dropped.
+    // When frames that grew too long before their CR LF were dropped; bytes in all.
     std::function<void(PanelChannel& channel, std::size_t bytes)> dropped;
 };
 

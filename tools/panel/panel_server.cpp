@@ -107,7 +107,7 @@ PanelChannel* PanelServer::AddChannel(QIODevice* device, const QString& name) {
         HandleFrame(channel, frame);
     };
     handlers.dropped = [this](PanelChannel& channel, std::size_t bytes) {
-        emit warning(QStringLiteral("%1: dropped %2 bytes of a frame without CR LF")
+        emit warning(QStringLiteral("%1: dropped %2 bytes of overlong frames")
                          .arg(channel.name())
                          .arg(bytes));
     };
