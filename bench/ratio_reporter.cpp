@@ -15,7 +15,12 @@ struct Ratio {
     std::string measured;
     std::string baseline;
     double aim;
+    std::string counter;
 };
+
+std::string Key(const std::string& name, const std::string& counter) {
+    return counter.empty() ? name : name + "/" + counter;
+}
 
 std::vector<Ratio>& Ratios() {
     static std::vector<Ratio> ratios;
@@ -30,6 +35,9 @@ public:
             // A benchmark that failed has no time to compare.
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
                 m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                for (const auto& [counter, value] : run.counters) {
+                    m_times[Key(run.benchmark_name(), counter)] = value;
+                }
             }
         }
     }
@@ -41,8 +49,9 @@ private:
 
 }  // namespace
 
-void AddRatio(const std::string& measured, const std::string& baseline, double aim) {
-    Ratios().push_back({measured, baseline, aim});
+void AddRatio(const std::string& measured, const std::string& baseline, double aim,
+              const std::string& counter) {
+    Ratios().push_back({measured, baseline, aim, counter});
 }
 
 int RunWithRatios(int argc, char** argv) {
@@ -54,15 +63,16 @@ int RunWithRatios(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Ratio& ratio : Ratios()) {
-        const auto measured = reporter.times().find(ratio.measured);
-        const auto baseline = reporter.times().find(ratio.baseline);
+        const auto measured = reporter.times().find(Key(ratio.measured, ratio.counter));
+        const auto baseline = reporter.times().find(Key(ratio.baseline, ratio.counter));
         if (measured == reporter.times().end() || baseline == reporter.times().end() ||
             baseline->second <= 0) {
             continue;
         }
         const double value = measured->second / baseline->second;
-        std::printf("ratio %s / %s = %.2f (aim: at most %.1f) %s\n", ratio.measured.c_str(),
-                    ratio.baseline.c_str(), value, ratio.aim,
+        const std::string of = ratio.counter.empty() ? "" : " of " + ratio.counter;
+        std::printf("ratio %s / %s%s = %.3f (aim: at most %.3f) %s\n", ratio.measured.c_str(),
+                    ratio.baseline.c_str(), of.c_str(), value, ratio.aim,
                     value <= ratio.aim ? "within aim" : "ABOVE AIM");
     }
     benchmark::Shutdown();

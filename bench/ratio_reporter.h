@@ -5,9 +5,10 @@
 
 namespace pavrix::bench {
 
-// After the run, prints measured / baseline (per-iteration real time) and
-// whether it is within the aim.
-void AddRatio(const std::string& measured, const std::string& baseline, double aim);
+// After the run, prints measured / baseline and whether it is within the aim:
+// of their per-iteration real times, or of a user counter of both when one is named.
+void AddRatio(const std::string& measured, const std::string& baseline, double aim,
+              const std::string& counter = {});
 
 // Runs the registered benchmarks inside a QApplication on the offscreen
 // platform, then prints the ratios.
