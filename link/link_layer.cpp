@@ -62,10 +62,30 @@ bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
     return AckStatus == 1;
 }
 
+// A device that vanishes (an adapter pulled, a pty closed) keeps reporting
+// itself readable and every read fails; closing the port on the first failure
+// keeps the waits asleep. The next transfer opens it again.
+void CloseOnReadFailure(QSerialPort& port) {
+    static const char* const kGuarded = "pavrixClosesOnReadFailure";
+    if (port.property(kGuarded).toBool()) {
+        return;
+    }
+    port.setProperty(kGuarded, true);
+    QObject::connect(&port, &QSerialPort::errorOccurred, &port,
+                     [&port](QSerialPort::SerialPortError error) {
+                         const bool unreadable =
+                             error == QSerialPort::ReadError || error == QSerialPort::ResourceError;
+                         if (unreadable && port.isOpen()) {
+                             port.close();
+                         }
+                     });
+}
+
 }  // namespace
 
 bool OpenSerialPort(QSerialPort& port) {
     CloseSerialPort(port);
+    CloseOnReadFailure(port);
     port.setPortName(SerialDeviceForPort(IniFile::Load(SettingsFilePath()), LinkSettings.ComPort));
     const bool opened = port.setBaudRate(LinkSettings.Baudrate) &&
                         port.setParity(QSerialPort::NoParity) &&

@@ -258,6 +258,9 @@ TEST_F(SerialLinkTest, AVanishingDeviceEndsTheWaitByTimeOut) {
     EXPECT_FALSE(WaitSerialAck(port, timer, 1));
     EXPECT_EQ(AckStatus, -1);
     EXPECT_EQ(ticks.count(), 11);
+    // Left open, its failing reads would wake the wait without end.
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(WriteFrame(port, "<ID01><?>\r\n"));
 }
 
 TEST(WaitTicksTest, EndsAtTheTickThatReachesTheTime) {

@@ -82,7 +82,9 @@ bool PanelServer::OpenSerial(QString& error) {
     connect(port, &QSerialPort::errorOccurred, m_serial,
             [this, port](QSerialPort::SerialPortError e) {
                 // The device went away (a pulled cable, an ended pty): stop using it.
-                if (e == QSerialPort::ResourceError) {
+                // Its reads then fail again and again, so a read error counts too.
+                if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) &&
+                    port->isOpen()) {
                     emit warning(QStringLiteral("serial device %1 lost: %2")
                                      .arg(m_options.serialDevice, port->errorString()));
                     port->close();
