@@ -102,6 +102,42 @@ void SilentPanelFiveAttempts(benchmark::State& state) {
 }
 BENCHMARK(SilentPanelFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Five polls over a serial device that has vanished (its pty pair ended).
+void VanishedDeviceFiveAttempts(benchmark::State& state) {
+    pavrix::testing::PtyPair pty;
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("pavrix.ini"));
+    QFile file(settings);
+    if (!pty.ok() || !file.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("no pty pair");
+        return;
+    }
+    file.write("[Serial Devices]\r\nCOM1=" + pty.first().toLocal8Bit() + "\r\n");
+    file.close();
+    pavrix::SetSettingsFilePath(settings);
+    pavrix::LinkSettings.SendMode = "RS232";
+    pavrix::LinkSettings.ComPort = 1;
+    pavrix::LinkSettings.DelayPeriod = 300;
+    QSerialPort port;
+    QTcpSocket client;
+    pavrix::TransferTimer timer;
+    pavrix::TransferLink link(port, client, timer);
+    if (link.Open({}) != pavrix::LinkOpenResult::Opened) {
+        state.SkipWithError("the pty did not open");
+        return;
+    }
+    pty.Stop();
+    bool acknowledged = true;
+    ReportCpuShare(state, [&] {
+        acknowledged = pavrix::ExchangeFrame(link, 1, pavrix::AddressPrefix(1) + "<?>\r\n");
+    });
+    link.Close();
+    if (acknowledged) {
+        state.SkipWithError("a vanished device answered");
+    }
+}
+BENCHMARK(VanishedDeviceFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The far end of a link, on a thread of its own: reads a frame up to CR LF,
 // answers it at once and notes when its answer's last byte was written.
 class AnsweringPeer {
@@ -315,6 +351,8 @@ BENCHMARK(RawWaitPty)->Iterations(200)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     // A wait that sleeps costs a hundredth of one that spins, at most.
     pavrix::bench::AddRatio("SilentPanelFiveAttempts/iterations:1", "SpinningWait/iterations:1",
+                            0.01, "cpu_share");
+    pavrix::bench::AddRatio("VanishedDeviceFiveAttempts/iterations:1", "SpinningWait/iterations:1",
                             0.01, "cpu_share");
     // The acknowledgement wait against a blocking read of the same bytes.
     pavrix::bench::AddRatio("AckWaitTcp/iterations:200", "RawWaitTcp/iterations:200", 20,
