@@ -51,7 +51,8 @@ TEST(PanelStateTest, DeletesPagesButKeepsSchedulesAndRows) {
     };
     auto frames = written;
     frames.push_back("<ID01><D001>\r\n");
-    const DisplayPanel* panel = StateAfter({1}, frames).Panel(1);
+    const PanelState state = StateAfter({1}, frames);
+    const DisplayPanel* panel = state.Panel(1);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->pages.contains(1));
     EXPECT_TRUE(panel->pages.contains(2));
