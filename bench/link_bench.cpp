@@ -58,6 +58,29 @@ void ReportCpuShare(benchmark::State& state, Work work) {
     state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
 }
 
+// Five polls that nobody answers, then the link closed.
+void ReportFailingPolls(benchmark::State& state, pavrix::TransferLink& link) {
+    bool acknowledged = true;
+    ReportCpuShare(state, [&] {
+        acknowledged = pavrix::ExchangeFrame(link, 1, pavrix::AddressPrefix(1) + "<?>\r\n");
+    });
+    link.Close();
+    if (acknowledged) {
+        state.SkipWithError("a poll was answered");
+    }
+}
+
+// A settings file in `dir` whose port 1 is the device; empty when it cannot be written.
+QString SerialDeviceSettings(const QTemporaryDir& dir, const QString& device) {
+    const QString settings = dir.filePath(QStringLiteral("pavrix.ini"));
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write("[Serial Devices]\r\nCOM1=" + device.toLocal8Bit() + "\r\n");
+    return settings;
+}
+
 // A spinning wait: what a wait that polls instead of sleeping costs.
 void SpinningWait(benchmark::State& state) {
     ReportCpuShare(state, [] {
@@ -91,14 +114,7 @@ void SilentPanelFiveAttempts(benchmark::State& state) {
         state.SkipWithError("no connection to the virtual panel");
         return;
     }
-    bool acknowledged = true;
-    ReportCpuShare(state, [&] {
-        acknowledged = pavrix::ExchangeFrame(link, 1, pavrix::AddressPrefix(1) + "<?>\r\n");
-    });
-    link.Close();
-    if (acknowledged) {
-        state.SkipWithError("the silent panel answered");
-    }
+    ReportFailingPolls(state, link);
 }
 BENCHMARK(SilentPanelFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -106,14 +122,11 @@ BENCHMARK(SilentPanelFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond)
 void VanishedDeviceFiveAttempts(benchmark::State& state) {
     pavrix::testing::PtyPair pty;
     QTemporaryDir dir;
-    const QString settings = dir.filePath(QStringLiteral("pavrix.ini"));
-    QFile file(settings);
-    if (!pty.ok() || !file.open(QIODevice::WriteOnly)) {
+    const QString settings = pty.ok() ? SerialDeviceSettings(dir, pty.first()) : QString();
+    if (settings.isEmpty()) {
         state.SkipWithError("no pty pair");
         return;
     }
-    file.write("[Serial Devices]\r\nCOM1=" + pty.first().toLocal8Bit() + "\r\n");
-    file.close();
     pavrix::SetSettingsFilePath(settings);
     pavrix::LinkSettings.SendMode = "RS232";
     pavrix::LinkSettings.ComPort = 1;
@@ -127,14 +140,7 @@ void VanishedDeviceFiveAttempts(benchmark::State& state) {
         return;
     }
     pty.Stop();
-    bool acknowledged = true;
-    ReportCpuShare(state, [&] {
-        acknowledged = pavrix::ExchangeFrame(link, 1, pavrix::AddressPrefix(1) + "<?>\r\n");
-    });
-    link.Close();
-    if (acknowledged) {
-        state.SkipWithError("a vanished device answered");
-    }
+    ReportFailingPolls(state, link);
 }
 BENCHMARK(VanishedDeviceFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -299,15 +305,12 @@ int OpenRawPty(const QString& device) {
 void AckWaitPty(benchmark::State& state) {
     pavrix::testing::PtyPair pty;
     QTemporaryDir dir;
-    const QString settings = dir.filePath(QStringLiteral("pavrix.ini"));
-    QFile file(settings);
-    const int peerFd = pty.ok() ? OpenRawPty(pty.second()) : -1;
-    if (peerFd < 0 || !file.open(QIODevice::WriteOnly)) {
+    const QString settings = pty.ok() ? SerialDeviceSettings(dir, pty.first()) : QString();
+    const int peerFd = settings.isEmpty() ? -1 : OpenRawPty(pty.second());
+    if (peerFd < 0) {
         state.SkipWithError("no pty pair");
         return;
     }
-    file.write("[Serial Devices]\r\nCOM1=" + pty.first().toLocal8Bit() + "\r\n");
-    file.close();
     pavrix::SetSettingsFilePath(settings);
     pavrix::LinkSettings.ComPort = 1;
     QSerialPort port;
