@@ -69,6 +69,9 @@ void frmCommand::Load() {
         ListCommand->addItem(QString::fromLatin1(text));
     }
     ListCommand->setCurrentRow(0);
+    // Tall enough for the five commands, no more.
+    ListCommand->setFixedHeight(ListCommand->sizeHintForRow(0) * ListCommand->count() +
+                                2 * ListCommand->frameWidth() + 4);
     if (LanguageOn) {
         LangApplyFrmCommand(*this);
     }

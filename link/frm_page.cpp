@@ -39,6 +39,9 @@ frmPage::frmPage(QWidget* parent)
 
     PageDialogResult = false;
     txtPage->setText(QStringLiteral("001"));
+    // Typing replaces the proposed page rather than adding to it (7, not 0017).
+    txtPage->selectAll();
+    txtPage->setFocus();
     if (LanguageOn) {
         LangApplyFrmPage(*this);
     }

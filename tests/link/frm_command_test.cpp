@@ -197,6 +197,13 @@ TEST_F(FrmCommandTest, CommandNamesComeFromTheLanguageFileWhereGiven) {
     EXPECT_EQ(dialog->ListCommand->item(4)->text(), QStringLiteral("Seite zeigen"));
 }
 
+TEST_F(FrmCommandTest, TypingInThePageDialogReplacesTheProposedPage) {
+    frmPage page;
+    page.show();
+    QTest::keyClicks(page.txtPage, QStringLiteral("7"));
+    EXPECT_EQ(page.txtPage->text(), QStringLiteral("7"));
+}
+
 TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
     frmPage page;
     page.show();
