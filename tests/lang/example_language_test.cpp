@@ -1,0 +1,99 @@
+// The German language file shipped in examples/ works as the program reads it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lang/lang_file.h"
+#include "platform/code_page.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+const QString kLangFile = QStringLiteral("langSetting.INI");
+
+std::string ExampleFileBytes() {
+    QFile file(QStringLiteral(PAVRIX_FIXTURES "/../../examples/langSetting.INI"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll().toStdString();
+}
+
+class ExampleLanguageTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        m_utf8 = ExampleFileBytes();
+        ASSERT_FALSE(m_utf8.empty());
+        LanguageOn = true;
+    }
+
+    std::string m_utf8;
+};
+
+TEST_F(ExampleLanguageTest, IsUtf8WithoutByteOrderMarkAndWithCrLfLines) {
+    EXPECT_TRUE(IsValidUtf8(m_utf8));
+    EXPECT_EQ(m_utf8.front(), ';');
+    EXPECT_EQ(m_utf8.back(), '\n');
+    for (std::size_t at = m_utf8.find('\n'); at != std::string::npos;
+         at = m_utf8.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && m_utf8[at - 1] == '\r') << "bare LF at byte " << at;
+    }
+}
+
+// The German text of every row, checked as it is read.
+std::vector<QString> GermanTextsOfTheTable() {
+    std::vector<QString> texts;
+    for (const TranslationRow& row : TranslationTable()) {
+        SCOPED_TRACE(row.english);
+        const QString english = QLatin1String(row.english);
+        const QString value =
+            LangRead(QLatin1String(row.section), QLatin1String(row.key), QString());
+        EXPECT_FALSE(value.isEmpty());
+        EXPECT_NE(value, english);
+        EXPECT_EQ(LangTranslate(english), value);
+        texts.push_back(value);
+    }
+    return texts;
+}
+
+// Every message text and title comes out in German, whether the file is kept
+// in UTF-8 or in the workstation's 8-bit code page.
+TEST_F(ExampleLanguageTest, TranslatesEveryRowOfTheTableInBothEncodings) {
+    WriteFile(kLangFile, m_utf8);
+    const std::vector<QString> fromUtf8 = GermanTextsOfTheTable();
+
+    const std::optional<std::string> cp1252 = ToCp1252(QString::fromUtf8(m_utf8));
+    ASSERT_TRUE(cp1252.has_value());
+    // The umlauts make the converted file invalid UTF-8, so it is read as Windows-1252.
+    ASSERT_FALSE(IsValidUtf8(*cp1252));
+    WriteFile(kLangFile, *cp1252);
+    EXPECT_EQ(GermanTextsOfTheTable(), fromUtf8);
+}
+
+// The schedule frame carries the letter of the effect: entry i of the list is
+// the effect with letter A + i, and no two entries share a name.
+TEST_F(ExampleLanguageTest, EveryFeatureNameGivesTheLetterOfItsPlace) {
+    WriteFile(kLangFile, m_utf8);
+    const QString section = QStringLiteral("frmDelay");
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const QString name =
+            LangRead(section, QStringLiteral("ListFeature.List(%1)").arg(i), QString());
+        if (i >= 8) {
+            EXPECT_TRUE(name.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(name.isEmpty());
+        EXPECT_EQ(LangFeatureLetter(name), static_cast<char>('A' + i));
+        // The schedule file keeps a feature name in 20 characters.
+        EXPECT_LE(name.size(), 20);
+    }
+}
+
+}  // namespace
+}  // namespace pavrix
