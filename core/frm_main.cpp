@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <cmath>
 
+#include "core/frm_config.h"
 #include "core/main_layout.h"
 #include "core/settings.h"
 #include "lang/frm_localisers.h"
@@ -77,11 +78,11 @@ frmMain::frmMain(QWidget* parent)
     butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
 
     // Their tools are not part of this build yet.
-    for (QWidget* button :
-         {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
-          static_cast<QWidget*>(butConfigEdit), static_cast<QWidget*>(butShiftMsg)}) {
+    for (QWidget* button : {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
+                            static_cast<QWidget*>(butShiftMsg)}) {
         button->setEnabled(false);
     }
+    connect(butConfigEdit, &QToolButton::clicked, this, &frmMain::onButConfigEditClicked);
     connect(butCommand, &QToolButton::clicked, this, &frmMain::onButCommandClicked);
     connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
 
@@ -130,6 +131,11 @@ void frmMain::showEvent(QShowEvent* event) {
     if (m_outerWidthTwips > 0 && frameGeometry().width() != Px(m_outerWidthTwips)) {
         SetOuterWidthTwips(m_outerWidthTwips);
     }
+}
+
+void frmMain::onButConfigEditClicked() {
+    frmConfig dialog(this);
+    dialog.exec();
 }
 
 void frmMain::onButCommandClicked() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "core/frm_config.h"
 #include "core/frm_main.h"
 #include "lang/lang_file.h"
 #include "link/frm_command.h"
@@ -44,10 +45,19 @@ QString Caption(const QWidget* control) {
     return control->isWindow() ? control->windowTitle() : QString();
 }
 
-// Each key in order, with the control's current caption as its default.
-void ApplyCaptions(const QString& section, std::initializer_list<CaptionKey> rows) {
+enum class Weight { Designed, Regular };
+
+// Each key in order, with the control's current caption as its default. The
+// rows marked not bold switch to regular weight, whether the key is there or not.
+void ApplyCaptions(const QString& section, std::initializer_list<CaptionKey> rows,
+                   Weight weight = Weight::Designed) {
     for (const CaptionKey& row : rows) {
         SetCaption(row.control, LangRead(section, QLatin1String(row.key), Caption(row.control)));
+        if (weight == Weight::Regular) {
+            QFont font = row.control->font();
+            font.setBold(false);
+            row.control->setFont(font);
+        }
     }
 }
 
@@ -63,6 +73,36 @@ void LangApplyFrmMain(frmMain& window) {
                                                  {"lblCompanyName.Caption", window.lblCompanyName},
                                                  {"lblCopyRight.Caption", window.lblCopyRight},
                                              });
+}
+
+void LangApplyFrmConfig(frmConfig& window) {
+    const QString section = QStringLiteral("frmConfig");
+    ApplyCaptions(section, {
+                               {"frmConfig.Caption", &window},
+                               {"frmConfig.FrameSelection", window.FrameSelection},
+                               {"frmConfig.optRS232", window.optRS232},
+                               {"frmConfig.optTCPIP", window.optTCPIP},
+                               {"frmConfig.FrameIDConfig", window.FrameIDConfig},
+                           });
+    ApplyCaptions(section,
+                  {
+                      {"frmConfig.lblIDNumber", window.lblIDNumber},
+                      {"frmConfig.lblColor", window.lblColor},
+                      {"frmConfig.lblRow", window.lblRow},
+                      {"frmConfig.lblCol", window.lblCol},
+                      {"frmConfig.butAdd", window.butAdd},
+                      {"frmConfig.butRemove", window.butRemove},
+                      {"frmConfig.butOK", window.butOK},
+                      {"frmConfig.butCancel", window.butCancel},
+                  },
+                  Weight::Regular);
+    ApplyCaptions(section, {
+                               {"frmConfig.FrameComm", window.FrameComm},
+                               {"frmConfig.PanelSerial", window.PanelSerial},
+                               {"frmConfig.lblIPAdress", window.lblIPAdress},
+                               {"frmConfig.lblIPport", window.lblIPport},
+                               {"frmConfig.FrameBaudRate", window.FrameBaudRate},
+                           });
 }
 
 void LangApplyFrmCommand(frmCommand& window) {

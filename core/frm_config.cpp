@@ -1,0 +1,414 @@
+#include "core/frm_config.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+
+#include "core/config_rules.h"
+#include "core/numeric_value.h"
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "platform/code_page.h"
+#include "platform/cp1252_validator.h"
+#include "platform/ini_file.h"
+#include "platform/prompts.h"
+
+namespace pavrix {
+
+namespace {
+
+template <typename T>
+T* Named(T* control, const char* name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+// The labels and buttons of the ID configuration are designed bold; the
+// language file's captions show them in regular weight.
+template <typename T>
+T* Bold(T* control) {
+    QFont font = control->font();
+    font.setBold(true);
+    control->setFont(font);
+    return control;
+}
+
+QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
+
+// Focus that leaves with the window (a message box, another program) is not
+// the operator leaving the field.
+bool LeavesTheField(const QFocusEvent& event) {
+    return event.reason() != Qt::ActiveWindowFocusReason && event.reason() != Qt::PopupFocusReason;
+}
+
+constexpr std::int16_t kIdRange[2] = {0, kDisplayCount - 1};
+constexpr std::int16_t kRowRange[2] = {1, 12};
+constexpr std::int16_t kColumnRange[2] = {1, 3000};
+constexpr int kComPorts = 4;
+// The options that a Baudrate of the settings file selects at load.
+constexpr int kPreselectedBaudrates[] = {1200, 2400, 4800, 9600};
+
+}  // namespace
+
+ConfigNumberField::ConfigNumberField(std::int16_t low, std::int16_t high, QWidget* parent)
+    : QLineEdit(parent), m_low(low), m_high(high), m_value(low) {
+    connect(this, &QLineEdit::textChanged, this, &ConfigNumberField::onTextChanged);
+}
+
+void ConfigNumberField::setValue(std::int16_t value) {
+    m_value = value;
+    ShowValue();
+}
+
+void ConfigNumberField::ShowValue() {
+    const QString text = QString::number(m_value);
+    if (this->text() != text) {
+        setText(text);
+    }
+}
+
+void ConfigNumberField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_next != nullptr) {
+            m_next->setFocus(Qt::OtherFocusReason);
+        }
+        event->accept();
+        return;
+    }
+    // Keys that type no character (arrows, Delete, shortcuts) keep their use.
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.front().isPrint();
+    const bool digit = typed.size() == 1 && typed.front() >= u'0' && typed.front() <= u'9';
+    if (printable && !digit) {
+        ActivePrompts().Beep();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void ConfigNumberField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    end(false);
+}
+
+void ConfigNumberField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (LeavesTheField(*event) && text().trimmed().isEmpty()) {
+        ShowValue();
+    }
+}
+
+void ConfigNumberField::onTextChanged(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return;
+    }
+    const std::optional<std::string> bytes = ToCp1252(trimmed);
+    const std::int16_t number = bytes ? NumericValue(*bytes) : std::int16_t{0};
+    if (bytes && number >= m_low && number <= m_high) {
+        m_value = number;
+        ShowValue();
+        return;
+    }
+    ShowValue();
+    end(false);
+    ActivePrompts().Beep();
+}
+
+frmConfig::frmConfig(QWidget* parent)
+    : QDialog(parent),
+      FrameSelection(
+          Named(new QGroupBox(QStringLiteral("Communication Selection"), this), "FrameSelection")),
+      optRS232(Named(new QRadioButton(QStringLiteral("RS-232 Serial Port"), FrameSelection),
+                     "optRS232")),
+      optTCPIP(
+          Named(new QRadioButton(QStringLiteral("TCP/IP Network"), FrameSelection), "optTCPIP")),
+      FrameComm(Named(new QGroupBox(QStringLiteral("Communication"), this), "FrameComm")),
+      PanelSerial(Named(new QGroupBox(QStringLiteral("Serial Port"), FrameComm), "PanelSerial")),
+      ListComPort(Named(new QListWidget(PanelSerial), "ListComPort")),
+      FrameBaudRate(Named(new QGroupBox(QStringLiteral("Baudrate"), FrameComm), "FrameBaudRate")),
+      Opt300(Named(new QRadioButton(QStringLiteral("300"), FrameBaudRate), "Opt300")),
+      Opt600(Named(new QRadioButton(QStringLiteral("600"), FrameBaudRate), "Opt600")),
+      opt1200(Named(new QRadioButton(QStringLiteral("1200"), FrameBaudRate), "opt1200")),
+      opt2400(Named(new QRadioButton(QStringLiteral("2400"), FrameBaudRate), "opt2400")),
+      opt4800(Named(new QRadioButton(QStringLiteral("4800"), FrameBaudRate), "opt4800")),
+      opt9600(Named(new QRadioButton(QStringLiteral("9600"), FrameBaudRate), "opt9600")),
+      lblIPAdress(Named(new QLabel(QStringLiteral("IP Address"), FrameComm), "lblIPAdress")),
+      txtIPAddress(Named(new QLineEdit(FrameComm), "txtIPAddress")),
+      lblIPport(Named(new QLabel(QStringLiteral("IP PortNo"), FrameComm), "lblIPport")),
+      txtIPPortNo(Named(new QLineEdit(FrameComm), "txtIPPortNo")),
+      FrameIDConfig(
+          Named(new QGroupBox(QStringLiteral("ID Configuration"), this), "FrameIDConfig")),
+      lblIDNumber(
+          Bold(Named(new QLabel(QStringLiteral("ID number"), FrameIDConfig), "lblIDNumber"))),
+      txtID(Named(new ConfigNumberField(kIdRange[0], kIdRange[1], FrameIDConfig), "txtID")),
+      lblRow(Bold(Named(new QLabel(QStringLiteral("No. of Row"), FrameIDConfig), "lblRow"))),
+      txtRow(Named(new ConfigNumberField(kRowRange[0], kRowRange[1], FrameIDConfig), "txtRow")),
+      lblCol(Bold(Named(new QLabel(QStringLiteral("No. of dot-column"), FrameIDConfig), "lblCol"))),
+      txtcol(
+          Named(new ConfigNumberField(kColumnRange[0], kColumnRange[1], FrameIDConfig), "txtcol")),
+      lblColor(Bold(Named(new QLabel(QStringLiteral("Color Type"), FrameIDConfig), "lblColor"))),
+      ComboColorType(Named(new QComboBox(FrameIDConfig), "ComboColorType")),
+      butAdd(Bold(Named(new QPushButton(QStringLiteral("Add >>"), FrameIDConfig), "butAdd"))),
+      butRemove(Bold(Named(new QPushButton(QStringLiteral("Remove"), FrameIDConfig), "butRemove"))),
+      List1(Named(new QListWidget(FrameIDConfig), "List1")),
+      butOK(Bold(Named(new QPushButton(QStringLiteral("OK"), FrameIDConfig), "butOK"))),
+      butCancel(Bold(Named(new QPushButton(QStringLiteral("Cancel"), FrameIDConfig), "butCancel"))),
+      m_baudRates(new QButtonGroup(this)) {
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Configuration"));
+    optRS232->setChecked(true);
+    txtIPAddress->setText(QStringLiteral("0.0.0.0"));
+    txtIPPortNo->setText(QStringLiteral("80"));
+    for (QLineEdit* field : {txtIPAddress, txtIPPortNo}) {
+        field->setValidator(new Cp1252Validator(field));
+    }
+    txtIPAddress->installEventFilter(this);
+    txtID->setNextFocus(txtRow);
+    txtRow->setNextFocus(txtcol);
+    txtcol->setNextFocus(butAdd);
+    for (QRadioButton* option : {Opt300, Opt600, opt1200, opt2400, opt4800, opt9600}) {
+        m_baudRates->addButton(option, option->text().toInt());
+    }
+    LayOut();
+
+    connect(optRS232, &QRadioButton::clicked, this, &frmConfig::onOptRS232Clicked);
+    connect(optTCPIP, &QRadioButton::clicked, this, &frmConfig::onOptTCPIPClicked);
+    connect(ListComPort, &QListWidget::currentRowChanged, this,
+            &frmConfig::onListComPortRowChanged);
+    connect(m_baudRates, &QButtonGroup::idClicked, this, &frmConfig::onBaudRateClicked);
+    connect(butAdd, &QPushButton::clicked, this, &frmConfig::onButAddClicked);
+    connect(butRemove, &QPushButton::clicked, this, &frmConfig::onButRemoveClicked);
+    connect(List1, &QListWidget::currentRowChanged, this, &frmConfig::onList1RowChanged);
+    connect(butOK, &QPushButton::clicked, this, &frmConfig::onButOKClicked);
+    connect(butCancel, &QPushButton::clicked, this, &frmConfig::onButCancelClicked);
+    Load();
+}
+
+void frmConfig::LayOut() {
+    auto* selection = new QVBoxLayout(FrameSelection);
+    selection->addWidget(optRS232);
+    selection->addWidget(optTCPIP);
+
+    (new QVBoxLayout(PanelSerial))->addWidget(ListComPort);
+    auto* rates = new QGridLayout(FrameBaudRate);
+    QRadioButton* const order[] = {Opt300, Opt600, opt1200, opt2400, opt4800, opt9600};
+    for (int i = 0; i < 6; ++i) {
+        rates->addWidget(order[i], i / 3, i % 3);
+    }
+    auto* comm = new QGridLayout(FrameComm);
+    comm->addWidget(PanelSerial, 0, 0, 1, 2);
+    comm->addWidget(FrameBaudRate, 0, 2, 1, 2);
+    comm->addWidget(lblIPAdress, 1, 0);
+    comm->addWidget(txtIPAddress, 1, 1);
+    comm->addWidget(lblIPport, 1, 2);
+    comm->addWidget(txtIPPortNo, 1, 3);
+
+    auto* fields = new QGridLayout;
+    const std::pair<QLabel*, QWidget*> rows[] = {
+        {lblIDNumber, txtID}, {lblRow, txtRow}, {lblCol, txtcol}, {lblColor, ComboColorType}};
+    for (int i = 0; i < 4; ++i) {
+        fields->addWidget(rows[i].first, i, 0);
+        fields->addWidget(rows[i].second, i, 1);
+    }
+    fields->addWidget(butAdd, 4, 1);
+    fields->addWidget(butRemove, 5, 1);
+    fields->setRowStretch(6, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(butOK);
+    buttons->addWidget(butCancel);
+    List1->setMinimumWidth(320);
+    auto* idConfig = new QGridLayout(FrameIDConfig);
+    idConfig->addLayout(fields, 0, 0);
+    idConfig->addWidget(List1, 0, 1);
+    idConfig->addLayout(buttons, 1, 0, 1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FrameSelection);
+    layout->addWidget(FrameComm);
+    layout->addWidget(FrameIDConfig);
+}
+
+void frmConfig::Load() {
+    m_table = DisplayTable;
+    ComboColorType->addItems({QStringLiteral("Mono"), QStringLiteral("Tri")});
+    ComboColorType->setCurrentIndex(0);
+    txtID->setValue(0);
+    txtRow->setValue(1);
+    txtcol->setValue(1);
+    RefreshIdList();
+    if (List1->count() > 0) {
+        SelectIdLine(0);
+    }
+
+    if (LinkSettings.SendMode == "RS232") {
+        optRS232->setChecked(true);
+        m_sendModeIndex = 0;
+        SetAddressFieldsEnabled(false);
+    } else if (LinkSettings.SendMode == "TCPIP") {
+        optTCPIP->setChecked(true);
+        m_sendModeIndex = 1;
+        SetAddressFieldsEnabled(true);
+    }
+
+    const IniFile settings = IniFile::Load(SettingsFilePath());
+    for (int port = 1; port <= kComPorts; ++port) {
+        auto* line = new QListWidgetItem(QStringLiteral("Com %1").arg(port), ListComPort);
+        line->setToolTip(ComPortToolTip(settings, port));
+    }
+    // Tall enough for the four ports, no more.
+    ListComPort->setFixedHeight(ListComPort->sizeHintForRow(0) * kComPorts +
+                                2 * ListComPort->frameWidth() + 4);
+    m_comPort = LinkSettings.ComPort;
+    m_baudrate = LinkSettings.Baudrate;
+    ListComPort->setCurrentRow(m_comPort >= 1 && m_comPort <= kComPorts ? m_comPort - 1 : 0);
+
+    // 300 and 600 show no option but are kept until another one is clicked.
+    if (std::ranges::find(kPreselectedBaudrates, m_baudrate) != std::end(kPreselectedBaudrates)) {
+        m_baudRates->button(m_baudrate)->setChecked(true);
+    }
+    if (LanguageOn) {
+        LangApplyFrmConfig(*this);
+    }
+}
+
+void frmConfig::SetAddressFieldsEnabled(bool enabled) {
+    txtIPAddress->setEnabled(enabled);
+    txtIPPortNo->setEnabled(enabled);
+}
+
+void frmConfig::RefreshIdList() {
+    const QSignalBlocker blocker(List1);
+    List1->clear();
+    for (const std::string& line : IdListLines(m_table)) {
+        List1->addItem(FromCp1252(line));
+    }
+}
+
+bool frmConfig::ValidateIdInputs() const {
+    return txtID->inRange() && txtRow->inRange() && txtcol->inRange();
+}
+
+// Selecting by program fills the fields as a click does, also when the line
+// is already the current one.
+void frmConfig::SelectIdLine(int row) {
+    {
+        const QSignalBlocker blocker(List1);
+        List1->setCurrentRow(row);
+    }
+    onList1RowChanged(row);
+}
+
+bool frmConfig::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtIPAddress && event->type() == QEvent::FocusOut &&
+        LeavesTheField(*static_cast<QFocusEvent*>(event))) {
+        onTxtIPAddressLostFocus();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmConfig::onOptRS232Clicked() {
+    m_sendModeIndex = 0;
+    SetAddressFieldsEnabled(false);
+}
+
+void frmConfig::onOptTCPIPClicked() {
+    m_sendModeIndex = 1;
+    SetAddressFieldsEnabled(true);
+}
+
+void frmConfig::onListComPortRowChanged(int row) {
+    if (row >= 0) {
+        m_comPort = static_cast<std::int16_t>(row + 1);
+    }
+}
+
+void frmConfig::onBaudRateClicked(int baudrate) {
+    m_baudrate = static_cast<std::int16_t>(baudrate);
+}
+
+void frmConfig::onTxtIPAddressLostFocus() {
+    const std::optional<std::string> address = ToCp1252(txtIPAddress->text());
+    if (m_checkingAddress || (address && IsValidIpAddress(*address))) {
+        return;
+    }
+    m_checkingAddress = true;
+    ShowMessage(Tr("Invalid IP Address!"));
+    txtIPAddress->setText(QStringLiteral("0.0.0.0"));
+    m_checkingAddress = false;
+}
+
+void frmConfig::onButAddClicked() {
+    const std::optional<std::string> ip = ToCp1252(txtIPAddress->text());
+    const std::optional<std::string> port = ToCp1252(txtIPPortNo->text());
+    const std::optional<std::string> address =
+        ip && port ? BuildDisplayAddress(*ip, *port) : std::nullopt;
+    if (!ValidateIdInputs() || !address) {
+        ShowMessage(Tr("Input is not Valid!"));
+        return;
+    }
+    m_table[txtID->value()] = {txtRow->value(), txtcol->value(),
+                               static_cast<std::int16_t>(ComboColorType->currentIndex() == 1),
+                               *address};
+    RefreshIdList();
+    if (List1->count() > 0) {
+        SelectIdLine(0);
+    }
+}
+
+void frmConfig::onButRemoveClicked() {
+    const int row = List1->currentRow();
+    if (row < 0 || row >= List1->count()) {
+        return;
+    }
+    const int id = IdLineDisplayId(ToCp1252(List1->item(row)->text()).value_or(std::string()));
+    if (id >= 0 && id < kDisplayCount) {
+        m_table[id].Rows = 0;
+        m_table[id].Columns = 0;
+        m_table[id].ColorType = 0;
+    }
+    {
+        const QSignalBlocker blocker(List1);
+        delete List1->takeItem(row);
+    }
+    if (List1->count() > 0) {
+        SelectIdLine(std::min(row, List1->count() - 1));
+    }
+}
+
+void frmConfig::onList1RowChanged(int row) {
+    if (row < 0 || row >= List1->count()) {
+        return;
+    }
+    const std::string line = ToCp1252(List1->item(row)->text()).value_or(std::string());
+    const int id = IdLineDisplayId(line);
+    if (id < 0 || id >= kDisplayCount) {
+        return;
+    }
+    const DisplayEntry& entry = m_table[id];
+    txtID->setValue(static_cast<std::int16_t>(id));
+    txtRow->setValue(entry.Rows);
+    txtcol->setValue(entry.Columns);
+    ComboColorType->setCurrentIndex(entry.ColorType == 1 ? 1 : 0);
+    const IdLineAddressParts address = IdLineAddress(line);
+    txtIPAddress->setText(FromCp1252(address.ip));
+    txtIPPortNo->setText(FromCp1252(address.port));
+}
+
+void frmConfig::onButOKClicked() {
+    // A settings file that cannot be written is not reported; the table is
+    // in effect for this run all the same.
+    SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort);
+    accept();
+}
+
+void frmConfig::onButCancelClicked() { reject(); }
+
+}  // namespace pavrix

@@ -1,0 +1,644 @@
+#include "core/frm_config.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "core/frm_main.h"
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "platform/ini_file.h"
+#include "tests/support/modal.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+using testing::AnswerNextModal;
+
+QStringList Lines(const QListWidget& list) {
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i) {
+        lines << list.item(i)->text();
+    }
+    return lines;
+}
+
+class FrmConfigTest : public testing::ProgramDirTest {
+protected:
+    // The dialog as the main window opens it: after the settings are loaded.
+    std::unique_ptr<frmConfig> Open(std::string_view settings = {}) {
+        if (!settings.empty()) {
+            WriteFile("pavrix.ini", settings);
+        }
+        LoadSettings();
+        auto dialog = std::make_unique<frmConfig>();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        return dialog;
+    }
+
+    // Focus on the field with the caret at its end, as the operator leaves it.
+    static void Focus(QWidget* control) {
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+    }
+
+    static void Clear(QLineEdit* field) {
+        Focus(field);
+        while (!field->text().isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+    }
+
+    static void Leave(frmConfig& dialog) { Focus(dialog.List1); }
+
+    // On its caption: a stretched option takes clicks on its indicator and caption only.
+    static void ClickOption(QAbstractButton* option) {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    }
+
+    void ClickOk(frmConfig& dialog) {
+        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+
+    // The value of a key as the saved file holds it.
+    std::string Saved(std::string_view section, std::string_view key) {
+        return ReadProfileString(Path("pavrix.ini"), section, key, "<absent>", 256);
+    }
+
+    void ExpectNoMessage() {
+        EXPECT_TRUE(m_prompts.messages().empty())
+            << m_prompts.messages().front().text.toStdString();
+    }
+
+    void ExpectOnlyMessage(const char* text) {
+        ASSERT_EQ(m_prompts.messages().size(), 1u);
+        const RecordedMessage& message = m_prompts.messages().front();
+        EXPECT_EQ(message.text.toStdString(), text);
+        EXPECT_EQ(message.title, kDefaultTitle);
+        EXPECT_EQ(message.icon, PromptIcon::None);
+        EXPECT_EQ(message.buttons, PromptButtons::Ok);
+    }
+
+    static constexpr std::string_view kThreeDisplays =
+        "[Dimension Config]\r\n"
+        "ID001=1x080,Mono,10.0.0.1:80\r\n"
+        "ID002=2x096,Tri,10.0.0.2:8080\r\n"
+        "ID003=4x160,Mono,10.0.0.3:80\r\n";
+};
+
+TEST_F(FrmConfigTest, OpensInTheDesignedState) {
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+    EXPECT_EQ(dialog->txtID->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->txtcol->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(dialog->txtIPPortNo->text(), QStringLiteral("80"));
+    EXPECT_EQ(dialog->ComboColorType->currentText(), QStringLiteral("Mono"));
+    EXPECT_EQ(dialog->ComboColorType->count(), 2);
+    EXPECT_EQ(dialog->List1->count(), 0);
+    EXPECT_EQ(Lines(*dialog->ListComPort), (QStringList{"Com 1", "Com 2", "Com 3", "Com 4"}));
+    for (const char* name :
+         {"FrameSelection", "FrameComm", "PanelSerial", "FrameBaudRate", "FrameIDConfig",
+          "optRS232",       "optTCPIP",  "Opt300",      "Opt600",        "opt1200",
+          "opt2400",        "opt4800",   "opt9600",     "lblIPAdress",   "lblIPport",
+          "lblIDNumber",    "lblRow",    "lblCol",      "lblColor",      "butAdd",
+          "butRemove",      "butOK",     "butCancel"}) {
+        EXPECT_NE(dialog->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    }
+    // The two groups of options are exclusive each on its own.
+    ClickOption(dialog->opt4800);
+    EXPECT_TRUE(dialog->optRS232->isChecked());
+    ClickOption(dialog->optTCPIP);
+    EXPECT_TRUE(dialog->opt4800->isChecked());
+    EXPECT_FALSE(dialog->optRS232->isChecked());
+    ExpectNoMessage();
+}
+
+TEST_F(FrmConfigTest, NumberFieldsKeepAValueOfTheirRange) {
+    const struct {
+        const char* field;
+        const char* typed;  // after the field was cleared
+        const char* text;
+        int beeps;
+    } cases[] = {
+        {"txtcol", "3001", "300", 1}, {"txtcol", "3000", "3000", 0},
+        {"txtcol", "0", "1", 1},  // the value before clearing
+        {"txtRow", "12", "12", 0},    {"txtRow", "13", "1", 1},
+        {"txtRow", "1a2", "12", 1},   {"txtRow", "-1 .", "1", 3},
+        {"txtID", "0", "0", 0},       {"txtID", "007", "7", 0},
+        {"txtID", "255", "255", 0},   {"txtID", "256", "25", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        m_prompts.clear();
+        auto dialog = Open();
+        auto* field = dialog->findChild<QLineEdit*>(QLatin1String(c.field));
+        Clear(field);
+        QTest::keyClicks(field, QLatin1String(c.typed));
+        EXPECT_EQ(field->text().toStdString(), c.text);
+        EXPECT_EQ(field->cursorPosition(), field->text().size());
+        EXPECT_EQ(m_prompts.beeps(), c.beeps);
+    }
+}
+
+TEST_F(FrmConfigTest, ReplacingRowsByZeroBeepsAndRestoresThePreviousValue) {
+    auto dialog = Open();
+    Clear(dialog->txtRow);
+    QTest::keyClicks(dialog->txtRow, QStringLiteral("5"));
+    dialog->txtRow->selectAll();
+    QTest::keyClicks(dialog->txtRow, QStringLiteral("0"));
+    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("5"));
+    EXPECT_EQ(m_prompts.beeps(), 1);
+
+    // A text set by program, a paste for instance, follows the same rule.
+    dialog->txtRow->setText(QStringLiteral("99999999"));
+    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("5"));
+    dialog->txtRow->setText(QStringLiteral(" 09 "));
+    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("9"));
+    EXPECT_EQ(m_prompts.beeps(), 2);
+}
+
+TEST_F(FrmConfigTest, ALeftBlankFieldGetsItsLastValueBack) {
+    auto dialog = Open();
+    for (ConfigNumberField* field : {dialog->txtID, dialog->txtRow, dialog->txtcol}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        Clear(field);
+        QTest::keyClicks(field, QStringLiteral("7"));
+        Clear(field);
+        EXPECT_EQ(field->text(), QString());
+        Leave(*dialog);
+        EXPECT_EQ(field->text(), QStringLiteral("7"));
+    }
+    EXPECT_EQ(m_prompts.beeps(), 0);
+}
+
+TEST_F(FrmConfigTest, EnterMovesTheFocusOnAndFocusPutsTheCaretAtTheEnd) {
+    auto dialog = Open();
+    Clear(dialog->txtID);
+    QTest::keyClicks(dialog->txtID, QStringLiteral("42"));
+    dialog->txtID->setCursorPosition(0);
+    Leave(*dialog);
+    const struct {
+        ConfigNumberField* field;
+        QWidget* next;
+    } chain[] = {
+        {dialog->txtID, dialog->txtRow},
+        {dialog->txtRow, dialog->txtcol},
+        {dialog->txtcol, dialog->butAdd},
+    };
+    for (const auto& step : chain) {
+        SCOPED_TRACE(step.field->objectName().toStdString());
+        Focus(step.field);
+        EXPECT_FALSE(step.field->hasSelectedText());
+        EXPECT_EQ(step.field->cursorPosition(), step.field->text().size());
+        const QString before = step.field->text();
+        QTest::keyClick(step.field, Qt::Key_Return);
+        EXPECT_TRUE(step.next->hasFocus());
+        EXPECT_EQ(step.field->text(), before);
+    }
+    EXPECT_EQ(m_prompts.beeps(), 0);
+    EXPECT_EQ(dialog->List1->count(), 0) << "Enter alone adds nothing";
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(FrmConfigTest, TheAddressIsCheckedWhenLeavingItsField) {
+    const struct {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("192.168.1.20"), true},
+        {QStringLiteral("1.2.3.999"), true},
+        {QStringLiteral("192.168.1"), false},
+        {QStringLiteral("10.0.255.1"), false},
+        {QStringLiteral(""), false},
+        {QString::fromUtf8("10.0.0.\xe4\xb8\x80"), false},  // not Windows-1252
+    };
+    auto dialog = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        m_prompts.clear();
+        Focus(dialog->txtIPAddress);
+        dialog->txtIPAddress->setText(c.text);
+        Leave(*dialog);
+        if (c.accepted) {
+            ExpectNoMessage();
+            EXPECT_EQ(dialog->txtIPAddress->text(), c.text);
+        } else {
+            ExpectOnlyMessage("Invalid IP Address!");
+            EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
+        }
+    }
+}
+
+TEST_F(FrmConfigTest, AddStoresTheDisplayAndSelectsTheFirstLine) {
+    auto dialog = Open(kThreeDisplays);
+    dialog->txtID->setText(QStringLiteral("5"));
+    dialog->txtRow->setText(QStringLiteral("2"));
+    dialog->txtcol->setText(QStringLiteral("96"));
+    dialog->ComboColorType->setCurrentIndex(1);
+    dialog->txtIPAddress->setText(QStringLiteral("10.0.0.5"));
+    dialog->txtIPPortNo->setText(QStringLiteral("  "));
+    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    ExpectNoMessage();
+    EXPECT_EQ(Lines(*dialog->List1), (QStringList{
+                                         "ID001\t1x80\tMono\t10.0.0.1:80",
+                                         "ID002\t2x96\tTri\t10.0.0.2:8080",
+                                         "ID003\t4x160\tMono\t10.0.0.3:80",
+                                         "ID005\t2x96\tTri\t10.0.0.5:80",
+                                     }));
+    EXPECT_EQ(dialog->List1->currentRow(), 0);
+    EXPECT_EQ(dialog->txtID->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->txtcol->text(), QStringLiteral("80"));
+    EXPECT_EQ(dialog->ComboColorType->currentIndex(), 0);
+    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("10.0.0.1"));
+
+    // Adding an ID again replaces its values; clicking its line shows them.
+    dialog->txtID->setText(QStringLiteral("2"));
+    dialog->txtcol->setText(QStringLiteral("3000"));
+    dialog->txtIPAddress->setText(QStringLiteral("192.168.10.200"));
+    dialog->txtIPPortNo->setText(QStringLiteral("8081"));
+    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    EXPECT_EQ(dialog->List1->item(1)->text(),
+              QStringLiteral("ID002\t1x3000\tMono\t192.168.10.200:8081"));
+    EXPECT_EQ(dialog->List1->count(), 4);
+    QListWidget* list = dialog->List1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(dialog->txtID->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->txtcol->text(), QStringLiteral("3000"));
+    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("192.168.10.200"));
+    EXPECT_EQ(dialog->txtIPPortNo->text(), QStringLiteral("8081"));
+    EXPECT_EQ(m_prompts.beeps(), 0);
+}
+
+TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo32767) {
+    for (const char* port : {"0", "32768", "8o", "-1"}) {
+        SCOPED_TRACE(port);
+        m_prompts.clear();
+        auto dialog = Open(kThreeDisplays);
+        dialog->txtID->setText(QStringLiteral("9"));
+        dialog->txtIPPortNo->setText(QLatin1String(port));
+        QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+        ExpectOnlyMessage("Input is not Valid!");
+        EXPECT_EQ(dialog->List1->count(), 3);
+        EXPECT_EQ(dialog->txtID->text(), QStringLiteral("9"));
+        ClickOk(*dialog);
+        EXPECT_EQ(Saved("Dimension Config", "ID009"), "0x000,Mono,Mono");
+    }
+}
+
+TEST_F(FrmConfigTest, AddRefusesValuesOutsideTheRangesFromAHandEditedFile) {
+    auto dialog = Open("[Dimension Config]\r\nID009=20x096,Mono,10.0.0.9:80\r\n");
+    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("20"));
+    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    ExpectOnlyMessage("Input is not Valid!");
+    EXPECT_EQ(Lines(*dialog->List1), QStringList{"ID009\t20x96\tMono\t10.0.0.9:80"});
+}
+
+TEST_F(FrmConfigTest, AddInSerialModeStoresTheShownAddress) {
+    auto dialog = Open("[Communication]\r\nSendMode=RS232\r\n");
+    EXPECT_FALSE(dialog->txtIPAddress->isEnabled());
+    EXPECT_FALSE(dialog->txtIPPortNo->isEnabled());
+    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    ExpectNoMessage();
+    EXPECT_EQ(Lines(*dialog->List1), QStringList{"ID000\t1x1\tMono\t0.0.0.0:80"});
+    ClickOk(*dialog);
+    EXPECT_EQ(DisplayTable[0], (DisplayEntry{1, 1, 0, "0.0.0.0:80"}));
+    EXPECT_EQ(Saved("Dimension Config", "ID000"), "1x001,Mono,0.0.0.0:80");
+}
+
+TEST_F(FrmConfigTest, RemoveSelectsTheLineNowAtItsPlaceOrTheNewLastOne) {
+    auto dialog = Open(kThreeDisplays);
+    const struct {
+        int row;
+        QStringList left;
+        int selected;
+        const char* shownId;
+    } steps[] = {
+        {1, {"ID001\t1x80\tMono\t10.0.0.1:80", "ID003\t4x160\tMono\t10.0.0.3:80"}, 1, "3"},
+        {1, {"ID001\t1x80\tMono\t10.0.0.1:80"}, 0, "1"},
+        {0, {}, -1, "1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        dialog->List1->setCurrentRow(step.row);
+        QTest::mouseClick(dialog->butRemove, Qt::LeftButton);
+        EXPECT_EQ(Lines(*dialog->List1), step.left);
+        EXPECT_EQ(dialog->List1->currentRow(), step.selected);
+        EXPECT_EQ(dialog->txtID->text().toStdString(), step.shownId);
+    }
+    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(dialog->txtIPPortNo->text(), QStringLiteral("80"));
+    QTest::mouseClick(dialog->butRemove, Qt::LeftButton);  // an empty list: nothing happens
+    ExpectNoMessage();
+
+    // The removed displays keep their addresses.
+    ClickOk(*dialog);
+    EXPECT_EQ(Saved("Dimension Config", "ID003"), "0x000,Mono,10.0.0.3:80");
+    EXPECT_EQ(DisplayTable[2], (DisplayEntry{0, 0, 0, "10.0.0.2:8080"}));
+}
+
+TEST_F(FrmConfigTest, CancelAfterAddAndRemoveChangesNothing) {
+    const std::string settings = std::string(kThreeDisplays) +
+                                 "[Communication]\r\nSendMode=TCPIP\r\nBaudrate=2400\r\n"
+                                 "; by hand\r\nComPort=3\r\n";
+    auto dialog = Open(settings);
+    const DisplayTableType table = DisplayTable;
+    const LinkSettingsType link = LinkSettings;
+    dialog->txtID->setText(QStringLiteral("5"));
+    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    dialog->List1->setCurrentRow(1);
+    QTest::mouseClick(dialog->butRemove, Qt::LeftButton);
+    ClickOption(dialog->optRS232);
+    ClickOption(dialog->opt9600);
+    dialog->ListComPort->setCurrentRow(0);
+    ASSERT_EQ(dialog->List1->count(), 3);
+
+    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(ReadFile("pavrix.ini"), settings);
+    EXPECT_EQ(DisplayTable, table);
+    EXPECT_EQ(LinkSettings, link);
+    ExpectNoMessage();
+}
+
+TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
+    const struct {
+        const char* file;     // Baudrate of the settings file
+        const char* shown;    // the option selected at load, if any
+        const char* clicked;  // the option clicked, if any
+        const char* written;
+    } cases[] = {
+        {"600", nullptr, nullptr, " 600"},     {"300", nullptr, nullptr, " 300"},
+        {"600", nullptr, "opt2400", " 2400"},  {"2400", "opt2400", nullptr, " 2400"},
+        {"9600", "opt9600", "Opt300", " 300"}, {nullptr, "opt9600", nullptr, " 9600"},
+        {"19200", nullptr, nullptr, " 19200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "absent") + (c.clicked ? c.clicked : ""));
+        const std::string settings =
+            c.file ? std::string("[Communication]\r\nBaudrate=") + c.file + "\r\n" : "";
+        WriteFile("pavrix.ini", settings);
+        auto dialog = Open();
+        for (QAbstractButton* option : dialog->FrameBaudRate->findChildren<QRadioButton*>()) {
+            EXPECT_EQ(option->isChecked(),
+                      c.shown != nullptr && option->objectName() == QLatin1String(c.shown))
+                << option->objectName().toStdString();
+        }
+        if (c.clicked) {
+            ClickOption(dialog->findChild<QRadioButton*>(QLatin1String(c.clicked)));
+        }
+        ClickOk(*dialog);
+        EXPECT_EQ(ReadProfileString(Path("pavrix.ini"), "Communication", "Baudrate", "", 256),
+                  std::string(c.written).substr(1));
+        EXPECT_NE(ReadFile("pavrix.ini").find(std::string("Baudrate=") + c.written),
+                  std::string::npos);
+    }
+}
+
+TEST_F(FrmConfigTest, TheSerialPortIsOneOfTheFourListed) {
+    const struct {
+        const char* file;  // ComPort of the settings file
+        int shownRow;
+        int clickedRow;  // -1: none
+        const char* written;
+    } cases[] = {
+        {"7", 0, -1, "1"},     {"3", 2, -1, "3"}, {"0", 0, -1, "1"},
+        {nullptr, 1, -1, "2"}, {"-4", 0, 3, "4"}, {"4", 3, 1, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "absent");
+        WriteFile("pavrix.ini",
+                  c.file ? std::string("[Communication]\r\nComPort=") + c.file + "\r\n" : "");
+        auto dialog = Open();
+        EXPECT_EQ(dialog->ListComPort->currentRow(), c.shownRow);
+        if (c.clickedRow >= 0) {
+            QListWidget* list = dialog->ListComPort;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(c.clickedRow)).center());
+        }
+        ClickOk(*dialog);
+        EXPECT_EQ(Saved("Communication", "ComPort"), c.written);
+        EXPECT_EQ(std::to_string(LinkSettings.ComPort), c.written);
+    }
+}
+
+TEST_F(FrmConfigTest, SendModeOptionsShowAndWriteTheMode) {
+    const struct {
+        const char* file;  // SendMode of the settings file
+        bool tcp;          // optTCPIP shown selected
+        bool fieldsEnabled;
+        const char* clicked;
+        const char* written;
+    } cases[] = {
+        {nullptr, false, true, nullptr, "RS232"},     {"NONE", false, true, nullptr, "RS232"},
+        {"RS232", false, false, nullptr, "RS232"},    {"TCPIP", true, true, nullptr, "TCPIP"},
+        {"RS232", false, false, "optTCPIP", "TCPIP"}, {"TCPIP", true, true, "optRS232", "RS232"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file ? c.file : "absent") + (c.clicked ? c.clicked : ""));
+        WriteFile("pavrix.ini",
+                  c.file ? std::string("[Communication]\r\nSendMode=") + c.file + "\r\n" : "");
+        auto dialog = Open();
+        EXPECT_EQ(dialog->optTCPIP->isChecked(), c.tcp);
+        EXPECT_EQ(dialog->optRS232->isChecked(), !c.tcp);
+        EXPECT_EQ(dialog->txtIPAddress->isEnabled(), c.fieldsEnabled);
+        EXPECT_EQ(dialog->txtIPPortNo->isEnabled(), c.fieldsEnabled);
+        if (c.clicked) {
+            ClickOption(dialog->findChild<QRadioButton*>(QLatin1String(c.clicked)));
+            EXPECT_EQ(dialog->txtIPAddress->isEnabled(), std::string(c.written) == "TCPIP");
+        }
+        ClickOk(*dialog);
+        EXPECT_EQ(Saved("Communication", "SendMode"), c.written);
+        EXPECT_EQ(LinkSettings.SendMode, c.written);
+    }
+}
+
+TEST_F(FrmConfigTest, APortNamedInTheSettingsFileShowsItsDevice) {
+    auto dialog = Open("[Serial Devices]\r\nCOM1=/dev/ttyUSB0\r\nCOM4=/dev/pts/3\r\n");
+    EXPECT_EQ(Lines(*dialog->ListComPort), (QStringList{"Com 1", "Com 2", "Com 3", "Com 4"}));
+    EXPECT_EQ(dialog->ListComPort->item(0)->toolTip(), QStringLiteral("Com 1 is /dev/ttyUSB0"));
+    EXPECT_EQ(dialog->ListComPort->item(1)->toolTip(), QString());
+    EXPECT_EQ(dialog->ListComPort->item(2)->toolTip(), QString());
+    EXPECT_EQ(dialog->ListComPort->item(3)->toolTip(), QStringLiteral("Com 4 is /dev/pts/3"));
+}
+
+// Every dimension value of the file, then SendMode, Baudrate, ComPort and
+// Delay Period, as Python's configparser reads them.
+QStringList ConfigParserValues(const QString& path) {
+    static const char* const kScript = R"(
+import configparser, sys
+parser = configparser.ConfigParser(interpolation=None)
+with open(sys.argv[1], encoding='cp1252', newline='') as f:
+    parser.read_file(f)
+for i in range(256):
+    print(parser['Dimension Config']['ID%03d' % i])
+for key in ('SendMode', 'Baudrate', 'ComPort', 'Delay Period'):
+    print(parser['Communication'][key])
+)";
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(kScript), path});
+    if (!python.waitForStarted(10000) || !python.waitForFinished(30000)) {
+        ADD_FAILURE() << "python3 did not run: " << python.errorString().toStdString();
+        return {};
+    }
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(FrmConfigTest, OkWritesAFileThatOtherReadersReadTheSameWay) {
+    auto dialog = Open(
+        "; written by hand\r\n[Language]\r\nLanguage=1\r\n[Dimension Config]\r\n"
+        "ID007=2x096,Mono\r\nID200=12x3000,Tri,192.168.10.200:80\r\n"
+        "[Communication]\r\nDelay Period=500\r\n");
+    ClickOption(dialog->optTCPIP);
+    ClickOption(dialog->opt4800);
+    dialog->txtID->setText(QStringLiteral("5"));
+    dialog->txtRow->setText(QStringLiteral("2"));
+    dialog->txtcol->setText(QStringLiteral("96"));
+    dialog->ComboColorType->setCurrentIndex(1);
+    dialog->txtIPAddress->setText(QStringLiteral("10.0.0.5"));
+    dialog->txtIPPortNo->setText(QString());
+    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    ClickOk(*dialog);
+    const DisplayTableType saved = DisplayTable;
+    const LinkSettingsType link = LinkSettings;
+    EXPECT_EQ(saved[5], (DisplayEntry{2, 96, 1, "10.0.0.5:80"}));
+    EXPECT_EQ(saved[7], (DisplayEntry{2, 96, 0, "Mono"}));
+    EXPECT_EQ(link.SendMode, "TCPIP");
+    EXPECT_EQ(link.Baudrate, 4800);
+
+    const QStringList values = ConfigParserValues(Path("pavrix.ini"));
+    ASSERT_EQ(values.size(), kDisplayCount + 4);
+    EXPECT_EQ(values[5], QStringLiteral("2x096,Tri,10.0.0.5:80"));
+    EXPECT_EQ(values[7], QStringLiteral("2x096,Mono,Mono"));
+    EXPECT_EQ(values[200], QStringLiteral("12x3000,Tri,192.168.10.200:80"));
+    EXPECT_EQ(values.mid(kDisplayCount),
+              (QStringList{"TCPIP", "4800", QString::number(link.ComPort), "500"}));
+
+    LoadSettings();
+    EXPECT_EQ(DisplayTable, saved);
+    EXPECT_EQ(LinkSettings, link);
+    EXPECT_EQ(LinkSettings.DelayPeriod, 500);
+    for (int id = 0; id < kDisplayCount; ++id) {
+        EXPECT_EQ(ParseDimensionValue(values[id].toStdString()), DisplayTable[id]) << id;
+    }
+}
+
+// The controls that the language file shows in regular weight.
+constexpr const char* kNotBold[] = {"lblIDNumber", "lblColor",  "lblRow", "lblCol",
+                                    "butAdd",      "butRemove", "butOK",  "butCancel"};
+
+TEST_F(FrmConfigTest, WithoutItsSectionTheCaptionsStayEnglishButTurnRegular) {
+    WriteFile("langSetting.INI", "[frmMain]\r\nbutCommand.Caption=Befehl\r\n");
+    {
+        auto english = Open();
+        for (const char* name : kNotBold) {
+            EXPECT_TRUE(english->findChild<QWidget*>(QLatin1String(name))->font().bold()) << name;
+        }
+    }
+    LanguageOn = true;
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+    EXPECT_EQ(dialog->butAdd->text(), QStringLiteral("Add >>"));
+    EXPECT_EQ(dialog->lblCol->text(), QStringLiteral("No. of dot-column"));
+    EXPECT_EQ(dialog->FrameBaudRate->title(), QStringLiteral("Baudrate"));
+    for (const char* name : kNotBold) {
+        EXPECT_FALSE(dialog->findChild<QWidget*>(QLatin1String(name))->font().bold()) << name;
+    }
+}
+
+TEST_F(FrmConfigTest, ItsSectionReplacesTheCaptions) {
+    WriteFile("langSetting.INI",
+              "[frmConfig]\r\n"
+              "frmConfig.Caption=Einstellungen\r\n"
+              "frmConfig.FrameSelection=Verbindung\r\n"
+              "frmConfig.optRS232=Seriell\r\n"
+              "frmConfig.optTCPIP=Netz\r\n"
+              "frmConfig.FrameIDConfig=Anzeigen\r\n"
+              "frmConfig.lblIDNumber=Nummer\r\n"
+              "frmConfig.lblColor=Farbe\r\n"
+              "frmConfig.lblRow=Zeilen\r\n"
+              "frmConfig.lblCol=Spalten\r\n"
+              "frmConfig.butAdd=Dazu\r\n"
+              "frmConfig.butRemove=Weg\r\n"
+              "frmConfig.butOK=Gut\r\n"
+              "frmConfig.butCancel=\r\n"
+              "frmConfig.FrameComm=Leitung\r\n"
+              "frmConfig.PanelSerial=Schnittstelle\r\n"
+              "frmConfig.lblIPAdress=Adresse\r\n"
+              "frmConfig.lblIPport=Tor\r\n"
+              "frmConfig.FrameBaudRate=Takt\r\n"
+              "frmConfig.opt9600=neun\r\n");
+    LanguageOn = true;
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Einstellungen"));
+    const struct {
+        QWidget* control;
+        QString caption;
+    } rows[] = {
+        {dialog->FrameSelection, "Verbindung"},
+        {dialog->optRS232, "Seriell"},
+        {dialog->optTCPIP, "Netz"},
+        {dialog->FrameIDConfig, "Anzeigen"},
+        {dialog->lblIDNumber, "Nummer"},
+        {dialog->lblColor, "Farbe"},
+        {dialog->lblRow, "Zeilen"},
+        {dialog->lblCol, "Spalten"},
+        {dialog->butAdd, "Dazu"},
+        {dialog->butRemove, "Weg"},
+        {dialog->butOK, "Gut"},
+        {dialog->butCancel, ""},
+        {dialog->FrameComm, "Leitung"},
+        {dialog->PanelSerial, "Schnittstelle"},
+        {dialog->lblIPAdress, "Adresse"},
+        {dialog->lblIPport, "Tor"},
+        {dialog->FrameBaudRate, "Takt"},
+        {dialog->opt9600, "9600"},
+    };
+    for (const auto& row : rows) {
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(row.control)) {
+            caption = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(row.control)) {
+            caption = label->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(row.control)) {
+            caption = frame->title();
+        }
+        EXPECT_EQ(caption, row.caption) << row.control->objectName().toStdString();
+    }
+    // The message texts have no row of their own: they stay English.
+    dialog->txtIPAddress->setText(QStringLiteral("1.2"));
+    Focus(dialog->txtIPAddress);
+    Leave(*dialog);
+    ExpectOnlyMessage("Invalid IP Address!");
+}
+
+TEST_F(FrmConfigTest, TheMainWindowOpensItModally) {
+    WriteFile("pavrix.ini", "[Communication]\r\nComPort=3\r\n");
+    frmMain window;
+    window.show();
+    ASSERT_TRUE(window.butConfigEdit->isEnabled());
+    bool opened = false;
+    AnswerNextModal<frmConfig>([&opened](frmConfig& dialog) {
+        opened = dialog.isModal() && dialog.ListComPort->currentRow() == 2;
+        QTest::mouseClick(dialog.butCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window.butConfigEdit, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
+}  // namespace pavrix
