@@ -1,5 +1,6 @@
 #include "core/frm_config.h"
 
+#include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 
 #include "core/config_rules.h"
 #include "core/numeric_value.h"
+#include "core/settings.h"
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "platform/code_page.h"
@@ -403,9 +405,13 @@ void frmConfig::onList1RowChanged(int row) {
 }
 
 void frmConfig::onButOKClicked() {
-    // A settings file that cannot be written is not reported; the table is
-    // in effect for this run all the same.
-    SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort);
+    // The table is in effect for this run either way; a file that cannot be
+    // written is said, so that nobody trusts it to be there at the next start.
+    if (!SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort)) {
+        ShowMessage(LangTranslate(QStringLiteral("Cannot write the settings file")) + ' ' +
+                        QDir::toNativeSeparators(SettingsFilePath()) + '!',
+                    QString(), PromptIcon::Warning);
+    }
     accept();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <memory>
@@ -539,6 +540,18 @@ TEST_F(FrmConfigTest, OkWritesAFileThatOtherReadersReadTheSameWay) {
 // The controls that the language file shows in regular weight.
 constexpr const char* kNotBold[] = {"lblIDNumber", "lblColor",  "lblRow", "lblCol",
                                     "butAdd",      "butRemove", "butOK",  "butCancel"};
+
+TEST_F(FrmConfigTest, ASettingsFileThatCannotBeWrittenIsSaid) {
+    auto dialog = Open("[Communication]\r\nSendMode=TCPIP\r\n");
+    const QString unwritable = Path("no such folder/pavrix.ini");
+    SetSettingsFilePath(unwritable);
+    ClickOk(*dialog);
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_TRUE(m_prompts.messages()[0].text.contains(QStringLiteral("pavrix.ini")));
+    EXPECT_EQ(m_prompts.messages()[0].icon, PromptIcon::Warning);
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_EQ(LinkSettings.SendMode, "TCPIP") << "in effect for this run";
+}
 
 TEST_F(FrmConfigTest, WithoutItsSectionTheCaptionsStayEnglishButTurnRegular) {
     WriteFile("langSetting.INI", "[frmMain]\r\nbutCommand.Caption=Befehl\r\n");
