@@ -226,7 +226,10 @@ void frmConfig::LayOut() {
     buttons->addStretch();
     buttons->addWidget(butOK);
     buttons->addWidget(butCancel);
-    List1->setMinimumWidth(320);
+    // Wide enough for a whole line with its longest address at the default tab stops.
+    List1->setMinimumWidth(List1->fontMetrics().horizontalAdvance(
+                               QStringLiteral("ID000  12x3000  Mono  255.255.255.255:32767")) +
+                           List1->fontMetrics().horizontalAdvance(QStringLiteral("        ")) * 3);
     auto* idConfig = new QGridLayout(FrameIDConfig);
     idConfig->addLayout(fields, 0, 0);
     idConfig->addWidget(List1, 0, 1);
