@@ -1,6 +1,7 @@
 #include "core/config_rules.h"
 
 #include "core/numeric_value.h"
+#include "platform/blanks.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
 
@@ -11,17 +12,6 @@ namespace {
 constexpr int kAddressParts = 3;
 constexpr int kHighestAddressPart = 254;
 constexpr int kHighestPort = 32767;
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -19,16 +19,11 @@
 #include "platform/cp1252_validator.h"
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
+#include "platform/qt_named.h"
 
 namespace pavrix {
 
 namespace {
-
-template <typename T>
-T* Named(T* control, const char* name) {
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
 
 // The labels and buttons of the ID configuration are designed bold; the
 // language file's captions show them in regular weight.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/numeric_value.h"
+#include "platform/blanks.h"
 #include "platform/ini_file.h"
 #include "platform/program_dir.h"
 
@@ -27,17 +28,6 @@ constexpr std::string_view kBlanks = "     ";
 
 std::int16_t Clamp16(int value, int low = -32768, int high = 32767) {
     return static_cast<std::int16_t>(std::clamp(value, low, high));
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // At least three digits with leading zeros, as "%03d" writes them: 7 gives

@@ -10,19 +10,12 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/link_frames.h"
+#include "platform/blanks.h"
 #include "platform/code_page.h"
 
 namespace pavrix {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // Optional sign, digits, optional fraction: the whole text and nothing else.
 bool IsNumber(std::string_view text) {
@@ -98,7 +91,7 @@ bool CommandNeedsPage(Command command) {
 }
 
 std::string PageDigits(std::string_view pageText) {
-    const std::string_view page = Trimmed(pageText);
+    const std::string_view page = TrimBlanks(pageText);
     if (!IsNumber(page)) {
         return std::string(page);
     }

@@ -14,16 +14,11 @@
 #include "link/frame_link.h"
 #include "link/frm_page.h"
 #include "platform/prompts.h"
+#include "platform/qt_named.h"
 
 namespace pavrix {
 
 namespace {
-
-template <typename T>
-T* Named(T* control, const char* name) {
-    control->setObjectName(QLatin1String(name));
-    return control;
-}
 
 QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
 
