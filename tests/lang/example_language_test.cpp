@@ -16,7 +16,7 @@ namespace {
 const QString kLangFile = QStringLiteral("langSetting.INI");
 
 std::string ExampleFileBytes() {
-    QFile file(QStringLiteral(PAVRIX_FIXTURES "/../../examples/langSetting.INI"));
+    QFile file(QStringLiteral(PAVRIX_EXAMPLES "/langSetting.INI"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }

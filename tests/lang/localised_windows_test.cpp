@@ -24,7 +24,7 @@ namespace pavrix {
 namespace {
 
 std::string ExampleFile() {
-    QFile file(QStringLiteral(PAVRIX_FIXTURES "/../../examples/langSetting.INI"));
+    QFile file(QStringLiteral(PAVRIX_EXAMPLES "/langSetting.INI"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
