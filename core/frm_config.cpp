@@ -35,8 +35,6 @@ T* Bold(T* control) {
     return control;
 }
 
-QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
-
 // Focus that leaves with the window (a message box, another program) is not
 // the operator leaving the field.
 bool LeavesTheField(const QFocusEvent& event) {
@@ -340,7 +338,7 @@ void frmConfig::onTxtIPAddressLostFocus() {
         return;
     }
     m_checkingAddress = true;
-    ShowMessage(Tr("Invalid IP Address!"));
+    ShowMessage(LangTranslate("Invalid IP Address!"));
     txtIPAddress->setText(QStringLiteral("0.0.0.0"));
     m_checkingAddress = false;
 }
@@ -351,7 +349,7 @@ void frmConfig::onButAddClicked() {
     const std::optional<std::string> address =
         ip && port ? BuildDisplayAddress(*ip, *port) : std::nullopt;
     if (!ValidateIdInputs() || !address) {
-        ShowMessage(Tr("Input is not Valid!"));
+        ShowMessage(LangTranslate("Input is not Valid!"));
         return;
     }
     m_table[txtID->value()] = {txtRow->value(), txtcol->value(),

@@ -61,8 +61,6 @@ constexpr CommandTexts kTexts[] = {
 
 const CommandTexts& TextsOf(Command command) { return kTexts[static_cast<int>(command)]; }
 
-QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
-
 CommandReport Report(bool success, const QString& text, const QString& title) {
     return {true, success, text, title, success ? PromptIcon::Information : PromptIcon::Warning};
 }
@@ -74,10 +72,10 @@ CommandReport RunSetClock(FrameLink& link, int displayId, const QDateTime& now) 
             link.Send(frame);
             // The panel's answer does not change what the operator is told.
             link.WaitAck(displayId);
-            return Report(true, Tr("Set clock is done!"), Tr("Command"));
+            return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"));
         case LinkKind::Tcp:
             link.Send(frame);
-            return Report(true, Tr("Set Clock Finished!"), Tr("Command"));
+            return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
         case LinkKind::None:
             break;
     }
@@ -143,14 +141,14 @@ CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::s
     }
     const CommandTexts& texts = TextsOf(command);
     if (!ExchangeFrame(link, displayId, CommandFrame(command, displayId, pageText, now))) {
-        return Report(false, Tr(texts.failureText), Tr("Command"));
+        return Report(false, LangTranslate(texts.failureText), LangTranslate("Command"));
     }
-    QString text = Tr(texts.successText);
+    QString text = LangTranslate(texts.successText);
     if (CommandNeedsPage(command)) {
         // The message shows the page as typed, the frame its digits.
-        text = Tr("Page") + ' ' + FromCp1252(pageText) + ' ' + text;
+        text = LangTranslate("Page") + ' ' + FromCp1252(pageText) + ' ' + text;
     }
-    return Report(true, text, Tr(texts.successTitle));
+    return Report(true, text, LangTranslate(texts.successTitle));
 }
 
 }  // namespace pavrix

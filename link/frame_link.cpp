@@ -15,6 +15,18 @@ LinkKind LinkKindForSendMode(std::string_view sendMode) {
     return LinkKind::None;
 }
 
+const char* LinkOpenFailureText(LinkOpenResult result) {
+    switch (result) {
+        case LinkOpenResult::SerialFailed:
+            return "Fail to initialize communication port!";
+        case LinkOpenResult::TcpFailed:
+            return "Cannot create TCP link!";
+        case LinkOpenResult::Opened:
+            break;
+    }
+    return "";
+}
+
 TransferLink::TransferLink(QSerialPort& port, QTcpSocket& client, TransferTimer& timer)
     : m_port(port),
       m_client(client),

@@ -33,6 +33,10 @@ public:
 
 enum class LinkOpenResult { Opened, SerialFailed, TcpFailed };
 
+// What the operator is told when a link cannot be opened (English, before
+// translation); empty for a link that opened.
+const char* LinkOpenFailureText(LinkOpenResult result);
+
 // The link that LinkSettings.SendMode selects, over a window's own serial
 // port, TCP client and timer.
 class TransferLink : public FrameLink {

@@ -18,11 +18,7 @@
 
 namespace pavrix {
 
-namespace {
-
-QString Tr(const char* english) { return LangTranslate(QString::fromLatin1(english)); }
-
-}  // namespace
+namespace {}  // namespace
 
 frmCommand::frmCommand(QWidget* parent)
     : QDialog(parent),
@@ -106,25 +102,19 @@ void frmCommand::onButSendClicked() {
 
 void frmCommand::Send() {
     if (ComboID->currentText().trimmed().isEmpty()) {
-        ShowMessage(Tr("Empty ID!"));
+        ShowMessage(LangTranslate("Empty ID!"));
         return;
     }
     const std::string entry = ComboID->currentText().toStdString();
     const int displayId = ParseDisplayIdEntry(entry).id;
 
     TransferLink link(*Comm1, *Winsock1, *Timer1);
-    switch (link.Open(entry)) {
-        case LinkOpenResult::SerialFailed:
-            ShowMessage(Tr("Fail to initialize communication port!"), Tr("Command"),
-                        PromptIcon::Warning);
-            EnableCommandControls();
-            return;
-        case LinkOpenResult::TcpFailed:
-            ShowMessage(Tr("Cannot create TCP link!"), Tr("Command"), PromptIcon::Warning);
-            EnableCommandControls();
-            return;
-        case LinkOpenResult::Opened:
-            break;
+    const LinkOpenResult opened = link.Open(entry);
+    if (opened != LinkOpenResult::Opened) {
+        ShowMessage(LangTranslate(LinkOpenFailureText(opened)), LangTranslate("Command"),
+                    PromptIcon::Warning);
+        EnableCommandControls();
+        return;
     }
 
     const int row = ListCommand->currentRow();

@@ -47,12 +47,6 @@ std::string DisplayEntryText(int id) {
     return {};
 }
 
-// The open failures of the dialogs, in their words.
-const char* OpenFailureText(LinkOpenResult result) {
-    return result == LinkOpenResult::SerialFailed ? "Fail to initialize communication port!"
-                                                  : "Cannot create TCP link!";
-}
-
 int RunCommandRequest(const SendRequest& request, Command command, std::ostream& out,
                       std::ostream& err) {
     const int id = *request.id;
@@ -83,8 +77,7 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
         auto opened = std::make_unique<TransferLink>(port, client, timer);
         const LinkOpenResult result = opened->Open(entry);
         if (result != LinkOpenResult::Opened) {
-            messages << LangTranslate(QString::fromLatin1(OpenFailureText(result))).toStdString()
-                     << '\n';
+            messages << LangTranslate(LinkOpenFailureText(result)).toStdString() << '\n';
             return kExitFailed;
         }
         transferLink = opened.get();
