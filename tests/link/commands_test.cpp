@@ -8,12 +8,14 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "tests/support/scripted_link.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
 namespace {
 
 using testing::ProgramDirTest;
+using testing::ScriptedLink;
 
 TEST(PageDigitsTest, NumbersGetThreeDigitsAndOtherTextIsKept) {
     const std::pair<const char*, const char*> cases[] = {
@@ -57,34 +59,6 @@ TEST(CommandFrameTest, BuildsEachCommandsFrame) {
         EXPECT_EQ(CommandFrame(c.command, c.id, c.page, now), c.frame) << c.frame;
     }
 }
-
-// A link that answers from a script and records what crosses it.
-class ScriptedLink : public FrameLink {
-public:
-    explicit ScriptedLink(LinkKind kind, std::deque<bool> answers = {}, bool writable = true)
-        : m_kind(kind), answers(std::move(answers)), writable(writable) {}
-
-    LinkKind kind() const override { return m_kind; }
-    bool Send(const std::string& frame) override {
-        events.push_back("send " + frame);
-        return writable;
-    }
-    bool WaitAck(int id) override {
-        events.push_back("wait " + std::to_string(id));
-        const bool answer = !answers.empty() && answers.front();
-        if (!answers.empty()) {
-            answers.pop_front();
-        }
-        return answer;
-    }
-    void DiscardInput() override { events.push_back("discard"); }
-    void Pause(int ms) override { events.push_back("pause " + std::to_string(ms)); }
-
-    LinkKind m_kind;
-    std::deque<bool> answers;
-    bool writable;
-    std::vector<std::string> events;
-};
 
 class ExchangeTest : public ProgramDirTest {};
 

@@ -1,0 +1,1 @@
+#include "pages/char_canvas.h"

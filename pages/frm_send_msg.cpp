@@ -1,0 +1,1 @@
+#include "pages/frm_send_msg.h"

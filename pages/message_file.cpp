@@ -1,0 +1,1 @@
+#include "pages/message_file.h"

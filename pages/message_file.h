@@ -1,0 +1,64 @@
+// The page message and its file (.msg): header, dimension and one line record
+// per page line, each character with its size, colour and blink flag.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_errors.h"
+
+namespace pavrix {
+
+// Four strings of equal length: one position per character of the line.
+struct PageLine {
+    std::string Text;
+    std::string SizeCodes;   // "A" to "D"
+    std::string ColorCodes;  // "A" to "P"
+    std::string BlinkFlags;  // "N" steady, "B" blinking
+
+    std::size_t size() const { return Text.size(); }
+    bool operator==(const PageLine&) const = default;
+};
+
+inline constexpr int kPageLineCount = 12;
+
+struct PageMessage {
+    std::int16_t Rows = 0;                       // at most kPageLineCount
+    std::int16_t Columns = 0;                    // dot-columns of the panel
+    std::array<PageLine, kPageLineCount> Lines;  // Lines[0] is line 1
+
+    // Line L, counted from 1.
+    PageLine& Line(int number) { return Lines[number - 1]; }
+    const PageLine& Line(int number) const { return Lines[number - 1]; }
+    bool operator==(const PageMessage&) const = default;
+};
+
+inline constexpr std::string_view kMsgFileHeader = "*** Pavrix Message File ***";
+
+// Every reader of a content file refuses one shorter than this without opening it.
+inline constexpr std::int64_t kMinContentFileBytes = 30;
+
+// Characters a line of a panel of `columns` dot-columns holds.
+inline constexpr int LineCapacity(int columns) { return columns / 5; }
+
+// True when the file has at least 30 bytes and its trimmed first line is the
+// header; rows and columns are then the numbers of lines 2 and 3, unchecked.
+bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,
+                        FileError* error = nullptr);
+
+// Reads the whole page. False for a short file, a wrong header, a dimension of
+// neither a row nor ten columns, more than 12 rows, fewer line records than
+// rows, or a line tag naming another line; `page` is then to be thrown away.
+bool ReadMsgFile(const QString& path, PageMessage& page, FileError* error = nullptr);
+bool ParseMsgFileText(std::string_view bytes, PageMessage& page);
+
+// The bytes of the file of a page: lines 1 to Rows, tags only where an attribute changes.
+std::string MsgFileText(const PageMessage& page);
+
+// Replaces the file atomically; FileError::None when written.
+FileError WriteMsgFile(const PageMessage& page, const QString& path);
+
+}  // namespace pavrix

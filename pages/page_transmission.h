@@ -1,0 +1,50 @@
+// The page download: one line frame per page line, five attempts per line.
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+#include <QTcpSocket>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "link/frame_link.h"
+#include "link/transfer_timer.h"
+#include "pages/message_file.h"
+
+namespace pavrix {
+
+// Where a transmission writes its progress: the status label of its dialog.
+using SendStatus = std::function<void(const QString&)>;
+
+// The frames of the page being sent, one slot per page line. One transfer runs at a time.
+extern std::array<std::string, kPageLineCount> PageFrameStore;
+
+// Removes every "<C" + one character + ">"; a tag formed only by a removal stays.
+std::string StripColorTags(std::string_view text);
+
+// The date, time and graphic fields of a line record turned into panel tags.
+std::string ReplacePageFields(std::string_view record);
+
+// The frame of one line record (line tag first): address, line tag, page tag,
+// content, a blank, CR LF. A mono display gets no colour tags and no blanks
+// around its content.
+std::string PageLineFrame(int displayId, std::string_view record, std::string_view page, bool mono);
+
+// Downloads the message file into the page over an open link. False, with
+// nothing sent, for a file that is short, has a wrong header or another
+// dimension than rows x columns, more than 12 rows or fewer records than rows;
+// false when a line is not acknowledged after five attempts.
+bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
+                 const std::string& page, std::int16_t rows, std::int16_t columns);
+
+bool SendMsgFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
+                       const QString& path, int displayId, const std::string& page,
+                       std::int16_t rows, std::int16_t columns);
+bool SendMsgFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
+                    const QString& path, int displayId, const std::string& page, std::int16_t rows,
+                    std::int16_t columns);
+
+}  // namespace pavrix

@@ -1,0 +1,1 @@
+#include "pages/qt_attribute_lists.h"
