@@ -4,5 +4,7 @@ namespace pavrix {
 
 bool PageDialogResult = false;
 std::string PageNumberText;
+std::int16_t ChosenRows = 0;
+std::int16_t ChosenColumns = 0;
 
 }  // namespace pavrix

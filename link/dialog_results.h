@@ -2,6 +2,7 @@
 // after the dialog has closed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pavrix {
@@ -10,5 +11,8 @@ namespace pavrix {
 extern bool PageDialogResult;
 // The page text of the page-number dialog after OK, trimmed, in Windows-1252.
 extern std::string PageNumberText;
+// The dimension chosen in the Set Dimension dialog; set only by its OK.
+extern std::int16_t ChosenRows;
+extern std::int16_t ChosenColumns;
 
 }  // namespace pavrix

@@ -1,1 +1,7 @@
 #include "pages/page_transmission.h"
+
+namespace pavrix {
+
+std::array<std::string, kPageLineCount> PageFrameStore;
+
+}  // namespace pavrix

@@ -4,6 +4,8 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/dialog_results.h"
+#include "pages/page_transmission.h"
 #include "platform/program_dir.h"
 
 namespace pavrix::testing {
@@ -13,6 +15,11 @@ void ResetSharedState() {
     LinkSettings = {};
     LanguageOn = false;
     SetSettingsFilePath(QString());
+    PageDialogResult = false;
+    PageNumberText.clear();
+    ChosenRows = 0;
+    ChosenColumns = 0;
+    PageFrameStore = {};
 }
 
 void ProgramDirTest::SetUp() {
