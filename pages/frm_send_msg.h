@@ -1,1 +1,64 @@
+// The Send Message dialog: downloads one message file into one page of one display.
 #pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTcpSocket>
+
+#include "link/transfer_timer.h"
+
+namespace pavrix {
+
+class frmSendMsg : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSendMsg(QWidget* parent = nullptr);
+
+    QGroupBox* frameFile;
+    QLabel* lblFileName;
+    QLabel* LabelRow;
+    QLabel* lblRow;
+    QLabel* LabelCol;
+    QLabel* lblCol;
+    QPushButton* butBrowse;
+    QGroupBox* FrameDestination;
+    QLabel* LabelDisplayID;
+    QComboBox* ComboID;
+    QLabel* Label2;
+    QLineEdit* txtPage;
+    QLabel* Label5;
+    QGroupBox* FrameStatus;
+    QLabel* lblSendStatus;
+    QPushButton* butSend;
+    QPushButton* butDone;
+    QSerialPort* Comm1;
+    QTcpSocket* Winsock1;
+    TransferTimer* Timer1;
+
+    void EnableSendMsgControls();
+    void DisableSendMsgControls();
+
+public slots:
+    void reject() override;
+
+private slots:
+    void onButBrowseClicked();
+    void onButSendClicked();
+    void onButDoneClicked();
+
+private:
+    void Load();
+    void Browse();
+    void Send();
+
+    bool m_waitCursor = false;
+    bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
+    QString m_browseName;  // what the file dialog held last; a cancel keeps it
+};
+
+}  // namespace pavrix
