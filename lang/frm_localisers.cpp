@@ -1,6 +1,7 @@
 #include "lang/frm_localisers.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -10,6 +11,9 @@
 #include "lang/lang_file.h"
 #include "link/frm_command.h"
 #include "link/frm_page.h"
+#include "pages/frm_dimension.h"
+#include "pages/frm_msg_editor.h"
+#include "pages/frm_send_msg.h"
 
 namespace pavrix {
 
@@ -58,6 +62,14 @@ void ApplyCaptions(const QString& section, std::initializer_list<CaptionKey> row
             font.setBold(false);
             row.control->setFont(font);
         }
+    }
+}
+
+// Entry i of a drop-down list from key `prefix` + "(i)", the entry itself by default.
+void ApplyListEntries(const QString& section, const QString& prefix, QComboBox& list) {
+    for (int i = 0; i < list.count(); ++i) {
+        list.setItemText(
+            i, LangRead(section, prefix + QStringLiteral("(%1)").arg(i), list.itemText(i)));
     }
 }
 
@@ -130,6 +142,75 @@ void LangApplyFrmPage(frmPage& window) {
                                                  {"frmPage.butOk", window.butOk},
                                                  {"frmPage.butCancel", window.butCancel},
                                              });
+}
+
+void LangApplyFrmMsgEditor(frmMsgEditor& window) {
+    const QString section = QStringLiteral("frmMsgEditor");
+    ApplyCaptions(section, {
+                               {"frmMsgEditor.Caption", &window},
+                               {"frmMsgEditor.frameFileFunction", window.frameFileFunction},
+                           });
+    ApplyCaptions(section,
+                  {
+                      {"frmMsgEditor.butNew", window.butNew},
+                      {"frmMsgEditor.butOpen", window.butOpen},
+                      {"frmMsgEditor.butSave", window.butSave},
+                      {"frmMsgEditor.butSaveAs", window.butSaveAs},
+                      {"frmMsgEditor.butSend", window.butSend},
+                      {"frmMsgEditor.butExit", window.butExit},
+                  },
+                  Weight::Regular);
+    ApplyCaptions(section, {
+                               {"frmMsgEditor.labelRow", window.labelRow},
+                               {"frmMsgEditor.labelCol", window.labelCol},
+                               {"frmMsgEditor.frameProperties", window.frameProperties},
+                               {"frmMsgEditor.lblColor", window.lblColor},
+                               {"frmMsgEditor.lblSize", window.lblSize},
+                               {"frmMsgEditor.chkBlink", window.chkBlink},
+                           });
+    ApplyListEntries(section, QStringLiteral("frmMsgEditor.ComboColor.List"), *window.ComboColor);
+    ApplyListEntries(section, QStringLiteral("frmMsgEditor.ComboSize.List"), *window.ComboSize);
+    ApplyCaptions(section, {{"frmMsgEditor.frameSpecial", window.frameSpecial}});
+    ApplyCaptions(section,
+                  {
+                      {"frmMsgEditor.cmdAddDate", window.cmdAddDate},
+                      {"frmMsgEditor.cmdAddTime", window.cmdAddTime},
+                  },
+                  Weight::Regular);
+    ApplyCaptions(section, {{"frmMsgEditor.lblGraphic", window.lblGraphic}});
+}
+
+void LangApplyFrmDimension(frmDimension& window) {
+    const QString section = QStringLiteral("frmDimension");
+    ApplyCaptions(section, {
+                               {"frmDimension.Caption", &window},
+                               {"frmDimension.lblDimension", window.lblDimension},
+                               {"frmDimension.FrameDimension", window.FrameDimension},
+                           });
+    ApplyCaptions(section,
+                  {
+                      {"frmDimension.butOK", window.butOK},
+                      {"frmDimension.butCancel", window.butCancel},
+                  },
+                  Weight::Regular);
+}
+
+void LangApplyFrmSendMsg(frmSendMsg& window) {
+    const QString section = QStringLiteral("frmSendMsg");
+    ApplyCaptions(section, {
+                               {"frmSendMsg.Caption", &window},
+                               {"frmSendMsg.frameFile", window.frameFile},
+                               {"frmSendMsg.butBrowse", window.butBrowse},
+                               {"frmSendMsg.labelRow", window.LabelRow},
+                               {"frmSendMsg.labelCol", window.LabelCol},
+                               {"frmSendMsg.FrameDestination", window.FrameDestination},
+                           });
+    ApplyCaptions(section, {{"frmSendMsg.LabelDisplayID", window.LabelDisplayID}}, Weight::Regular);
+    ApplyCaptions(section, {
+                               {"frmSendMsg.FrameStatus", window.FrameStatus},
+                               {"frmSendMsg.butSend", window.butSend},
+                               {"frmSendMsg.butDone", window.butDone},
+                           });
 }
 
 }  // namespace pavrix

@@ -7,10 +7,16 @@ class frmMain;
 class frmConfig;
 class frmCommand;
 class frmPage;
+class frmMsgEditor;
+class frmDimension;
+class frmSendMsg;
 
 void LangApplyFrmMain(frmMain& window);
 void LangApplyFrmConfig(frmConfig& window);
 void LangApplyFrmCommand(frmCommand& window);
 void LangApplyFrmPage(frmPage& window);
+void LangApplyFrmMsgEditor(frmMsgEditor& window);
+void LangApplyFrmDimension(frmDimension& window);
+void LangApplyFrmSendMsg(frmSendMsg& window);
 
 }  // namespace pavrix
