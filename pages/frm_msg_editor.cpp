@@ -1,1 +1,654 @@
 #include "pages/frm_msg_editor.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "link/dialog_results.h"
+#include "pages/char_canvas.h"
+#include "pages/frm_dimension.h"
+#include "pages/frm_send_msg.h"
+#include "pages/qt_attribute_lists.h"
+#include "platform/code_page.h"
+#include "platform/program_dir.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+
+namespace pavrix {
+
+namespace {
+
+constexpr int kCaretInterval = 400;
+constexpr int kBlinkInterval = 700;
+constexpr int kShiftStep = 10;
+constexpr int kLineAreaTop = 4;
+constexpr int kPanelWidth = 820;
+
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+constexpr std::string_view kDateField = "DD MMM YYYY";
+constexpr std::string_view kTimeField = "HH:MM";
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
+    return Named(new QPushButton(QLatin1String(caption), parent), name);
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* caption) {
+    return Named(new QLabel(QLatin1String(caption), parent), name);
+}
+
+// A file-system error as the operator is told of it; false for one that has no message.
+bool ShowFileError(FileError error) {
+    switch (error) {
+        case FileError::NotFound:
+            ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
+            return true;
+        case FileError::DriveNotReady:
+            ShowMessage(LangTranslate(QStringLiteral("Drive Not Available!")));
+            return true;
+        case FileError::PathNotValid:
+            ShowMessage(LangTranslate(QStringLiteral("Path Not Valid")) + '!');
+            return true;
+        case FileError::None:
+        case FileError::Other:
+            break;
+    }
+    return false;
+}
+
+// Control characters would split a line record of the file or a frame.
+bool IsStorable(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return code >= 0x20 && code != 0x7F;
+}
+
+}  // namespace
+
+frmMsgEditor::frmMsgEditor(QWidget* parent)
+    : QDialog(parent),
+      frameFileFunction(
+          Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFileFunction")),
+      butNew(Button(frameFileFunction, "butNew", "New")),
+      butOpen(Button(frameFileFunction, "butOpen", "Open")),
+      butSave(Button(frameFileFunction, "butSave", "Save")),
+      butSaveAs(Button(frameFileFunction, "butSaveAs", "Save As")),
+      butSend(Button(frameFileFunction, "butSend", "Send")),
+      butExit(Button(frameFileFunction, "butExit", "Exit")),
+      labelRow(Label(this, "labelRow", "Row :")),
+      lblRow(Label(this, "lblRow", "")),
+      labelCol(Label(this, "labelCol", "Col :")),
+      lblCol(Label(this, "lblCol", "")),
+      lblFileName(Label(this, "lblFileName", "")),
+      frameProperties(Named(new QGroupBox(QStringLiteral("Format"), this), "frameProperties")),
+      lblColor(Label(frameProperties, "lblColor", "Color")),
+      ComboColor(Named(new QComboBox(frameProperties), "ComboColor")),
+      lblSize(Label(frameProperties, "lblSize", "Size")),
+      ComboSize(Named(new QComboBox(frameProperties), "ComboSize")),
+      chkBlink(Named(new QCheckBox(QStringLiteral("Blinking"), frameProperties), "chkBlink")),
+      frameSpecial(Named(new QGroupBox(QStringLiteral("Special"), this), "frameSpecial")),
+      lblGraphic(Label(frameSpecial, "lblGraphic", "Graphic :")),
+      ComboGraphic(Named(new QComboBox(frameSpecial), "ComboGraphic")),
+      cmdAddDate(Button(frameSpecial, "cmdAddDate", "Add Date")),
+      cmdAddTime(Button(frameSpecial, "cmdAddTime", "Add Time")),
+      Command3(Button(this, "Command3", "<<")),
+      Command4(Button(this, "Command4", ">>")),
+      Panel3D1(Named(new QFrame(this), "Panel3D1")),
+      Picture1(),
+      Timer1(Named(new QTimer(this), "Timer1")),
+      Timer2(Named(new QTimer(this), "Timer2")) {
+    setObjectName(QStringLiteral("frmMsgEditor"));
+    setWindowTitle(QStringLiteral("Message Editor"));
+    setModal(true);
+    for (int line = 1; line <= kPageLineCount; ++line) {
+        auto* area = new MsgLineArea(line, Panel3D1);
+        area->setObjectName(QStringLiteral("Picture1_%1").arg(line));
+        area->setCursor(Qt::IBeamCursor);
+        Picture1[line - 1] = area;
+        connect(area, &MsgLineArea::keyPressed, this, &frmMsgEditor::onLineKeyPressed);
+        connect(area, &MsgLineArea::pressed, this, &frmMsgEditor::onLinePressed);
+        connect(area, &MsgLineArea::focusGained, this, &frmMsgEditor::onLineFocusGained);
+        connect(area, &MsgLineArea::focusLost, this, &frmMsgEditor::onLineFocusLost);
+    }
+
+    auto* files = new QGridLayout(frameFileFunction);
+    const std::array<QPushButton*, 6> fileButtons = {butNew,    butOpen, butSave,
+                                                     butSaveAs, butSend, butExit};
+    for (std::size_t i = 0; i < fileButtons.size(); ++i) {
+        files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
+    }
+    auto* format = new QGridLayout(frameProperties);
+    format->addWidget(lblColor, 0, 0);
+    format->addWidget(ComboColor, 0, 1);
+    format->addWidget(lblSize, 1, 0);
+    format->addWidget(ComboSize, 1, 1);
+    format->addWidget(chkBlink, 2, 1);
+    auto* special = new QGridLayout(frameSpecial);
+    special->addWidget(lblGraphic, 0, 0);
+    special->addWidget(ComboGraphic, 0, 1);
+    special->addWidget(cmdAddDate, 1, 0, 1, 2);
+    special->addWidget(cmdAddTime, 2, 0, 1, 2);
+
+    auto* dimension = new QGridLayout;
+    dimension->addWidget(labelRow, 0, 0);
+    dimension->addWidget(lblRow, 0, 1);
+    dimension->addWidget(labelCol, 1, 0);
+    dimension->addWidget(lblCol, 1, 1);
+    dimension->setColumnStretch(1, 1);
+    auto* fileColumn = new QVBoxLayout;
+    fileColumn->addWidget(frameFileFunction);
+    fileColumn->addLayout(dimension);
+    auto* top = new QHBoxLayout;
+    top->addLayout(fileColumn);
+    top->addWidget(frameProperties);
+    top->addWidget(frameSpecial);
+    top->addStretch();
+
+    auto* shift = new QHBoxLayout;
+    shift->addWidget(lblFileName, 1);
+    shift->addWidget(Command3);
+    shift->addWidget(Command4);
+
+    Panel3D1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3D1->setFixedSize(kPanelWidth, kLineAreaTop * 2 + kPageLineCount * kLineAreaPitch);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(shift);
+    layout->addWidget(Panel3D1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Timer1->setInterval(kCaretInterval);
+    Timer2->setInterval(kBlinkInterval);
+    connect(butNew, &QPushButton::clicked, this, &frmMsgEditor::onButNewClicked);
+    connect(butOpen, &QPushButton::clicked, this, &frmMsgEditor::onButOpenClicked);
+    connect(butSave, &QPushButton::clicked, this, &frmMsgEditor::onButSaveClicked);
+    connect(butSaveAs, &QPushButton::clicked, this, &frmMsgEditor::onButSaveAsClicked);
+    connect(butSend, &QPushButton::clicked, this, &frmMsgEditor::onButSendClicked);
+    connect(butExit, &QPushButton::clicked, this, &frmMsgEditor::onButExitClicked);
+    connect(ComboColor, &QComboBox::currentIndexChanged, this, &frmMsgEditor::onComboColorChanged);
+    connect(ComboSize, &QComboBox::currentIndexChanged, this, &frmMsgEditor::onComboSizeChanged);
+    connect(chkBlink, &QCheckBox::toggled, this, &frmMsgEditor::onChkBlinkToggled);
+    connect(ComboGraphic, &QComboBox::activated, this, &frmMsgEditor::onComboGraphicActivated);
+    connect(cmdAddDate, &QPushButton::clicked, this, &frmMsgEditor::onCmdAddDateClicked);
+    connect(cmdAddTime, &QPushButton::clicked, this, &frmMsgEditor::onCmdAddTimeClicked);
+    connect(Command3, &QPushButton::clicked, this, &frmMsgEditor::onCommand3Clicked);
+    connect(Command4, &QPushButton::clicked, this, &frmMsgEditor::onCommand4Clicked);
+    connect(Timer1, &QTimer::timeout, this, &frmMsgEditor::onTimer1Tick);
+    connect(Timer2, &QTimer::timeout, this, &frmMsgEditor::onTimer2Tick);
+    Load();
+}
+
+void frmMsgEditor::Load() {
+    m_currentLine = 1;
+    m_page.Rows = 0;
+    LayoutLines();
+    FillGraphicList();
+    FillColorList(*ComboColor);
+    m_currentColor = 'A';
+    FillSizeList(*ComboSize);
+    m_currentSize = 'A';
+    chkBlink->setChecked(false);
+    m_currentBlink = 'N';
+    Timer1->stop();
+    m_blinkPhase = false;
+    lblFileName->clear();
+    lblRow->clear();
+    lblCol->clear();
+    m_page.Lines = {};
+    m_cursorColumn = {};
+    for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
+                             static_cast<QWidget*>(cmdAddDate), static_cast<QWidget*>(cmdAddTime),
+                             static_cast<QWidget*>(ComboGraphic)}) {
+        control->setEnabled(false);
+    }
+    m_modified = false;
+    Timer2->start();
+}
+
+int frmMsgEditor::ShownRows() const { return std::clamp<int>(m_page.Rows, 0, kPageLineCount); }
+
+void frmMsgEditor::LayoutLines() {
+    for (MsgLineArea* area : Picture1) {
+        area->hide();
+        area->Clear(0);
+    }
+    const int width = LineAreaWidth(Capacity());
+    for (int line = 1; line <= ShownRows(); ++line) {
+        MsgLineArea& area = Area(line);
+        area.move(kLineAreaLeft, kLineAreaTop + (line - 1) * kLineAreaPitch);
+        area.Clear(width);
+        area.show();
+    }
+}
+
+void frmMsgEditor::RedrawLine(int line) { Area(line).DrawLine(m_page.Line(line)); }
+
+void frmMsgEditor::ShowCursor(int line) {
+    Area(line).DrawCaret(CursorColumn(line), Qt::white);
+    m_caretPhase = false;
+}
+
+void frmMsgEditor::HideCursor(int line) {
+    Area(line).DrawCaret(CursorColumn(line), CanvasBackground());
+    m_caretPhase = false;
+}
+
+void frmMsgEditor::FillGraphicList() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        ComboGraphic->addItem(QString(QLatin1Char(letter)));
+    }
+    ComboGraphic->setCurrentIndex(0);
+}
+
+void frmMsgEditor::EnablePageControls() {
+    for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
+                             static_cast<QWidget*>(cmdAddDate), static_cast<QWidget*>(cmdAddTime),
+                             static_cast<QWidget*>(ComboGraphic)}) {
+        control->setEnabled(true);
+    }
+}
+
+void frmMsgEditor::ShowDimension() {
+    lblRow->setText(QString::number(m_page.Rows));
+    lblCol->setText(QString::number(m_page.Columns));
+}
+
+void frmMsgEditor::SetFileName(const QString& path) {
+    m_fileName = path;
+    lblFileName->setText(path);
+}
+
+// ---- files
+
+std::optional<QString> frmMsgEditor::ShowOpenMsgDialog(const QString& title,
+                                                       const QString& directory,
+                                                       const QString& fileName, int filterIndex) {
+    const FileDialogRequest request{
+        title, directory, fileName,
+        QStringLiteral("All|*.*|") + LangTranslate(QStringLiteral("Message File")) +
+            QStringLiteral("(*.msg)|*.msg|") + LangTranslate(QStringLiteral("Schedule File")) +
+            QStringLiteral("(*.sch)|*.sch"),
+        filterIndex};
+    for (;;) {
+        std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        if (QFileInfo(*chosen).isFile()) {
+            return chosen;
+        }
+        ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
+    }
+}
+
+bool frmMsgEditor::WritePage(const QString& path) {
+    const FileError error = WriteMsgFile(m_page, path);
+    if (error == FileError::None) {
+        return true;
+    }
+    // A save that did not happen is always said, so that nobody trusts the file.
+    if (!ShowFileError(error)) {
+        ShowMessage(LangTranslate(QStringLiteral("Cannot write the file")) + ' ' + path + '!',
+                    QString(), PromptIcon::Warning);
+    }
+    return false;
+}
+
+bool frmMsgEditor::SavePrompt() {
+    if (!m_modified) {
+        return true;
+    }
+    const PromptAnswer answer =
+        ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
+                                QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
+    switch (answer) {
+        case PromptAnswer::Yes:
+            // The operation goes on only when the changes are safe on disk.
+            return WritePage(m_fileName);
+        case PromptAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void frmMsgEditor::onButNewClicked() {
+    if (!SavePrompt()) {
+        return;
+    }
+    PageDialogResult = false;
+    {
+        frmDimension dialog(this);
+        dialog.exec();
+    }
+    if (!PageDialogResult) {
+        return;
+    }
+    m_page = PageMessage{};
+    m_page.Rows = ChosenRows;
+    m_page.Columns = ChosenColumns;
+    ShowDimension();
+    m_cursorColumn = {};
+    LayoutLines();
+    SetFileName(ProgramFilePath(QStringLiteral("NEW.MSG")));
+    TakeValidCurrentLine();
+    EnablePageControls();
+    m_modified = false;
+}
+
+void frmMsgEditor::onButOpenClicked() {
+    if (!SavePrompt()) {
+        return;
+    }
+    const std::optional<QString> path = ShowOpenMsgDialog(
+        LangTranslate(QStringLiteral("Open Message")), ProgramDir(), QString(), 2);
+    if (!path) {
+        return;
+    }
+    FileError error = FileError::None;
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    if (!CheckMsgFileHeader(*path, rows, columns, &error)) {
+        if (error == FileError::None) {
+            ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
+        } else {
+            ShowFileError(error);
+        }
+        return;
+    }
+    PageMessage page;
+    if (!ReadMsgFile(*path, page, &error)) {
+        if (error == FileError::None) {
+            ShowMessage(LangTranslate(QStringLiteral("Error in Opening file")) + '!');
+        } else {
+            ShowFileError(error);
+        }
+        return;
+    }
+    m_page = page;
+    SetFileName(*path);
+    ShowDimension();
+    LayoutLines();
+    for (int line = 1; line <= kPageLineCount; ++line) {
+        m_cursorColumn[line - 1] = static_cast<int>(m_page.Line(line).size());
+    }
+    for (int line = 1; line <= ShownRows(); ++line) {
+        RedrawLine(line);
+    }
+    TakeValidCurrentLine();
+    EnablePageControls();
+    m_modified = false;
+}
+
+void frmMsgEditor::onButSaveClicked() {
+    if (WritePage(m_fileName)) {
+        m_modified = false;
+    }
+}
+
+void frmMsgEditor::onButSaveAsClicked() {
+    const FileDialogRequest request{LangTranslate(QStringLiteral("Save As")), ProgramDir(),
+                                    QString(), QStringLiteral("All|*.*|Message File(*.msg)|*.msg"),
+                                    2};
+    const std::optional<QString> path = ActivePrompts().ChooseFile(request);
+    if (!path || path->trimmed().isEmpty()) {
+        return;
+    }
+    if (!WritePage(*path)) {
+        return;
+    }
+    SetFileName(*path);
+    m_modified = false;
+}
+
+void frmMsgEditor::onButSendClicked() {
+    if (!SavePrompt()) {
+        return;
+    }
+    frmSendMsg dialog(this);
+    dialog.lblFileName->setText(m_fileName);
+    dialog.exec();
+}
+
+void frmMsgEditor::onButExitClicked() {
+    if (SavePrompt()) {
+        CloseEditor();
+    }
+}
+
+void frmMsgEditor::CloseEditor() {
+    m_closing = true;
+    Timer1->stop();
+    Timer2->stop();
+    QDialog::done(QDialog::Accepted);
+}
+
+void frmMsgEditor::reject() { onButExitClicked(); }
+
+void frmMsgEditor::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (SavePrompt()) {
+        CloseEditor();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---- attributes and special fields
+
+void frmMsgEditor::onComboColorChanged(int index) {
+    if (const char code = ColorCodeOfEntry(index)) {
+        m_currentColor = code;
+    }
+}
+
+void frmMsgEditor::onComboSizeChanged(int index) {
+    if (const char code = SizeCodeOfEntry(index)) {
+        m_currentSize = code;
+    }
+}
+
+void frmMsgEditor::onChkBlinkToggled(bool checked) { m_currentBlink = checked ? 'B' : 'N'; }
+
+void frmMsgEditor::onComboGraphicActivated(int index) {
+    if (index >= 0 && index < 26) {
+        const char field[] = {'~', static_cast<char>('A' + index)};
+        FeedCurrentLine(std::string_view(field, 2));
+    }
+}
+
+void frmMsgEditor::onCmdAddDateClicked() { FeedCurrentLine(kDateField); }
+
+void frmMsgEditor::onCmdAddTimeClicked() { FeedCurrentLine(kTimeField); }
+
+void frmMsgEditor::FeedCurrentLine(std::string_view characters) {
+    // Only a shown line is written to the file.
+    if (m_currentLine > ShownRows()) {
+        return;
+    }
+    for (const char character : characters) {
+        CharacterKey(m_currentLine, character);
+    }
+    Area(m_currentLine).setFocus();
+}
+
+void frmMsgEditor::TakeValidCurrentLine() {
+    if (m_currentLine > ShownRows()) {
+        m_currentLine = 1;
+    }
+}
+
+void frmMsgEditor::ShiftLines(int dx) {
+    for (MsgLineArea* area : Picture1) {
+        area->move(area->x() + dx, area->y());
+    }
+}
+
+void frmMsgEditor::onCommand3Clicked() { ShiftLines(kShiftStep); }
+
+void frmMsgEditor::onCommand4Clicked() { ShiftLines(-kShiftStep); }
+
+// ---- timers
+
+void frmMsgEditor::onTimer1Tick() {
+    Area(m_currentLine)
+        .DrawCaret(CursorColumn(m_currentLine),
+                   m_caretPhase ? QColor(Qt::white) : CanvasBackground());
+    m_caretPhase = !m_caretPhase;
+}
+
+void frmMsgEditor::onTimer2Tick() {
+    m_blinkPhase = !m_blinkPhase;
+    for (int line = 1; line <= ShownRows(); ++line) {
+        const PageLine& text = m_page.Line(line);
+        for (std::size_t j = 0; j < text.size(); ++j) {
+            if (text.BlinkFlags[j] == 'B') {
+                Area(line).DrawCell(text, j, m_blinkPhase);
+            }
+        }
+    }
+}
+
+// ---- keys, mouse and focus
+
+void frmMsgEditor::onLineKeyPressed(int line, QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Delete:
+            OtherKey(line, event->key());
+            return;
+        case Qt::Key_Backspace:
+            CharacterKey(line, kBackspace);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CharacterKey(line, kEnter);
+            return;
+        default:
+            break;
+    }
+    for (const char32_t code : event->text().toUcs4()) {
+        TypeCharacter(line, code);
+    }
+}
+
+void frmMsgEditor::TypeCharacter(int line, char32_t code) {
+    const std::optional<char> byte =
+        code <= 0xFFFF ? CharToCp1252(QChar(static_cast<char16_t>(code))) : std::nullopt;
+    if (!byte || !IsStorable(*byte)) {
+        ActivePrompts().Beep();
+        return;
+    }
+    CharacterKey(line, *byte);
+}
+
+void frmMsgEditor::CharacterKey(int line, char code) {
+    PageLine& text = m_page.Line(line);
+    int& cursor = m_cursorColumn[line - 1];
+    if (code == kBackspace) {
+        if (cursor > 0) {
+            RemoveLineChar(text, std::size_t(cursor - 1));
+            HideCursor(line);
+            --cursor;
+            ShowCursor(line);
+        }
+    } else if (code != kEnter && int(text.size()) < Capacity()) {
+        InsertLineChar(text, std::size_t(cursor), code, m_currentSize, m_currentColor,
+                       m_currentBlink);
+        ++cursor;
+    }
+    m_modified = true;
+    RedrawLine(line);
+}
+
+void frmMsgEditor::OtherKey(int line, int key) {
+    const int length = static_cast<int>(m_page.Line(line).size());
+    int& cursor = m_cursorColumn[line - 1];
+    const auto moveTo = [&](int column) {
+        HideCursor(line);
+        cursor = column;
+        ShowCursor(line);
+    };
+    const auto changeLine = [&](int step) {
+        HideCursor(m_currentLine);
+        m_currentLine += step;
+        Area(m_currentLine).setFocus();
+        ShowCursor(m_currentLine);
+    };
+    switch (key) {
+        case Qt::Key_End:
+            moveTo(length);
+            break;
+        case Qt::Key_Home:
+            moveTo(0);
+            break;
+        case Qt::Key_Left:
+            if (cursor >= 1) {
+                moveTo(cursor - 1);
+            }
+            break;
+        case Qt::Key_Right:
+            if (cursor < length) {
+                moveTo(cursor + 1);
+            }
+            break;
+        case Qt::Key_Up:
+            if (m_currentLine >= 2) {
+                changeLine(-1);
+            }
+            break;
+        case Qt::Key_Down:
+            if (m_currentLine < kPageLineCount && m_currentLine < m_page.Rows) {
+                changeLine(1);
+            }
+            break;
+        case Qt::Key_Delete:
+            if (cursor < length) {
+                RemoveLineChar(m_page.Line(line), std::size_t(cursor));
+                m_modified = true;
+                RedrawLine(line);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void frmMsgEditor::onLinePressed(int line, double x) {
+    const int length = static_cast<int>(m_page.Line(line).size());
+    const int column = std::max(0, PressedColumn(x));
+    HideCursor(line);
+    if (column > length) {
+        // The caret appears at the next caret tick.
+        m_cursorColumn[line - 1] = length;
+    } else {
+        m_cursorColumn[line - 1] = column;
+        ShowCursor(line);
+    }
+}
+
+void frmMsgEditor::onLineFocusGained(int line) {
+    Timer1->start();
+    m_currentLine = line;
+}
+
+void frmMsgEditor::onLineFocusLost(int line) {
+    Timer1->stop();
+    HideCursor(line);
+}
+
+}  // namespace pavrix

@@ -1,1 +1,133 @@
+// The Message Editor: one page message, one line area per panel row.
 #pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "pages/message_file.h"
+#include "pages/msg_editor_lines.h"
+
+class QKeyEvent;
+
+namespace pavrix {
+
+class frmMsgEditor : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmMsgEditor(QWidget* parent = nullptr);
+
+    QGroupBox* frameFileFunction;
+    QPushButton* butNew;
+    QPushButton* butOpen;
+    QPushButton* butSave;
+    QPushButton* butSaveAs;
+    QPushButton* butSend;
+    QPushButton* butExit;
+    QLabel* labelRow;
+    QLabel* lblRow;
+    QLabel* labelCol;
+    QLabel* lblCol;
+    QLabel* lblFileName;
+    QGroupBox* frameProperties;
+    QLabel* lblColor;
+    QComboBox* ComboColor;
+    QLabel* lblSize;
+    QComboBox* ComboSize;
+    QCheckBox* chkBlink;
+    QGroupBox* frameSpecial;
+    QLabel* lblGraphic;
+    QComboBox* ComboGraphic;
+    QPushButton* cmdAddDate;
+    QPushButton* cmdAddTime;
+    QPushButton* Command3;  // "<<"
+    QPushButton* Command4;  // ">>"
+    QFrame* Panel3D1;
+    std::array<MsgLineArea*, kPageLineCount> Picture1;  // Picture1[0] is line 1
+    QTimer* Timer1;                                     // caret
+    QTimer* Timer2;                                     // attribute blinking
+
+    const PageMessage& Page() const { return m_page; }
+    bool Modified() const { return m_modified; }
+    const QString& FileName() const { return m_fileName; }
+    int CurrentLine() const { return m_currentLine; }
+    int CursorColumn(int line) const { return m_cursorColumn[line - 1]; }
+    bool BlinkPhase() const { return m_blinkPhase; }
+
+public slots:
+    // Closing by Escape or the window frame asks to save, as Exit does.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onButNewClicked();
+    void onButOpenClicked();
+    void onButSaveClicked();
+    void onButSaveAsClicked();
+    void onButSendClicked();
+    void onButExitClicked();
+    void onComboColorChanged(int index);
+    void onComboSizeChanged(int index);
+    void onChkBlinkToggled(bool checked);
+    void onComboGraphicActivated(int index);
+    void onCmdAddDateClicked();
+    void onCmdAddTimeClicked();
+    void onCommand3Clicked();
+    void onCommand4Clicked();
+    void onTimer1Tick();
+    void onTimer2Tick();
+    void onLineKeyPressed(int line, QKeyEvent* event);
+    void onLinePressed(int line, double x);
+    void onLineFocusGained(int line);
+    void onLineFocusLost(int line);
+
+private:
+    void Load();
+    void LayoutLines();
+    void RedrawLine(int line);
+    void ShowCursor(int line);
+    void HideCursor(int line);
+    void FillGraphicList();
+    std::optional<QString> ShowOpenMsgDialog(const QString& title, const QString& directory,
+                                             const QString& fileName, int filterIndex);
+    // False when the operation is to stop: Cancel, or a write that failed.
+    bool SavePrompt();
+    bool WritePage(const QString& path);
+    void EnablePageControls();
+    void ShowDimension();
+    void SetFileName(const QString& path);
+    void TakeValidCurrentLine();
+    void CloseEditor();
+    void CharacterKey(int line, char code);
+    void TypeCharacter(int line, char32_t code);
+    void FeedCurrentLine(std::string_view characters);
+    void OtherKey(int line, int key);
+    void ShiftLines(int dx);
+    int Capacity() const { return LineCapacity(m_page.Columns); }
+    int ShownRows() const;
+    MsgLineArea& Area(int line) { return *Picture1[line - 1]; }
+
+    PageMessage m_page;
+    std::array<int, kPageLineCount> m_cursorColumn{};
+    int m_currentLine = 1;
+    char m_currentSize = 'A';
+    char m_currentColor = 'A';
+    char m_currentBlink = 'N';
+    bool m_caretPhase = false;
+    bool m_blinkPhase = false;
+    bool m_modified = false;
+    bool m_closing = false;  // the save prompt has been answered; the close goes through
+    QString m_fileName;
+};
+
+}  // namespace pavrix

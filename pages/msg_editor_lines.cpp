@@ -1,0 +1,120 @@
+#include "pages/msg_editor_lines.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "pages/char_canvas.h"
+
+namespace pavrix {
+
+int PressedColumn(double x) {
+    const double rounded = std::round(x + 6);
+    return static_cast<int>(std::floor(rounded / kCellWidth));
+}
+
+void InsertLineChar(PageLine& line, std::size_t position, char character, char size, char color,
+                    char blink) {
+    position = std::min(position, line.size());
+    line.Text.insert(position, 1, character);
+    line.SizeCodes.insert(position, 1, size);
+    line.ColorCodes.insert(position, 1, color);
+    line.BlinkFlags.insert(position, 1, blink);
+}
+
+void RemoveLineChar(PageLine& line, std::size_t position) {
+    if (position >= line.size()) {
+        return;
+    }
+    for (std::string* field : {&line.Text, &line.SizeCodes, &line.ColorCodes, &line.BlinkFlags}) {
+        field->erase(position, 1);
+    }
+}
+
+namespace {
+
+void PrepareCanvas(QPainter& painter) {
+    painter.setBackground(CanvasBackground());
+    painter.setFont(CanvasFont());
+}
+
+std::int16_t CellX(std::size_t index) { return static_cast<std::int16_t>(index * kCellWidth + 1); }
+
+}  // namespace
+
+MsgLineArea::MsgLineArea(int line, QWidget* parent) : QWidget(parent), m_line(line) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Clear(0);
+}
+
+void MsgLineArea::Clear(int width) {
+    resize(width, kLineAreaHeight);
+    if (m_image.width() != width) {
+        m_image = QImage(std::max(width, 1), kLineAreaHeight, QImage::Format_RGB32);
+    }
+    m_image.fill(CanvasBackground());
+    update();
+}
+
+void MsgLineArea::DrawLine(const PageLine& line) {
+    QPainter painter(&m_image);
+    PrepareCanvas(painter);
+    DrawLineCells(painter, line, m_image.width());
+    update();
+}
+
+void MsgLineArea::DrawCell(const PageLine& line, std::size_t index, bool shown) {
+    if (index >= line.size()) {
+        return;
+    }
+    QPainter painter(&m_image);
+    PrepareCanvas(painter);
+    const std::int16_t x = CellX(index);
+    if (shown) {
+        DrawCharCell(painter, line.ColorCodes[index], line.SizeCodes[index],
+                     std::string_view(&line.Text[index], 1), x, 0);
+    } else {
+        DrawCharCell(painter, 'Q', 'A', " ", x, 0);
+    }
+    // A glyph may reach a little beyond its cell.
+    update(x - kCellWidth, 0, 3 * kCellWidth, kLineAreaHeight);
+}
+
+void MsgLineArea::DrawCaret(int column, const QColor& color) {
+    const int x = column * kCellWidth;
+    QPainter painter(&m_image);
+    painter.setPen(color);
+    painter.drawLine(x, 0, x, kLineAreaHeight);
+    update(x, 0, 1, kLineAreaHeight);
+}
+
+void MsgLineArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawImage(area.topLeft(), m_image, area);
+}
+
+void MsgLineArea::keyPressEvent(QKeyEvent* event) {
+    emit keyPressed(m_line, event);
+    event->accept();
+}
+
+void MsgLineArea::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    emit pressed(m_line, event->position().x());
+}
+
+void MsgLineArea::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    emit focusGained(m_line);
+}
+
+void MsgLineArea::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    emit focusLost(m_line);
+}
+
+}  // namespace pavrix

@@ -1,0 +1,70 @@
+// The line areas of the Message Editor and the editing rules of one line.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <cstddef>
+
+#include "pages/message_file.h"
+
+class QKeyEvent;
+
+namespace pavrix {
+
+inline constexpr int kLineAreaHeight = 20;
+inline constexpr int kLineAreaLeft = 5;
+inline constexpr int kLineAreaPitch = 24;
+
+// Width of a line area for a line of `capacity` characters.
+inline constexpr int LineAreaWidth(int capacity) { return capacity > 0 ? capacity * 12 + 5 : 0; }
+
+// The insertion point a mouse press at `x` pixels puts the caret at, before
+// it is limited to the line: the left half of a cell is before its character.
+int PressedColumn(double x);
+
+// Inserts one character with its attributes at `position` (0 to the length).
+void InsertLineChar(PageLine& line, std::size_t position, char character, char size, char color,
+                    char blink);
+// Removes the character at `position` from all four strings.
+void RemoveLineChar(PageLine& line, std::size_t position);
+
+// One row of character cells that takes the keyboard focus. What it shows is
+// drawn into its own image, so a repaint is a copy of that image and a change
+// repaints only the pixels it touched.
+class MsgLineArea : public QWidget {
+    Q_OBJECT
+public:
+    MsgLineArea(int line, QWidget* parent);
+
+    int line() const { return m_line; }
+    const QImage& image() const { return m_image; }
+
+    // Sets the size and fills the whole area with the background.
+    void Clear(int width);
+    // Clears the area and draws every character of the line in its cell.
+    void DrawLine(const PageLine& line);
+    // Draws character `index` (from 0) in its cell, or blanks the cell.
+    void DrawCell(const PageLine& line, std::size_t index, bool shown);
+    // The vertical caret line before character `column` + 1.
+    void DrawCaret(int column, const QColor& color);
+
+signals:
+    void keyPressed(int line, QKeyEvent* event);
+    void pressed(int line, double x);
+    void focusGained(int line);
+    void focusLost(int line);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int m_line;
+    QImage m_image;
+};
+
+}  // namespace pavrix
