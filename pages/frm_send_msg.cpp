@@ -1,1 +1,316 @@
 #include "pages/frm_send_msg.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <exception>
+#include <string>
+
+#include "core/numeric_value.h"
+#include "core/qt_display_id_list.h"
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "link/commands.h"
+#include "link/frame_link.h"
+#include "pages/message_file.h"
+#include "pages/page_transmission.h"
+#include "platform/code_page.h"
+#include "platform/cp1252_validator.h"
+#include "platform/program_dir.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+
+namespace pavrix {
+
+namespace {
+
+QLabel* Label(QWidget* parent, const char* name, const char* caption) {
+    return Named(new QLabel(QLatin1String(caption), parent), name);
+}
+
+void ShowTranslated(const char* english, bool exclamation = false) {
+    QString text = LangTranslate(QLatin1String(english));
+    if (exclamation) {
+        text += QLatin1Char('!');
+    }
+    ShowMessage(text);
+}
+
+// A file-system error while browsing, as the operator is told of it; any
+// other error ends Browse without a message.
+void ShowBrowseFileError(FileError error) {
+    switch (error) {
+        case FileError::NotFound:
+            ShowTranslated("File not found", true);
+            break;
+        case FileError::DriveNotReady:
+            ShowTranslated("Drive Not Available!");
+            break;
+        case FileError::PathNotValid:
+            ShowTranslated("Path Not Valid", true);
+            break;
+        case FileError::None:
+        case FileError::Other:
+            break;
+    }
+}
+
+bool IsExistingFile(const QString& path) {
+    return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
+}
+
+// Errors that the platform raises inside a check or a transfer count as its failure.
+template <typename Step, typename Result = bool>
+Result Guarded(Step step, Result failed = false) {
+    try {
+        return step();
+    } catch (const std::exception&) {
+        return failed;
+    }
+}
+
+// What Send reads from the selected display-ID entry.
+struct Destination {
+    int id = 0;
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    std::string host;
+    std::int16_t port = 0;
+};
+
+// Rows are the number between the first blank and the "x", columns the number
+// after it; ID, host and port are read as the command dialog reads them.
+Destination ReadDestination(const std::string& entry) {
+    Destination destination;
+    const DisplayIdEntry parsed = ParseDisplayIdEntry(entry);
+    destination.id = parsed.id;
+    destination.host = parsed.host;
+    destination.port = parsed.port;
+    const std::size_t blank = entry.find(' ');
+    const std::size_t x = entry.find('x');
+    if (blank != std::string::npos && x != std::string::npos && blank < x) {
+        destination.rows = NumericValue(std::string_view(entry).substr(blank, x - blank));
+    }
+    if (x != std::string::npos) {
+        destination.columns = NumericValue(std::string_view(entry).substr(x + 1));
+    }
+    return destination;
+}
+
+}  // namespace
+
+frmSendMsg::frmSendMsg(QWidget* parent)
+    : QDialog(parent),
+      frameFile(Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFile")),
+      lblFileName(Label(frameFile, "lblFileName", "")),
+      LabelRow(Label(frameFile, "LabelRow", "Row:")),
+      lblRow(Label(frameFile, "lblRow", "")),
+      LabelCol(Label(frameFile, "LabelCol", "Col:")),
+      lblCol(Label(frameFile, "lblCol", "")),
+      butBrowse(Named(new QPushButton(QStringLiteral("Browse"), frameFile), "butBrowse")),
+      FrameDestination(
+          Named(new QGroupBox(QStringLiteral("Destination"), this), "FrameDestination")),
+      LabelDisplayID(Label(FrameDestination, "LabelDisplayID", "ID Number")),
+      ComboID(Named(new QComboBox(FrameDestination), "ComboID")),
+      Label2(Label(FrameDestination, "Label2", " Page :")),
+      txtPage(Named(new QLineEdit(FrameDestination), "txtPage")),
+      Label5(Label(FrameDestination, "Label5", "(001 - 120)")),
+      FrameStatus(Named(new QGroupBox(QStringLiteral("Send Status"), this), "FrameStatus")),
+      lblSendStatus(Label(FrameStatus, "lblSendStatus", "")),
+      butSend(Named(new QPushButton(QStringLiteral("Send"), this), "butSend")),
+      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")),
+      Comm1(Named(new QSerialPort(this), "Comm1")),
+      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
+      Timer1(Named(new TransferTimer(this), "Timer1")) {
+    setObjectName(QStringLiteral("frmSendMsg"));
+    setWindowTitle(QStringLiteral("Send Message"));
+    setModal(true);
+    lblFileName->setMinimumWidth(360);
+    lblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ComboID->setMinimumWidth(360);
+    txtPage->setValidator(new Cp1252Validator(txtPage));
+    txtPage->setMaximumWidth(80);
+    lblSendStatus->setMinimumWidth(240);
+
+    auto* file = new QGridLayout(frameFile);
+    file->addWidget(lblFileName, 0, 0, 1, 5);
+    file->addWidget(LabelRow, 1, 0);
+    file->addWidget(lblRow, 1, 1);
+    file->addWidget(LabelCol, 1, 2);
+    file->addWidget(lblCol, 1, 3);
+    file->addWidget(butBrowse, 1, 4);
+    file->setColumnStretch(1, 1);
+    file->setColumnStretch(3, 1);
+
+    auto* destination = new QGridLayout(FrameDestination);
+    destination->addWidget(LabelDisplayID, 0, 0);
+    destination->addWidget(ComboID, 0, 1, 1, 3);
+    destination->addWidget(Label2, 1, 0);
+    destination->addWidget(txtPage, 1, 1);
+    destination->addWidget(Label5, 1, 2);
+    destination->setColumnStretch(3, 1);
+
+    (new QVBoxLayout(FrameStatus))->addWidget(lblSendStatus);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(butSend);
+    buttons->addWidget(butDone);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frameFile);
+    layout->addWidget(FrameDestination);
+    layout->addWidget(FrameStatus);
+    layout->addLayout(buttons);
+
+    connect(butBrowse, &QPushButton::clicked, this, &frmSendMsg::onButBrowseClicked);
+    connect(butSend, &QPushButton::clicked, this, &frmSendMsg::onButSendClicked);
+    connect(butDone, &QPushButton::clicked, this, &frmSendMsg::onButDoneClicked);
+    Load();
+}
+
+void frmSendMsg::Load() {
+    FillDisplayIdList(*ComboID, true);
+    txtPage->setText(QStringLiteral("001"));
+}
+
+QList<QWidget*> frmSendMsg::TransferControls() const {
+    return {butSend, butDone, butBrowse, ComboID, txtPage};
+}
+
+void frmSendMsg::DisableSendMsgControls() {
+    for (QWidget* control : TransferControls()) {
+        control->setEnabled(false);
+    }
+    if (!m_waitCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_waitCursor = true;
+    }
+}
+
+void frmSendMsg::EnableSendMsgControls() {
+    for (QWidget* control : TransferControls()) {
+        control->setEnabled(true);
+    }
+    if (m_waitCursor) {
+        QApplication::restoreOverrideCursor();
+        m_waitCursor = false;
+    }
+    lblSendStatus->clear();
+}
+
+void frmSendMsg::onButBrowseClicked() {
+    if (!m_busy) {
+        Browse();
+    }
+}
+
+void frmSendMsg::Browse() {
+    const FileDialogRequest request{QStringLiteral("Browse"), ProgramDir(), m_browseName,
+                                    QStringLiteral("Message File|*.msg|All|*.*"), 1};
+    // A cancelled dialog hands back the name it held before.
+    if (const std::optional<QString> chosen = ActivePrompts().ChooseFile(request)) {
+        m_browseName = *chosen;
+    }
+    const QString path = m_browseName;
+    if (!IsExistingFile(path)) {
+        ShowTranslated("File not found", true);
+        return;
+    }
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    FileError error = FileError::None;
+    if (!Guarded([&] { return CheckMsgFileHeader(path, rows, columns, &error); })) {
+        if (error == FileError::None) {
+            ShowTranslated("Error in opening file", true);
+        } else {
+            ShowBrowseFileError(error);
+        }
+        return;
+    }
+    lblFileName->setText(path);
+    lblRow->setText(QString::number(rows));
+    lblCol->setText(QString::number(columns));
+}
+
+void frmSendMsg::onButSendClicked() {
+    // The waits process events: a second click must not start a second transfer.
+    if (m_busy) {
+        return;
+    }
+    m_busy = true;
+    DisableSendMsgControls();
+    Send();
+    EnableSendMsgControls();
+    m_busy = false;
+}
+
+void frmSendMsg::Send() {
+    const QString path = lblFileName->text();
+    if (!IsExistingFile(path)) {
+        ShowTranslated("File not found", true);
+        return;
+    }
+    if (ComboID->count() == 0 || ComboID->currentIndex() < 0) {
+        ShowTranslated("Invalid ID Selection!");
+        return;
+    }
+    if (txtPage->text().isEmpty()) {
+        ShowTranslated("Invalid Page Value!");
+        return;
+    }
+    const std::string entry = ToCp1252(ComboID->currentText()).value_or(std::string());
+    const Destination destination = ReadDestination(entry);
+    const std::string page = PageDigits(ToCp1252(txtPage->text()).value_or(std::string()));
+
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    if (!Guarded([&] { return CheckMsgFileHeader(path, rows, columns); })) {
+        ShowTranslated("Error in opening file", true);
+        return;
+    }
+    if (rows != destination.rows || columns != destination.columns) {
+        ShowTranslated("Dimension not matched!");
+        return;
+    }
+    const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
+    if (destination.host.empty() && kind == LinkKind::Tcp) {
+        ShowTranslated("IP address is null or invaild");
+        return;
+    }
+    if (kind == LinkKind::None) {
+        return;
+    }
+
+    TransferLink link(*Comm1, *Winsock1, *Timer1);
+    const LinkOpenResult opened = Guarded(
+        [&] { return link.Open(entry); },
+        kind == LinkKind::Serial ? LinkOpenResult::SerialFailed : LinkOpenResult::TcpFailed);
+    if (opened != LinkOpenResult::Opened) {
+        ShowTranslated(LinkOpenFailureText(opened));
+        return;
+    }
+    const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };
+    const bool sent = Guarded([&] {
+        return kind == LinkKind::Serial
+                   ? SendMsgFileSerial(*Comm1, *Timer1, status, path, destination.id, page,
+                                       destination.rows, destination.columns)
+                   : SendMsgFileTcp(*Winsock1, *Timer1, status, path, destination.id, page,
+                                    destination.rows, destination.columns);
+    });
+    ShowTranslated(sent ? "Transmission finished!" : "Transmission failure!");
+    EnableSendMsgControls();
+    link.Close();
+}
+
+void frmSendMsg::onButDoneClicked() { accept(); }
+
+void frmSendMsg::reject() {
+    if (!m_busy) {
+        QDialog::reject();
+    }
+}
+
+}  // namespace pavrix

@@ -55,6 +55,8 @@ private:
     void Load();
     void Browse();
     void Send();
+    // The controls that a transfer disables.
+    QList<QWidget*> TransferControls() const;
 
     bool m_waitCursor = false;
     bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
