@@ -11,6 +11,7 @@
 #include "core/numeric_value.h"
 #include "core/qt_display_id_list.h"
 #include "core/settings.h"
+#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/frame_link.h"
@@ -174,6 +175,9 @@ frmSendMsg::frmSendMsg(QWidget* parent)
 void frmSendMsg::Load() {
     FillDisplayIdList(*ComboID, true);
     txtPage->setText(QStringLiteral("001"));
+    if (LanguageOn) {
+        LangApplyFrmSendMsg(*this);
+    }
 }
 
 QList<QWidget*> frmSendMsg::TransferControls() const {
