@@ -123,13 +123,19 @@ std::string CommandFrame(Command command, int displayId, std::string_view pageTe
     return frame.append(kFrameEnd);
 }
 
-bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int attempts) {
+bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int attempts,
+                   const ExchangeSteps& steps) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (steps.beforeAttempt) {
+            steps.beforeAttempt();
+        }
         // A frame that cannot be written is a failed attempt, like a missing answer.
         if (link.Send(frame) && link.WaitAck(displayId)) {
             return true;
         }
-        link.Pause(LinkSettings.DelayPeriod);
+        if (steps.pauseAfterFailure) {
+            link.Pause(LinkSettings.DelayPeriod);
+        }
     }
     return false;
 }

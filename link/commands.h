@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,18 @@ std::string CommandFrame(Command command, int displayId, std::string_view pageTe
 
 inline constexpr int kFrameAttempts = 5;
 
+// What an exchange does around its attempts. Commands pause after a failed
+// attempt; a page download retries at once and reports each attempt.
+struct ExchangeSteps {
+    bool pauseAfterFailure = true;        // LinkSettings.DelayPeriod
+    std::function<void()> beforeAttempt;  // runs before every attempt when set
+};
+
 // Sends the frame until it is acknowledged, at most `attempts` times, with a
-// pause of LinkSettings.DelayPeriod after each failed attempt.
+// pause of LinkSettings.DelayPeriod after each failed attempt unless `steps`
+// says otherwise.
 bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame,
-                   int attempts = kFrameAttempts);
+                   int attempts = kFrameAttempts, const ExchangeSteps& steps = {});
 
 // What the operator is told at the end of a command.
 struct CommandReport {

@@ -27,11 +27,50 @@ const char* LinkOpenFailureText(LinkOpenResult result) {
     return "";
 }
 
+bool SerialFrameLink::Send(const std::string& frame) { return WriteFrame(m_port, frame); }
+
+bool SerialFrameLink::WaitAck(int displayId) { return WaitSerialAck(m_port, m_timer, displayId); }
+
+void SerialFrameLink::DiscardInput() {
+    if (m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.readAll();
+    }
+}
+
+void SerialFrameLink::Pause(int milliseconds) { WaitTicks(m_timer, milliseconds); }
+
+bool TcpFrameLink::Send(const std::string& frame) { return WriteFrame(m_client, frame); }
+
+bool TcpFrameLink::WaitAck(int displayId) { return WaitTcpAck(m_client, m_timer, displayId); }
+
+void TcpFrameLink::DiscardInput() {
+    if (m_client.isOpen()) {
+        m_client.readAll();
+    }
+}
+
+void TcpFrameLink::Pause(int milliseconds) { WaitTicks(m_timer, milliseconds); }
+
 TransferLink::TransferLink(QSerialPort& port, QTcpSocket& client, TransferTimer& timer)
     : m_port(port),
       m_client(client),
       m_timer(timer),
-      m_kind(LinkKindForSendMode(LinkSettings.SendMode)) {}
+      m_kind(LinkKindForSendMode(LinkSettings.SendMode)),
+      m_serial(port, timer),
+      m_tcp(client, timer) {}
+
+FrameLink* TransferLink::Selected() {
+    switch (m_kind) {
+        case LinkKind::Serial:
+            return &m_serial;
+        case LinkKind::Tcp:
+            return &m_tcp;
+        case LinkKind::None:
+            break;
+    }
+    return nullptr;
+}
 
 LinkOpenResult TransferLink::Open(std::string_view displayIdEntry) {
     switch (m_kind) {
@@ -58,35 +97,18 @@ void TransferLink::Close() {
 }
 
 bool TransferLink::Send(const std::string& frame) {
-    switch (m_kind) {
-        case LinkKind::Serial:
-            return WriteFrame(m_port, frame);
-        case LinkKind::Tcp:
-            return WriteFrame(m_client, frame);
-        case LinkKind::None:
-            break;
-    }
-    return false;
+    FrameLink* link = Selected();
+    return link != nullptr && link->Send(frame);
 }
 
 bool TransferLink::WaitAck(int displayId) {
-    switch (m_kind) {
-        case LinkKind::Serial:
-            return WaitSerialAck(m_port, m_timer, displayId);
-        case LinkKind::Tcp:
-            return WaitTcpAck(m_client, m_timer, displayId);
-        case LinkKind::None:
-            break;
-    }
-    return false;
+    FrameLink* link = Selected();
+    return link != nullptr && link->WaitAck(displayId);
 }
 
 void TransferLink::DiscardInput() {
-    if (m_kind == LinkKind::Serial && m_port.isOpen()) {
-        m_port.clear(QSerialPort::Input);
-        m_port.readAll();
-    } else if (m_kind == LinkKind::Tcp && m_client.isOpen()) {
-        m_client.readAll();
+    if (FrameLink* link = Selected()) {
+        link->DiscardInput();
     }
 }
 

@@ -37,6 +37,38 @@ enum class LinkOpenResult { Opened, SerialFailed, TcpFailed };
 // translation); empty for a link that opened.
 const char* LinkOpenFailureText(LinkOpenResult result);
 
+// The frame link over one serial port that the caller has opened.
+class SerialFrameLink : public FrameLink {
+public:
+    SerialFrameLink(QSerialPort& port, TransferTimer& timer) : m_port(port), m_timer(timer) {}
+
+    LinkKind kind() const override { return LinkKind::Serial; }
+    bool Send(const std::string& frame) override;
+    bool WaitAck(int displayId) override;
+    void DiscardInput() override;
+    void Pause(int milliseconds) override;
+
+private:
+    QSerialPort& m_port;
+    TransferTimer& m_timer;
+};
+
+// The frame link over one TCP client that the caller has connected.
+class TcpFrameLink : public FrameLink {
+public:
+    TcpFrameLink(QTcpSocket& client, TransferTimer& timer) : m_client(client), m_timer(timer) {}
+
+    LinkKind kind() const override { return LinkKind::Tcp; }
+    bool Send(const std::string& frame) override;
+    bool WaitAck(int displayId) override;
+    void DiscardInput() override;
+    void Pause(int milliseconds) override;
+
+private:
+    QTcpSocket& m_client;
+    TransferTimer& m_timer;
+};
+
 // The link that LinkSettings.SendMode selects, over a window's own serial
 // port, TCP client and timer.
 class TransferLink : public FrameLink {
@@ -55,10 +87,15 @@ public:
     void Pause(int milliseconds) override;
 
 private:
+    // The link of the kind, or nothing for no link.
+    FrameLink* Selected();
+
     QSerialPort& m_port;
     QTcpSocket& m_client;
     TransferTimer& m_timer;
     LinkKind m_kind;
+    SerialFrameLink m_serial;
+    TcpFrameLink m_tcp;
 };
 
 // Sends nowhere: hands every frame that the link would send to `output` and
