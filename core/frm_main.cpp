@@ -11,6 +11,7 @@
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/frm_command.h"
+#include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
 
 namespace pavrix {
@@ -78,10 +79,11 @@ frmMain::frmMain(QWidget* parent)
     butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
 
     // Their tools are not part of this build yet.
-    for (QWidget* button : {static_cast<QWidget*>(butMsgEdit), static_cast<QWidget*>(butSchEdit),
-                            static_cast<QWidget*>(butShiftMsg)}) {
+    for (QWidget* button :
+         {static_cast<QWidget*>(butSchEdit), static_cast<QWidget*>(butShiftMsg)}) {
         button->setEnabled(false);
     }
+    connect(butMsgEdit, &QToolButton::clicked, this, &frmMain::onButMsgEditClicked);
     connect(butConfigEdit, &QToolButton::clicked, this, &frmMain::onButConfigEditClicked);
     connect(butCommand, &QToolButton::clicked, this, &frmMain::onButCommandClicked);
     connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
@@ -131,6 +133,11 @@ void frmMain::showEvent(QShowEvent* event) {
     if (m_outerWidthTwips > 0 && frameGeometry().width() != Px(m_outerWidthTwips)) {
         SetOuterWidthTwips(m_outerWidthTwips);
     }
+}
+
+void frmMain::onButMsgEditClicked() {
+    frmMsgEditor editor(this);
+    editor.exec();
 }
 
 void frmMain::onButConfigEditClicked() {

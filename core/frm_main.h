@@ -28,6 +28,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
+    void onButMsgEditClicked();
     void onButConfigEditClicked();
     void onButCommandClicked();
     void onButEndClicked();

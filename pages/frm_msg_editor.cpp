@@ -206,6 +206,9 @@ void frmMsgEditor::Load() {
                              static_cast<QWidget*>(ComboGraphic)}) {
         control->setEnabled(false);
     }
+    if (LanguageOn) {
+        LangApplyFrmMsgEditor(*this);
+    }
     m_modified = false;
     Timer2->start();
 }
