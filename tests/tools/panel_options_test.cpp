@@ -36,6 +36,32 @@ TEST(PanelOptionsTest, ReadsListenersDevicesIdsAndFaults) {
     EXPECT_EQ(defaults.options.baud, 9600);
     EXPECT_EQ(defaults.options.faults.answer, AnswerFault::None);
     EXPECT_TRUE(Parse("--help").options.help);
+    EXPECT_FALSE(defaults.options.window);
+    EXPECT_EQ(defaults.options.size, (PanelSize{2, 80}));
+}
+
+TEST(PanelOptionsTest, ReadsTheWindowAndItsPanelSize) {
+    const struct {
+        const char* line;
+        PanelSize size;
+    } cases[] = {
+        {"--tcp 0 --window --size 3x96", {3, 96}},
+        {"--tcp 0 --window --size=12x3000", {12, 3000}},
+        {"--tcp 0 --window --size 1x5", {1, 5}},
+        {"--window --tcp 0", {2, 80}},
+    };
+    for (const auto& c : cases) {
+        const auto result = Parse(c.line);
+        ASSERT_EQ(result.error, QString()) << c.line;
+        EXPECT_TRUE(result.options.window) << c.line;
+        EXPECT_EQ(result.options.size, c.size) << c.line;
+    }
+    for (const char* line : {"--tcp 0 --size 0x80", "--tcp 0 --size 13x80", "--tcp 0 --size 2x4",
+                             "--tcp 0 --size 2x3001", "--tcp 0 --size 2", "--tcp 0 --size 2x",
+                             "--tcp 0 --size x80", "--tcp 0 --size 2x80x1", "--tcp 0 --size 2X80",
+                             "--tcp 0 --size -2x80", "--tcp 0 --size", "--tcp 0 --window=1"}) {
+        EXPECT_FALSE(Parse(line).error.isEmpty()) << line;
+    }
 }
 
 TEST(PanelOptionsTest, RefusesBadCommandLines) {
@@ -69,9 +95,10 @@ TEST(PanelOptionsTest, RefusesBadCommandLines) {
 
 TEST(PanelOptionsTest, UsageHasALineForEveryOption) {
     const QString usage = PanelUsage();
-    for (const char* option : {"--tcp [HOST:]PORT", "--serial DEVICE", "--baud N", "--id N",
-                               "--state FILE", "--silent", "--ack-as N", "--garbage", "--nine",
-                               "--late MS", "--ignore-first K", "--close-after K", "--help"}) {
+    for (const char* option :
+         {"--tcp [HOST:]PORT", "--serial DEVICE", "--baud N", "--id N", "--state FILE", "--silent",
+          "--ack-as N", "--garbage", "--nine", "--late MS", "--ignore-first K", "--close-after K",
+          "--window", "--size ROWSxCOLUMNS", "--help"}) {
         EXPECT_TRUE(usage.contains(QLatin1String("\n  ") + QLatin1String(option))) << option;
     }
 }

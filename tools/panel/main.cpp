@@ -1,10 +1,13 @@
 // pavrix-panel: plays LED display panels on TCP and a serial device, for use and
 // tests of the controller without hardware.
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <memory>
 
 #include "tools/panel/panel_options.h"
 #include "tools/panel/panel_server.h"
+#include "tools/panel/panel_window.h"
 #include "tools/panel/quit_on_signals.h"
 
 namespace {
@@ -19,11 +22,19 @@ void PrintProblem(const QString& text) {
     PrintLine(stderr, QStringLiteral("pavrix-panel: ") + text);
 }
 
+QStringList Arguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    const auto parsed = pavrix::ParsePanelOptions(app.arguments().mid(1));
+    // Read before the application exists: only a window needs a display.
+    const auto parsed = pavrix::ParsePanelOptions(Arguments(argc, argv));
     if (!parsed.error.isEmpty()) {
         PrintProblem(parsed.error);
         std::fputs(pavrix::PanelUsage().toUtf8().constData(), stderr);
@@ -33,8 +44,11 @@ int main(int argc, char* argv[]) {
         std::fputs(pavrix::PanelUsage().toUtf8().constData(), stdout);
         return 0;
     }
+    const std::unique_ptr<QCoreApplication> app =
+        parsed.options.window ? std::make_unique<QApplication>(argc, argv)
+                              : std::make_unique<QCoreApplication>(argc, argv);
     // Before the panel reports itself ready: from then on a signal may come.
-    pavrix::QuitOnTerminationSignals(app);
+    pavrix::QuitOnTerminationSignals(*app);
     pavrix::PanelServer server(parsed.options);
     QObject::connect(&server, &pavrix::PanelServer::report,
                      [](const QString& line) { PrintLine(stdout, line); });
@@ -44,5 +58,13 @@ int main(int argc, char* argv[]) {
         PrintProblem(error);
         return 1;
     }
-    return app.exec();
+    std::unique_ptr<pavrix::PanelWindow> window;
+    if (parsed.options.window) {
+        window = std::make_unique<pavrix::PanelWindow>(server.state(), parsed.options.displayIds,
+                                                       parsed.options.size);
+        QObject::connect(&server, &pavrix::PanelServer::stateChanged, window.get(),
+                         &pavrix::PanelWindow::refresh);
+        window->show();
+    }
+    return app->exec();
 }

@@ -13,6 +13,10 @@ constexpr int kMaxDisplayId = 255;
 constexpr int kMaxCount = 1000000;
 constexpr int kMaxLateMs = 3600000;
 constexpr int kMaxBaud = 4000000;
+constexpr int kMaxRows = 12;
+// A row of fewer than 5 dot-columns holds no character.
+constexpr int kMinColumns = 5;
+constexpr int kMaxColumns = 3000;
 
 // Plain decimal digits only: "5x", "+5" and " 5" are mistakes on a command line.
 std::optional<int> StrictNumber(const QString& text, int low, int high) {
@@ -142,6 +146,30 @@ QString ApplyCloseAfter(PanelOptions& options, const QString& value) {
     return ReadNumber("--close-after", value, 1, kMaxCount, options.faults.closeAfter);
 }
 
+QString ApplyWindow(PanelOptions& options, const QString&) {
+    options.window = true;
+    return {};
+}
+
+// ROWSxCOLUMNS, for instance 2x80.
+QString ApplySize(PanelOptions& options, const QString& value) {
+    const auto parts = value.split(QLatin1Char('x'));
+    const auto rows = parts.size() == 2 ? StrictNumber(parts[0], 1, kMaxRows) : std::nullopt;
+    const auto columns =
+        parts.size() == 2 ? StrictNumber(parts[1], kMinColumns, kMaxColumns) : std::nullopt;
+    if (!rows || !columns) {
+        return QStringLiteral(
+                   "--size wants ROWSxCOLUMNS, rows 1 to %1 and columns %2 to %3, "
+                   "not \"%4\"")
+            .arg(kMaxRows)
+            .arg(kMinColumns)
+            .arg(kMaxColumns)
+            .arg(value);
+    }
+    options.size = {*rows, *columns};
+    return {};
+}
+
 QString ApplyHelp(PanelOptions& options, const QString&) {
     options.help = true;
     return {};
@@ -172,6 +200,13 @@ constexpr OptionSpec kOptions[] = {
      ApplyIgnoreFirst},
     {"--close-after", "K", "after K frames answer the last, then close the connection",
      ApplyCloseAfter},
+    {"--window", nullptr,
+     "show every played display ID in a window: the page last told to run, else the page "
+     "last written",
+     ApplyWindow},
+    {"--size", "ROWSxCOLUMNS",
+     "text rows (1 to 12) and dot-columns (5 to 3000) of the panels in the window (default 2x80)",
+     ApplySize},
     {"--help", nullptr, "show this help and exit", ApplyHelp},
 };
 

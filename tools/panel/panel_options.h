@@ -14,6 +14,13 @@ struct TcpEndpoint {
     quint16 port = 0;  // 0: any free port below 32768
 };
 
+// The dimension of the played panels: text rows and dot-columns.
+struct PanelSize {
+    int rows = 2;
+    int columns = 80;
+    bool operator==(const PanelSize&) const = default;
+};
+
 struct PanelOptions {
     std::vector<TcpEndpoint> tcp;
     QString serialDevice;
@@ -21,6 +28,8 @@ struct PanelOptions {
     std::vector<int> displayIds;  // {1} when no --id is given
     QString stateFile;
     FaultModes faults;
+    bool window = false;  // show the panels in a window
+    PanelSize size;
     bool help = false;
 };
 

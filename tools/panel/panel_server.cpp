@@ -126,6 +126,10 @@ void PanelServer::HandleFrame(PanelChannel& channel, const std::string& frame) {
     channel.Reply(plan.bytes, plan.delayMs, plan.closeAfter);
     // Reply and state file first: whoever reads the report line finds both done.
     SaveState();
+    // A poll asks and leaves everything as it was.
+    if (plan.accepted && decoded.kind != FrameKind::Poll && decoded.kind != FrameKind::Unknown) {
+        emit stateChanged();
+    }
     emit report(QString::fromStdString(ReportFrame(frame, decoded, plan)));
 }
 

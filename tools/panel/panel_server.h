@@ -28,6 +28,8 @@ public:
 signals:
     // A line of the report: "listening on ...", "serial on ...", "rx ...".
     void report(const QString& line);
+    // A frame changed what the panels hold.
+    void stateChanged();
     // Something went wrong that does not stop the panel (a lost device, a state file).
     void warning(const QString& text);
 

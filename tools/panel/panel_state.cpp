@@ -28,21 +28,22 @@ const DisplayPanel* PanelState::Panel(int displayId) const {
     return found == m_panels.end() ? nullptr : &found->second;
 }
 
-void PanelState::Apply(const DecodedFrame& frame) {
+void PanelState::Apply(const DecodedFrame& frame, std::chrono::steady_clock::time_point received) {
     if (!frame.displayId) {
         if (frame.kind == FrameKind::SetClock) {
             for (auto& [id, panel] : m_panels) {
-                panel.clock = frame.clock;
+                ApplyToPanel(frame, received, panel);
             }
         }
         return;
     }
     if (const auto found = m_panels.find(*frame.displayId); found != m_panels.end()) {
-        ApplyToPanel(frame, found->second);
+        ApplyToPanel(frame, received, found->second);
     }
 }
 
-void PanelState::ApplyToPanel(const DecodedFrame& frame, DisplayPanel& panel) {
+void PanelState::ApplyToPanel(const DecodedFrame& frame,
+                              std::chrono::steady_clock::time_point received, DisplayPanel& panel) {
     const auto page = ExistingPage(frame);
     switch (frame.kind) {
         case FrameKind::DeleteAll:
@@ -60,6 +61,7 @@ void PanelState::ApplyToPanel(const DecodedFrame& frame, DisplayPanel& panel) {
             break;
         case FrameKind::SetClock:
             panel.clock = frame.clock;
+            panel.clockSetAt = received;
             break;
         case FrameKind::PageLine:
             if (page && frame.line >= 1 && frame.line <= kMaxPageLines) {

@@ -1,6 +1,7 @@
 // What the played panels hold: pages, schedules, scrolling rows, clock.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct DisplayPanel {
     std::map<char, PanelSchedule> schedules;          // 'A' to 'J'
     std::map<int, std::string> scrollRows;
     std::optional<PanelClock> clock;
+    // When the clock frame came: from then on the clock runs with real time.
+    std::chrono::steady_clock::time_point clockSetAt{};
     std::optional<int> runningPage;      // the page last told to run
     std::optional<int> lastWrittenPage;  // the page of the last page line
 };
@@ -34,13 +37,15 @@ public:
     // A frame for one of the panels changes that panel; a clock frame without
     // address sets every panel's clock. Pages outside 1 to 120 and lines outside
     // 1 to 12 do not exist on a panel, so frames naming them change nothing.
-    void Apply(const DecodedFrame& frame);
+    void Apply(const DecodedFrame& frame,
+               std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now());
 
     // Every panel in ID order, one item per line, each line starting "panel N ".
     std::string Dump() const;
 
 private:
-    void ApplyToPanel(const DecodedFrame& frame, DisplayPanel& panel);
+    static void ApplyToPanel(const DecodedFrame& frame,
+                             std::chrono::steady_clock::time_point received, DisplayPanel& panel);
 
     std::map<int, DisplayPanel> m_panels;
 };

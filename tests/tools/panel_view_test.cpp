@@ -1,0 +1,300 @@
+#include "tools/panel/panel_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include "pages/char_canvas.h"
+#include "tests/support/panel_process.h"
+#include "tools/panel/panel_server.h"
+
+namespace pavrix {
+namespace {
+
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+
+const ClockFields kClock{"18 DEC 2026", "14:05"};
+
+// '.' a character, 'G' a graphic, one per cell.
+std::string GraphicMarks(const PanelRow& row) {
+    std::string marks;
+    for (const bool graphic : row.graphic) {
+        marks += graphic ? 'G' : '.';
+    }
+    return marks;
+}
+
+TEST(PanelViewTest, ParsesTagsFieldsAndGraphicsIntoCells) {
+    const struct {
+        const char* content;
+        const char* text;
+        const char* sizes;
+        const char* colors;
+        const char* blinks;
+        const char* graphics;
+    } cases[] = {
+        {"<SA><CB>AB<DD> <GA>", "AB18 DEC 2026 A", "AAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBB",
+         "NNNNNNNNNNNNNNN", "..............G"},
+        {"HI", "HI", "AA", "AA", "NN", ".."},
+        {"", "", "", "", "", ""},
+        {"<SE><CC>X<SB>Y<SH><CP>Z", "XYZ", "ABD", "CCP", "BNB", "..."},
+        {"<CJ><DT>!", "14:05!", "AAAAAA", "JJJJJJ", "NNNNNN", "......"},
+        {"<SG>~<GB><CD><G>", "~B ", "CCC", "AAD", "BBB", ".GG"},
+        {"<G>>x", ">x", "AA", "AA", "NN", "G."},
+        // Tags the panel does not know stay characters, with the attributes in force.
+        {"<CB><XY><CQ><SI>", "<XY><CQ><SI>", "AAAAAAAAAAAA", "BBBBBBBBBBBB", "NNNNNNNNNNNN",
+         "............"},
+        {"<S<SC>A>", "<SA>", "AACC", "AAAA", "NNNN", "...."},
+        {"a<", "a<", "AA", "AA", "NN", ".."},
+        {"<CA", "<CA", "AAA", "AAA", "NNN", "..."},
+        {"<DD", "<DD", "AAA", "AAA", "NNN", "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const PanelRow row = ParsePanelContent(c.content, kClock);
+        EXPECT_EQ(row.cells.Text, c.text);
+        EXPECT_EQ(row.cells.SizeCodes, c.sizes);
+        EXPECT_EQ(row.cells.ColorCodes, c.colors);
+        EXPECT_EQ(row.cells.BlinkFlags, c.blinks);
+        EXPECT_EQ(GraphicMarks(row), c.graphics);
+    }
+}
+
+TEST(PanelViewTest, AnyContentGivesFourStringsOfOneLength) {
+    // Every prefix of a content full of broken tags, so that each tag is cut at every place.
+    const std::string content = "<SA><CB<DT><DD><G><GZ><SZ><C><<>>x<S";
+    for (std::size_t n = 0; n <= content.size(); ++n) {
+        const PanelRow row = ParsePanelContent(content.substr(0, n), kClock);
+        const std::size_t length = row.cells.Text.size();
+        EXPECT_EQ(row.cells.SizeCodes.size(), length) << n;
+        EXPECT_EQ(row.cells.ColorCodes.size(), length) << n;
+        EXPECT_EQ(row.cells.BlinkFlags.size(), length) << n;
+        EXPECT_EQ(row.graphic.size(), length) << n;
+    }
+}
+
+TEST(PanelViewTest, ClockFieldsAreTheFileFormsOfDateAndTime) {
+    const ClockFields december = ClockFieldsAt(QDateTime(QDate(2026, 12, 18), QTime(14, 5, 59)));
+    EXPECT_EQ(december.date, "18 DEC 2026");
+    EXPECT_EQ(december.time, "14:05");
+    const ClockFields january = ClockFieldsAt(QDateTime(QDate(2027, 1, 1), QTime(9, 3)));
+    EXPECT_EQ(january.date, "01 JAN 2027");
+    EXPECT_EQ(january.time, "09:03");
+}
+
+TEST(PanelViewTest, PanelClockRunsOnFromItsClockFrame) {
+    PanelState state({1});
+    const DisplayPanel& panel = *state.Panel(1);
+    const auto t0 = steady_clock::now();
+    EXPECT_FALSE(PanelClockTime(panel, t0));  // the window then shows the host's clock
+
+    // Friday 31 December 2027, 23:59:05; 90 seconds later it is the next year.
+    state.Apply(DecodeFrame("<T2712315235905>\r\n"), t0);
+    const auto later = PanelClockTime(panel, t0 + seconds(90));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->date(), QDate(2028, 1, 1));
+    EXPECT_EQ(later->time(), QTime(0, 0, 35));
+    EXPECT_EQ(ClockFieldsAt(*later).date, "01 JAN 2028");
+
+    // A second clock frame starts the clock again from its own time.
+    state.Apply(DecodeFrame("<ID01><T2403155143005>\r\n"), t0 + seconds(100));
+    EXPECT_EQ(PanelClockTime(panel, t0 + seconds(160))->time(), QTime(14, 31, 5));
+
+    // Month 13 is no date: the panel has no clock to show.
+    state.Apply(DecodeFrame("<T2413155143005>\r\n"), t0);
+    EXPECT_FALSE(PanelClockTime(panel, t0));
+}
+
+class PanelScreenTest : public ::testing::Test {
+protected:
+    void Apply(const std::string& frame) { m_state.Apply(DecodeFrame(frame)); }
+    PanelScreen Screen(PanelSize size = {}) {
+        return ComposePanelScreen(*m_state.Panel(1), size, kClock);
+    }
+
+    PanelState m_state{{1}};
+};
+
+TEST_F(PanelScreenTest, ShowsTheRunPageElseTheLastWrittenOne) {
+    PanelScreen screen = Screen();
+    EXPECT_EQ(screen.shows, PanelShows::Nothing);
+    ASSERT_EQ(screen.rows.size(), 2u);
+    EXPECT_EQ(screen.rows[0], PanelRow{});
+    EXPECT_EQ(PanelCaption(1, screen), "display 1: no page");
+
+    Apply("<ID01><L01><P002>TWO \r\n");
+    Apply("<ID01><L02><P005><CB>FIVE \r\n");
+    screen = Screen();
+    EXPECT_EQ(screen.shows, PanelShows::Page);
+    EXPECT_EQ(screen.page, (ShownPage{5, false}));
+    EXPECT_EQ(screen.rows[0].cells.Text, "");
+    EXPECT_EQ(screen.rows[1].cells.Text, "FIVE");
+    EXPECT_EQ(PanelCaption(1, screen), "display 1: page 5 (last written)");
+
+    Apply("<ID01><RP002>\r\n");
+    Apply("<ID01><L01><P007>SEVEN \r\n");  // written after the run: the run still wins
+    screen = Screen();
+    EXPECT_EQ(screen.page, (ShownPage{2, true}));
+    EXPECT_EQ(screen.rows[0].cells.Text, "TWO");
+    EXPECT_EQ(PanelCaption(1, screen), "display 1: page 2 (running)");
+
+    Apply("<ID01><D*>\r\n");  // the running page is gone: the panel shows it empty
+    screen = Screen();
+    EXPECT_EQ(screen.page, (ShownPage{2, true}));
+    EXPECT_EQ(screen.rows, std::vector<PanelRow>(2));
+}
+
+TEST_F(PanelScreenTest, KeepsToTheRowsAndCellsOfThePanel) {
+    Apply("<ID01><L01><P001>ABCDEFG \r\n");
+    Apply("<ID01><L02><P001><GA>BCD<DD> \r\n");
+    Apply("<ID01><L03><P001>THIRD \r\n");
+    // 25 dot-columns hold 5 characters a row.
+    const PanelScreen screen = Screen({2, 25});
+    ASSERT_EQ(screen.rows.size(), 2u);
+    EXPECT_EQ(screen.rows[0].cells.Text, "ABCDE");
+    EXPECT_EQ(screen.rows[1].cells.Text, "ABCD1");
+    EXPECT_EQ(screen.rows[1].cells.BlinkFlags.size(), 5u);
+    EXPECT_EQ(GraphicMarks(screen.rows[1]), "G....");
+    EXPECT_EQ(Screen({3, 25}).rows[2].cells.Text, "THIRD");
+}
+
+bool IsRed(QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
+bool IsGreen(QRgb pixel) { return qGreen(pixel) > 160 && qRed(pixel) < 80 && qBlue(pixel) < 80; }
+
+// The pixels of the image that pass the test, counted inside and outside a rectangle.
+struct PixelCount {
+    int inside = 0;
+    int outside = 0;
+};
+
+PixelCount CountPixels(const QImage& image, const QRect& area, bool (*test)(QRgb)) {
+    PixelCount count;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (test(image.pixel(x, y))) {
+                (area.contains(x, y) ? count.inside : count.outside) += 1;
+            }
+        }
+    }
+    return count;
+}
+
+// Character i (from 0) of row r (from 0): its cell pitch, where a glyph may reach.
+QRect Cell(int row, int i) {
+    return QRect(i * kCellWidth, row * kCellHeight, kCellWidth + 1, kCellHeight);
+}
+
+TEST_F(PanelScreenTest, RendersEachRowAsALineOfCells) {
+    Apply("<ID01><L01><P001><CA>  R \r\n");
+    Apply("<ID01><L02><P001><CB>G \r\n");
+    const PanelSize size{2, 80};
+    const QImage image = RenderPanelScreen(Screen(size), size, BlinkPhase::On);
+    EXPECT_EQ(image.width(), LineCapacity(80) * kCellWidth + 5);
+    EXPECT_EQ(image.height(), 2 * kCellHeight);
+
+    const PixelCount red = CountPixels(image, Cell(0, 2), IsRed);
+    EXPECT_GT(red.inside, 10);
+    EXPECT_EQ(red.outside, 0);
+    const PixelCount green = CountPixels(image, Cell(1, 0), IsGreen);
+    EXPECT_GT(green.inside, 10);
+    EXPECT_EQ(green.outside, 0);
+
+    const QImage tall = RenderPanelScreen(Screen({12, 600}), {12, 600}, BlinkPhase::On);
+    EXPECT_EQ(tall.size(), QSize(120 * kCellWidth + 5, 12 * kCellHeight));
+}
+
+TEST_F(PanelScreenTest, BlinkingCellsAreBlankInTheOffPhase) {
+    Apply("<ID01><L01><P001><SE><CA>X<SA><CB>Y \r\n");
+    const PanelScreen screen = Screen();
+    ASSERT_TRUE(screen.HasBlinking());
+    const QImage on = RenderPanelScreen(screen, {}, BlinkPhase::On);
+    const QImage off = RenderPanelScreen(screen, {}, BlinkPhase::Off);
+    EXPECT_GT(CountPixels(on, Cell(0, 0), IsRed).inside, 10);
+    EXPECT_EQ(CountPixels(off, Cell(0, 0), IsRed).inside, 0);
+    // The steady character beside it stays.
+    EXPECT_GT(CountPixels(off, Cell(0, 1), IsGreen).inside, 10);
+    EXPECT_EQ(CountPixels(on, Cell(0, 1), IsGreen).inside,
+              CountPixels(off, Cell(0, 1), IsGreen).inside);
+
+    Apply("<ID01><L01><P001><SA>X \r\n");
+    EXPECT_FALSE(Screen().HasBlinking());
+}
+
+TEST_F(PanelScreenTest, AGraphicIsAFramedLetter) {
+    const auto marker = [](QRgb p) {
+        return qRed(p) == 200 && qGreen(p) == 200 && qBlue(p) == 200;
+    };
+    Apply("<ID01><L01><P001>A<GB> \r\n");
+    const QImage image = RenderPanelScreen(Screen(), {}, BlinkPhase::On);
+    const PixelCount frame = CountPixels(image, Cell(0, 1), marker);
+    EXPECT_GE(frame.inside, 2 * (kCellWidth + kCellHeight) - 4);
+    EXPECT_EQ(frame.outside, 0);
+    EXPECT_GT(CountPixels(image, Cell(0, 1), IsRed).inside, 10);  // the letter inside it
+
+    Apply("<ID01><L01><P001><SE><GB> \r\n");
+    const QImage off = RenderPanelScreen(Screen(), {}, BlinkPhase::Off);
+    EXPECT_EQ(CountPixels(off, Cell(0, 0), marker).inside, 0);
+}
+
+TEST(PanelServerTest, TellsWhenAFrameChangesThePanels) {
+    PanelOptions options;
+    options.tcp.push_back({QStringLiteral("127.0.0.1"), 0});
+    options.displayIds = {1};
+    PanelServer server(options);
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    QSignalSpy changes(&server, &PanelServer::stateChanged);
+    QSignalSpy reports(&server, &PanelServer::report);
+    QTcpSocket client;
+    // The port is in the report line that Start emitted before the spy: find it on the server.
+    const auto servers = server.findChildren<QTcpServer*>();
+    ASSERT_EQ(servers.size(), 1);
+    client.connectToHost(QStringLiteral("127.0.0.1"), servers.front()->serverPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+
+    client.write("<ID02><L01><P001>X \r\n<ID01><?>\r\n<ID01><L01><P001>X \r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 3; }));
+    EXPECT_EQ(changes.size(), 1);  // not the frame for another panel, nor the poll
+    EXPECT_EQ(server.state().Panel(1)->lastWrittenPage, 1);
+}
+
+}  // namespace
+
+namespace testing {
+namespace {
+
+TEST(PanelWindowProcessTest, TheWindowDoesNotHoldThePanelUp) {
+    PanelProcess panel({"--tcp", "0", "--window", "--size", "2x80"});
+    ASSERT_TRUE(panel.ready()) << panel.ErrorOutput().toStdString();
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), panel.tcpPort());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(
+        "<ID01><L01><P003><SE><CA>HI <GA>\r\n<ID01><L02><P003><CB><DD> <DT> \r\n<ID01><RP003>\r\n");
+    QByteArray acks;
+    while (acks.size() < 24 && client.waitForReadyRead(5000)) {
+        acks += client.readAll();
+    }
+    EXPECT_EQ(acks, "<ID01>\r\n<ID01>\r\n<ID01>\r\n");
+    ASSERT_TRUE(panel.WaitForFrames(3, 5000));
+    EXPECT_EQ(panel.FrameLines().constLast(),
+              R"(rx "<ID01><RP003>\r\n" run page 3 | ack "<ID01>\r\n")");
+
+    // Still answering across several blink periods.
+    QTest::qWait(2 * kBlinkIntervalMs);
+    client.write("<ID01><?>\r\n");
+    ASSERT_TRUE(client.waitForReadyRead(5000));
+    EXPECT_EQ(client.readAll(), "<ID01>\r\n");
+    EXPECT_TRUE(panel.WaitForFrames(4, 5000));
+    // Qt may note its environment on standard error; the panel reports no problem there.
+    EXPECT_FALSE(panel.ErrorOutput().contains("pavrix-panel: "))
+        << panel.ErrorOutput().toStdString();
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace pavrix

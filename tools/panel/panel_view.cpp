@@ -1,0 +1,227 @@
+#include "tools/panel/panel_view.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "pages/char_canvas.h"
+
+namespace pavrix {
+
+namespace {
+
+constexpr std::array<const char*, 12> kMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The editor's line area is this much wider than its cells.
+constexpr int kLineAreaMargin = 5;
+// The frame around a graphic: no LED colour, so that it reads as a stand-in.
+const QColor kGraphicMarker(200, 200, 200);
+
+struct Attributes {
+    char size = 'A';
+    char color = 'A';
+    char blink = 'N';
+};
+
+void AppendCell(PanelRow& row, char character, const Attributes& current, bool graphic) {
+    row.cells.Text += character;
+    row.cells.SizeCodes += current.size;
+    row.cells.ColorCodes += current.color;
+    row.cells.BlinkFlags += current.blink;
+    row.graphic.push_back(graphic);
+}
+
+void AppendText(PanelRow& row, std::string_view text, const Attributes& current) {
+    for (const char c : text) {
+        AppendCell(row, c, current, false);
+    }
+}
+
+// Applies the tag at the front of rest and returns its length; 0 when rest does
+// not start with a tag the panel knows.
+std::size_t TakeTag(std::string_view rest, const ClockFields& clock, Attributes& current,
+                    PanelRow& row) {
+    if (rest.size() >= 4 && rest[0] == '<' && rest[3] == '>') {
+        const char letter = rest[2];
+        if (rest[1] == 'S' && letter >= 'A' && letter <= 'H') {
+            // E to H are the sizes A to D, blinking.
+            current.size = static_cast<char>('A' + (letter - 'A') % 4);
+            current.blink = letter >= 'E' ? 'B' : 'N';
+            return 4;
+        }
+        if (rest[1] == 'C' && letter >= 'A' && letter <= 'P') {
+            current.color = letter;
+            return 4;
+        }
+        if (rest.starts_with("<DD>")) {
+            AppendText(row, clock.date, current);
+            return 4;
+        }
+        if (rest.starts_with("<DT>")) {
+            AppendText(row, clock.time, current);
+            return 4;
+        }
+        if (rest[1] == 'G') {
+            AppendCell(row, letter, current, true);
+            return 4;
+        }
+    }
+    // What the controller sends for a graphic field without a letter.
+    if (rest.starts_with("<G>")) {
+        AppendCell(row, ' ', current, true);
+        return 3;
+    }
+    return 0;
+}
+
+PanelRow CutToCapacity(PanelRow row, std::size_t capacity) {
+    if (row.cells.size() > capacity) {
+        row.cells.Text.resize(capacity);
+        row.cells.SizeCodes.resize(capacity);
+        row.cells.ColorCodes.resize(capacity);
+        row.cells.BlinkFlags.resize(capacity);
+        row.graphic.resize(capacity);
+    }
+    return row;
+}
+
+int CellX(std::size_t position) { return static_cast<int>(position) * kCellWidth + 1; }
+
+QImage RenderRow(const PanelRow& row, int width, BlinkPhase phase) {
+    QImage area(width, kCellHeight, QImage::Format_RGB32);
+    QPainter painter(&area);
+    painter.setFont(CanvasFont());
+    painter.setBackground(CanvasBackground());
+    DrawLineCells(painter, row.cells, width);
+    const auto blank = [&](std::size_t i) {
+        return phase == BlinkPhase::Off && row.cells.BlinkFlags[i] == 'B';
+    };
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        // The editors' way of hiding a blinking character.
+        if (blank(i)) {
+            DrawCharCell(painter, 'Q', 'A', " ", static_cast<std::int16_t>(CellX(i)), 0);
+        }
+    }
+    painter.setPen(kGraphicMarker);
+    painter.setBrush(Qt::NoBrush);
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        if (row.graphic[i] && !blank(i)) {
+            painter.drawRect(CellX(i) - 1, 0, kCellWidth - 1, kCellHeight - 1);
+        }
+    }
+    return area;
+}
+
+}  // namespace
+
+ClockFields ClockFieldsAt(const QDateTime& moment) {
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    char dateText[32];
+    std::snprintf(dateText, sizeof dateText, "%02d %s %04d", date.day(),
+                  kMonthNames[static_cast<std::size_t>(std::clamp(date.month(), 1, 12) - 1)],
+                  date.year());
+    char timeText[16];
+    std::snprintf(timeText, sizeof timeText, "%02d:%02d", time.hour(), time.minute());
+    return {dateText, timeText};
+}
+
+std::optional<QDateTime> PanelClockTime(const DisplayPanel& panel,
+                                        std::chrono::steady_clock::time_point now) {
+    if (!panel.clock) {
+        return std::nullopt;
+    }
+    const PanelClock& clock = *panel.clock;
+    // Kept in UTC so that running on never meets a daylight-saving jump.
+    const QDateTime set(QDate(clock.year, clock.month, clock.day),
+                        QTime(clock.hour, clock.minute, clock.second), Qt::UTC);
+    if (!set.isValid()) {
+        return std::nullopt;
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - panel.clockSetAt).count();
+    return set.addMSecs(std::max<qint64>(elapsed, 0));
+}
+
+PanelRow ParsePanelContent(std::string_view content, const ClockFields& clock) {
+    PanelRow row;
+    Attributes current;
+    while (!content.empty()) {
+        std::size_t taken = TakeTag(content, clock, current, row);
+        if (taken == 0) {
+            AppendCell(row, content.front(), current, false);
+            taken = 1;
+        }
+        content.remove_prefix(taken);
+    }
+    return row;
+}
+
+std::optional<ShownPage> ChoosePage(const DisplayPanel& panel) {
+    if (panel.runningPage) {
+        return ShownPage{*panel.runningPage, true};
+    }
+    if (panel.lastWrittenPage) {
+        return ShownPage{*panel.lastWrittenPage, false};
+    }
+    return std::nullopt;
+}
+
+bool PanelScreen::HasBlinking() const {
+    return std::any_of(rows.begin(), rows.end(), [](const PanelRow& row) {
+        return row.cells.BlinkFlags.find('B') != std::string::npos;
+    });
+}
+
+PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
+                               const ClockFields& clock) {
+    PanelScreen screen;
+    screen.rows.resize(static_cast<std::size_t>(std::max(size.rows, 0)));
+    const auto shown = ChoosePage(panel);
+    if (!shown) {
+        return screen;
+    }
+    screen.shows = PanelShows::Page;
+    screen.page = *shown;
+    const auto page = panel.pages.find(shown->page);
+    if (page == panel.pages.end()) {
+        return screen;  // told to run a page that holds nothing (yet)
+    }
+    const auto capacity = static_cast<std::size_t>(std::max(LineCapacity(size.columns), 0));
+    for (const auto& [line, content] : page->second) {
+        if (line >= 1 && line <= size.rows) {
+            screen.rows[static_cast<std::size_t>(line - 1)] =
+                CutToCapacity(ParsePanelContent(content, clock), capacity);
+        }
+    }
+    return screen;
+}
+
+QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase) {
+    const int width = std::max(LineCapacity(size.columns), 0) * kCellWidth + kLineAreaMargin;
+    const int rows = std::max(size.rows, 1);
+    QImage image(width, rows * kCellHeight, QImage::Format_RGB32);
+    image.fill(CanvasBackground());
+    QPainter painter(&image);
+    const int drawn = std::min(rows, static_cast<int>(screen.rows.size()));
+    for (int r = 0; r < drawn; ++r) {
+        painter.drawImage(0, r * kCellHeight,
+                          RenderRow(screen.rows[static_cast<std::size_t>(r)], width, phase));
+    }
+    return image;
+}
+
+QString PanelCaption(int displayId, const PanelScreen& screen) {
+    const QString display = QStringLiteral("display %1: ").arg(displayId);
+    if (screen.shows != PanelShows::Page) {
+        return display + QStringLiteral("no page");
+    }
+    return display + QStringLiteral("page %1 (%2)")
+                         .arg(screen.page.page)
+                         .arg(screen.page.running ? QStringLiteral("running")
+                                                  : QStringLiteral("last written"));
+}
+
+}  // namespace pavrix

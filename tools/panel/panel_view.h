@@ -1,0 +1,94 @@
+// What a played panel shows: its rows as character cells, and as a picture
+// drawn cell by cell the way the message editors draw them.
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pages/message_file.h"
+#include "tools/panel/panel_options.h"
+#include "tools/panel/panel_state.h"
+
+namespace pavrix {
+
+// The texts that the date and time fields show: "18 DEC 2026" and "14:05".
+struct ClockFields {
+    std::string date;
+    std::string time;
+};
+
+ClockFields ClockFieldsAt(const QDateTime& moment);
+
+// The panel's own clock: the time of its last clock frame, run on by the real
+// time since that frame came. None before any clock frame, and none for a clock
+// frame that names no real date or time.
+std::optional<QDateTime> PanelClockTime(const DisplayPanel& panel,
+                                        std::chrono::steady_clock::time_point now);
+
+// One row of a panel. A built-in graphic takes one cell that holds its letter
+// and is marked in `graphic` (as long as the cells' strings).
+struct PanelRow {
+    PageLine cells;
+    std::vector<bool> graphic;
+
+    bool operator==(const PanelRow&) const = default;
+};
+
+// Reads the content of a page line frame into cells. Characters before any tag
+// are red, normal and steady. The tags <SA> to <SH> set the size and the blink,
+// <CA> to <CP> the colour; <DD> and <DT> stand for the date and the time, each
+// character taking the current attributes; <Gx> is the graphic of letter x, and
+// <G> (a graphic without letter) a blank one. Any other "<", including a size or
+// colour tag with a letter out of its range, is a character like the others, so
+// that nothing the panel was sent disappears unseen.
+PanelRow ParsePanelContent(std::string_view content, const ClockFields& clock);
+
+// Which page a panel shows: the one it was last told to run, else the one last written.
+struct ShownPage {
+    int page = 0;
+    bool running = false;
+    bool operator==(const ShownPage&) const = default;
+};
+
+std::optional<ShownPage> ChoosePage(const DisplayPanel& panel);
+
+// The kinds of content a panel can be showing.
+enum class PanelShows {
+    Nothing,
+    Page,
+};
+
+struct PanelScreen {
+    PanelShows shows = PanelShows::Nothing;
+    ShownPage page;              // when showing a page
+    std::vector<PanelRow> rows;  // one per panel row, cut to what a row holds
+
+    bool HasBlinking() const;
+    bool operator==(const PanelScreen&) const = default;
+};
+
+// What the panel of that size shows now, with `clock` in its date and time fields.
+PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
+                               const ClockFields& clock);
+
+enum class BlinkPhase {
+    On,
+    Off,  // blinking cells are blank
+};
+
+inline constexpr int kBlinkIntervalMs = 700;
+
+// The picture of the panel: one line area of the editor's geometry per row,
+// LineCapacity(columns) cells of 12x20 pixels, stacked without gap.
+QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase);
+
+// "display 1: page 7 (running)", "display 1: page 3 (last written)", "display 1: no page".
+QString PanelCaption(int displayId, const PanelScreen& screen);
+
+}  // namespace pavrix

@@ -1,0 +1,100 @@
+#include "tools/panel/panel_window.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "pages/char_canvas.h"
+
+namespace pavrix {
+
+PanelPicture::PanelPicture(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PanelPicture::setImage(const QImage& image) {
+    const bool resized = image.size() != m_image.size();
+    m_image = image;
+    if (resized) {
+        setFixedSize(m_image.size());
+    }
+    update();
+}
+
+void PanelPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
+PanelWindow::PanelWindow(const PanelState& state, const std::vector<int>& displayIds,
+                         PanelSize size, QWidget* parent)
+    : QWidget(parent), m_state(state), m_size(size) {
+    setObjectName(QStringLiteral("PanelWindow"));
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    for (const int id : displayIds) {
+        Shown shown;
+        shown.displayId = id;
+        shown.caption = new QLabel(inner);
+        shown.caption->setObjectName(QStringLiteral("lblPanel%1").arg(id));
+        shown.picture = new PanelPicture(inner);
+        shown.picture->setObjectName(QStringLiteral("PanelPicture%1").arg(id));
+        column->addWidget(shown.caption);
+        column->addWidget(shown.picture);
+        m_shown.push_back(shown);
+    }
+    column->addStretch();
+    // Many IDs or a wide panel stay reachable in a window that fits the screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(inner);
+    scroll->setWidgetResizable(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    inner->adjustSize();
+    resize(inner->sizeHint().boundedTo(QSize(1200, 800)) + QSize(24, 24));
+
+    connect(&m_blinkTimer, &QTimer::timeout, this, &PanelWindow::onBlinkTick);
+    m_blinkTimer.start(kBlinkIntervalMs);
+    refresh();
+}
+
+void PanelWindow::onBlinkTick() {
+    m_phase = m_phase == BlinkPhase::On ? BlinkPhase::Off : BlinkPhase::On;
+    draw(true);
+}
+
+void PanelWindow::refresh() { draw(false); }
+
+void PanelWindow::draw(bool blinkTurned) {
+    const auto now = std::chrono::steady_clock::now();
+    for (Shown& shown : m_shown) {
+        const DisplayPanel* panel = m_state.Panel(shown.displayId);
+        if (panel == nullptr) {
+            continue;
+        }
+        const ClockFields clock =
+            ClockFieldsAt(PanelClockTime(*panel, now).value_or(QDateTime::currentDateTime()));
+        PanelScreen screen = ComposePanelScreen(*panel, m_size, clock);
+        // Drawing a wide panel costs more than comparing its cells.
+        if (shown.drawn && screen == shown.screen && !(blinkTurned && screen.HasBlinking())) {
+            continue;
+        }
+        shown.caption->setText(PanelCaption(shown.displayId, screen));
+        shown.picture->setImage(RenderPanelScreen(screen, m_size, m_phase));
+        shown.screen = std::move(screen);
+        shown.drawn = true;
+    }
+    updateTitle();
+}
+
+void PanelWindow::updateTitle() {
+    QString title = QStringLiteral("pavrix-panel");
+    if (m_shown.size() == 1) {
+        title += QStringLiteral(" - ") + m_shown.front().caption->text();
+    }
+    setWindowTitle(title);
+}
+
+}  // namespace pavrix
