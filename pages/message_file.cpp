@@ -1,1 +1,234 @@
 #include "pages/message_file.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "core/numeric_value.h"
+#include "platform/blanks.h"
+
+namespace pavrix {
+
+namespace {
+
+// The lines of a file: CR LF or a bare LF ends a line; a last line needs neither.
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return lines;
+}
+
+// The number after the first "=" of a header line (the whole line when it has none).
+std::int16_t HeaderNumber(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    return NumericValue(equals == std::string_view::npos ? line : line.substr(equals + 1));
+}
+
+// True when the file is at least the minimum size; a file that cannot be
+// looked at reports its error.
+bool LongEnough(const QString& path, FileError* error) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (error) {
+            *error = FileErrorFromErrno(path.isEmpty() ? ENOENT : errno, path);
+        }
+        return false;
+    }
+    return std::int64_t(info.st_size) >= kMinContentFileBytes;
+}
+
+// The attributes that the tags of a record set, carried from one record to the next.
+struct CurrentAttributes {
+    char size = '\0';
+    char color = '\0';
+    char blink = '\0';
+};
+
+// Applies a size-and-blink tag letter: A-D steady, E-H blinking A-D, others nothing.
+void ApplySizeLetter(char letter, CurrentAttributes& current) {
+    if (letter >= 'A' && letter <= 'D') {
+        current.size = letter;
+        current.blink = 'N';
+    } else if (letter >= 'E' && letter <= 'H') {
+        current.size = char(letter - 4);
+        current.blink = 'B';
+    }
+}
+
+// Reads one line record into `line`; false when a line tag names another line.
+// A line tag counts wherever it stands in the record, not only at its start.
+bool ParseLineRecord(std::string_view work, int number, CurrentAttributes& current,
+                     PageLine& line) {
+    while (!work.empty()) {
+        if (work.size() >= 4 && work[0] == '<') {
+            if (work[1] == 'L' && work[3] == '>') {
+                if (NumericValue(work.substr(2, 1)) != number) {
+                    return false;
+                }
+                work.remove_prefix(4);
+                continue;
+            }
+            if (work[1] == 'L' && work.size() >= 5 && work[4] == '>') {
+                if (NumericValue(work.substr(2, 2)) != number) {
+                    return false;
+                }
+                work.remove_prefix(5);
+                continue;
+            }
+            if (work[1] == 'S' && work[3] == '>') {
+                ApplySizeLetter(work[2], current);
+                work.remove_prefix(4);
+                continue;
+            }
+            if (work[1] == 'C' && work[3] == '>') {
+                current.color = work[2];
+                work.remove_prefix(4);
+                continue;
+            }
+        }
+        line.Text += work[0];
+        line.SizeCodes += current.size;
+        line.ColorCodes += current.color;
+        line.BlinkFlags += current.blink;
+        work.remove_prefix(1);
+    }
+    return true;
+}
+
+char CodeAt(const std::string& codes, std::size_t i) { return i < codes.size() ? codes[i] : '\0'; }
+
+// The size-and-blink tag: the size letter, moved on by four for a blinking A-D.
+std::string SizeTag(char size, char blink) {
+    const bool blinking = blink == 'B' && size >= 'A' && size <= 'D';
+    return std::string("<S") + char(blinking ? size + 4 : size) + '>';
+}
+
+std::string LineRecord(const PageLine& line, int number) {
+    std::string record = "<L";
+    record += char('0' + number / 10);
+    record += char('0' + number % 10);
+    record += '>';
+    // "Z" is no attribute's value, so the first character always gets both tags.
+    char size = 'Z';
+    char blink = 'Z';
+    char color = 'Z';
+    for (std::size_t i = 0; i < line.Text.size(); ++i) {
+        const char nextSize = CodeAt(line.SizeCodes, i);
+        const char nextBlink = CodeAt(line.BlinkFlags, i);
+        const char nextColor = CodeAt(line.ColorCodes, i);
+        if (nextSize != size || nextBlink != blink) {
+            record += SizeTag(nextSize, nextBlink);
+            size = nextSize;
+            blink = nextBlink;
+        }
+        if (nextColor != color) {
+            record += std::string("<C") + nextColor + '>';
+            color = nextColor;
+        }
+        record += line.Text[i];
+    }
+    return record;
+}
+
+}  // namespace
+
+std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes) {
+    if (std::int64_t(bytes.size()) < kMinContentFileBytes) {
+        return std::nullopt;
+    }
+    MsgFileLines file;
+    file.lines = SplitLines(bytes);
+    if (file.lines.size() < 3 || TrimBlanks(file.lines[0]) != kMsgFileHeader) {
+        return std::nullopt;
+    }
+    file.rows = HeaderNumber(file.lines[1]);
+    file.columns = HeaderNumber(file.lines[2]);
+    return file;
+}
+
+std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error) {
+    if (error) {
+        *error = FileError::None;
+    }
+    if (!LongEnough(path, error)) {
+        return std::nullopt;
+    }
+    return ReadWholeFile(path, error);
+}
+
+bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,
+                        FileError* error) {
+    const std::optional<std::string> bytes = ReadMsgFileBytes(path, error);
+    const std::optional<MsgFileLines> head = bytes ? SplitMsgFile(*bytes) : std::nullopt;
+    if (!head) {
+        return false;
+    }
+    rows = head->rows;
+    columns = head->columns;
+    return true;
+}
+
+bool ReadMsgFile(const QString& path, PageMessage& page, FileError* error) {
+    const std::optional<std::string> bytes = ReadMsgFileBytes(path, error);
+    return bytes && ParseMsgFileText(*bytes, page);
+}
+
+bool ParseMsgFileText(std::string_view bytes, PageMessage& page) {
+    const std::optional<MsgFileLines> head = SplitMsgFile(bytes);
+    if (!head) {
+        return false;
+    }
+    if (head->rows < 1 && head->columns < 10) {
+        return false;
+    }
+    // Twelve line slots: a larger page cannot be held, a negative one is nonsense.
+    if (head->rows < 0 || head->rows > kPageLineCount) {
+        return false;
+    }
+    page.Rows = head->rows;
+    page.Columns = head->columns;
+    page.Lines = {};
+    CurrentAttributes current;
+    for (int number = 1; number <= head->rows; ++number) {
+        const std::size_t index = 2 + std::size_t(number);
+        if (index >= head->lines.size()) {
+            return false;  // fewer line records than the Row line announces
+        }
+        if (!ParseLineRecord(head->lines[index], number, current, page.Line(number))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string MsgFileText(const PageMessage& page) {
+    std::string text;
+    const auto addLine = [&text](std::string_view line) {
+        text += line;
+        text += "\r\n";
+    };
+    addLine(kMsgFileHeader);
+    addLine("Row = " + std::to_string(page.Rows));
+    addLine("Col = " + std::to_string(page.Columns));
+    for (int number = 1; number <= page.Rows && number <= kPageLineCount; ++number) {
+        addLine(LineRecord(page.Line(number), number));
+    }
+    return text;
+}
+
+FileError WriteMsgFile(const PageMessage& page, const QString& path) {
+    return SaveWholeFile(path, MsgFileText(page));
+}
+
+}  // namespace pavrix

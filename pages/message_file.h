@@ -5,8 +5,10 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_errors.h"
 
@@ -44,8 +46,9 @@ inline constexpr std::int64_t kMinContentFileBytes = 30;
 // Characters a line of a panel of `columns` dot-columns holds.
 inline constexpr int LineCapacity(int columns) { return columns / 5; }
 
-// True when the file has at least 30 bytes and its trimmed first line is the
-// header; rows and columns are then the numbers of lines 2 and 3, unchecked.
+// True when the file has at least 30 bytes, its trimmed first line is the
+// header and the Row and Col lines follow; rows and columns are then their
+// numbers, unchecked. `error` is FileError::None unless the file system failed.
 bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,
                         FileError* error = nullptr);
 
@@ -57,6 +60,21 @@ bool ParseMsgFileText(std::string_view bytes, PageMessage& page);
 
 // The bytes of the file of a page: lines 1 to Rows, tags only where an attribute changes.
 std::string MsgFileText(const PageMessage& page);
+
+// A message file's bytes as lines (CR LF or a bare LF ends one), with the
+// numbers after the first "=" of its Row and Col lines.
+struct MsgFileLines {
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    std::vector<std::string_view> lines;  // into the bytes: the header first, records from [3]
+};
+
+// Nothing for fewer than 30 bytes, a wrong header, or a file that ends before its Col line.
+std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes);
+
+// The bytes of a message file; nothing for a file shorter than 30 bytes (it
+// is not opened) or one that cannot be read, which `error` then tells.
+std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error = nullptr);
 
 // Replaces the file atomically; FileError::None when written.
 FileError WriteMsgFile(const PageMessage& page, const QString& path);
