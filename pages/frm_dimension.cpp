@@ -1,1 +1,91 @@
 #include "pages/frm_dimension.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/numeric_value.h"
+#include "core/settings.h"
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "link/dialog_results.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+
+namespace pavrix {
+
+frmDimension::frmDimension(QWidget* parent)
+    : QDialog(parent),
+      lblDimension(Named(new QLabel(QStringLiteral("Set Dimension"), this), "lblDimension")),
+      FrameDimension(
+          Named(new QGroupBox(QStringLiteral("Available Dimension"), this), "FrameDimension")),
+      List1(Named(new QListWidget(FrameDimension), "List1")),
+      butOK(Named(new QPushButton(QStringLiteral("OK"), this), "butOK")),
+      butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")) {
+    setObjectName(QStringLiteral("frmDimension"));
+    setWindowTitle(QStringLiteral("New"));
+    butOK->setDefault(true);
+
+    (new QVBoxLayout(FrameDimension))->addWidget(List1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(butOK);
+    buttons->addWidget(butCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblDimension);
+    layout->addWidget(FrameDimension);
+    layout->addLayout(buttons);
+
+    connect(butOK, &QPushButton::clicked, this, &frmDimension::onButOKClicked);
+    connect(butCancel, &QPushButton::clicked, this, &frmDimension::onButCancelClicked);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &frmDimension::onButOKClicked);
+    PageDialogResult = false;
+    Load();
+}
+
+void frmDimension::Load() {
+    // The configuration dialog may have changed the file since start-up.
+    LoadSettings();
+    for (const DisplayEntry& display : DisplayTable) {
+        if (!display.configured()) {
+            continue;
+        }
+        const std::pair dimension{display.Rows, display.Columns};
+        if (std::find(m_dimensions.begin(), m_dimensions.end(), dimension) == m_dimensions.end()) {
+            m_dimensions.push_back(dimension);
+        }
+    }
+    if (m_dimensions.empty()) {
+        butOK->setEnabled(false);
+        ShowMessage(LangTranslate(QStringLiteral("System haven't config. yet!")));
+    } else {
+        for (const auto& [rows, columns] : m_dimensions) {
+            List1->addItem(
+                QString::fromStdString(SignPositionText(rows) + "x" + SignPositionText(columns)));
+        }
+        List1->setCurrentRow(0);
+    }
+    if (LanguageOn) {
+        LangApplyFrmDimension(*this);
+    }
+}
+
+void frmDimension::onButOKClicked() {
+    const int row = List1->currentRow();
+    if (m_dimensions.empty() || row < 0) {
+        return;
+    }
+    ChosenRows = m_dimensions[row].first;
+    ChosenColumns = m_dimensions[row].second;
+    PageDialogResult = true;
+    accept();
+}
+
+void frmDimension::onButCancelClicked() { reject(); }
+
+void frmDimension::reject() {
+    PageDialogResult = false;
+    QDialog::reject();
+}
+
+}  // namespace pavrix
