@@ -1,6 +1,7 @@
 #include "tools/panel/panel_window.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <chrono>
@@ -52,12 +53,16 @@ PanelWindow::PanelWindow(const PanelState& state, const std::vector<int>& displa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    inner->adjustSize();
-    resize(inner->sizeHint().boundedTo(QSize(1200, 800)) + QSize(24, 24));
-
     connect(&m_blinkTimer, &QTimer::timeout, this, &PanelWindow::onBlinkTick);
     m_blinkTimer.start(kBlinkIntervalMs);
     refresh();
+    // The pictures have their size now: show them whole where the screen allows.
+    const int border = 2 * scroll->frameWidth();
+    QSize wanted = inner->sizeHint() + QSize(border, border);
+    if (const QScreen* screen = this->screen()) {
+        wanted = wanted.boundedTo(screen->availableSize() * 9 / 10);
+    }
+    resize(wanted);
 }
 
 void PanelWindow::onBlinkTick() {
