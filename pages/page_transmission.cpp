@@ -1,7 +1,146 @@
 #include "pages/page_transmission.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "core/settings.h"
+#include "link/commands.h"
+#include "link/link_frames.h"
+#include "pages/message_file.h"
+#include "platform/blanks.h"
+
 namespace pavrix {
 
 std::array<std::string, kPageLineCount> PageFrameStore;
+
+namespace {
+
+// Replaces every hit of `pattern`; after a hit at p the search goes on from
+// p + 1, so a replacement is searched again from its second character.
+template <typename Replacement>
+void ReplaceEvery(std::string& record, std::string_view pattern, Replacement replacement) {
+    for (std::size_t p = record.find(pattern); p != std::string::npos;
+         p = record.find(pattern, p + 1)) {
+        std::size_t matched = pattern.size();
+        const std::string text = replacement(record, p, matched);
+        record.replace(p, matched, text);
+    }
+}
+
+// Builds the frames of the whole page into the store; false, with the store
+// left empty, when the file does not fit the display or ends early.
+bool BuildPageFrames(const QString& path, int displayId, const std::string& page, std::int16_t rows,
+                     std::int16_t columns) {
+    PageFrameStore = {};
+    const std::optional<std::string> bytes = ReadMsgFileBytes(path);
+    const std::optional<MsgFileLines> file = bytes ? SplitMsgFile(*bytes) : std::nullopt;
+    if (!file || file->rows != rows || file->rows == 0 || file->columns != columns ||
+        file->columns < 5) {
+        return false;
+    }
+    if (file->lines.size() < 3 + std::size_t(rows)) {
+        return false;  // fewer line records than the Row line announces
+    }
+    const bool mono = DisplayTable[std::size_t(displayId)].ColorType == 0;
+    for (int line = 1; line <= rows; ++line) {
+        PageFrameStore[std::size_t(line - 1)] =
+            PageLineFrame(displayId, file->lines[2 + std::size_t(line)], page, mono);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string StripColorTags(std::string_view text) {
+    std::string out;
+    std::string_view rest = text;
+    while (rest.size() >= 4) {
+        const std::size_t p = rest.find("<C");
+        if (p == std::string_view::npos || p > rest.size() - 4) {
+            break;
+        }
+        if (rest[p + 3] == '>') {
+            out += rest.substr(0, p);
+            rest.remove_prefix(p + 4);
+        } else {
+            // Not a tag: keep "<C" and look again from the character after it.
+            out += rest.substr(0, p + 2);
+            rest.remove_prefix(p + 2);
+        }
+    }
+    out += rest;
+    return out;
+}
+
+std::string ReplacePageFields(std::string_view record) {
+    std::string text(record);
+    const auto fixed = [](std::string_view tag) {
+        return [tag](const std::string&, std::size_t, std::size_t&) { return std::string(tag); };
+    };
+    ReplaceEvery(text, "DD MMM YYYY", fixed("<DD>"));
+    ReplaceEvery(text, "HH:MM", fixed("<DT>"));
+    // "~" and the letter after it; a "~" at the very end has an empty letter.
+    ReplaceEvery(text, "~", [](const std::string& whole, std::size_t p, std::size_t& matched) {
+        matched = std::min<std::size_t>(2, whole.size() - p);
+        return "<G" + whole.substr(p + 1, matched - 1) + ">";
+    });
+    return text;
+}
+
+std::string PageLineFrame(int displayId, std::string_view record, std::string_view page,
+                          bool mono) {
+    const std::string fields = ReplacePageFields(record);
+    const std::size_t tagEnd = fields.find('>');
+    std::string content = tagEnd == std::string::npos ? std::string() : fields.substr(tagEnd + 1);
+    if (mono) {
+        content = std::string(TrimBlanks(StripColorTags(content)));
+    }
+    std::string frame = AddressPrefix(displayId);
+    frame += std::string_view(fields).substr(0, 5);
+    frame += "<P";
+    frame += page;
+    frame += '>';
+    frame += content;
+    frame += ' ';
+    return frame.append(kFrameEnd);
+}
+
+bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
+                 const std::string& page, std::int16_t rows, std::int16_t columns) {
+    status(QStringLiteral("Reading ") + path);
+    // The store has twelve slots and the display table 256 entries.
+    if (rows > kPageLineCount || displayId < 0 || displayId >= kDisplayCount) {
+        return false;
+    }
+    if (!BuildPageFrames(path, displayId, page, rows, columns)) {
+        return false;
+    }
+    for (int line = 1; line <= rows; ++line) {
+        link.DiscardInput();
+        const ExchangeSteps steps{
+            false, [&] { status(QStringLiteral(" Sending Line ") + QString::number(line)); }};
+        if (!ExchangeFrame(link, displayId, PageFrameStore[std::size_t(line - 1)], kFrameAttempts,
+                           steps)) {
+            return false;
+        }
+        status(QStringLiteral(" <--- Ack"));
+    }
+    link.Pause(LinkSettings.DelayPeriod);
+    return true;
+}
+
+bool SendMsgFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
+                       const QString& path, int displayId, const std::string& page,
+                       std::int16_t rows, std::int16_t columns) {
+    SerialFrameLink link(port, timer);
+    return SendMsgFile(link, status, path, displayId, page, rows, columns);
+}
+
+bool SendMsgFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
+                    const QString& path, int displayId, const std::string& page, std::int16_t rows,
+                    std::int16_t columns) {
+    TcpFrameLink link(client, timer);
+    return SendMsgFile(link, status, path, displayId, page, rows, columns);
+}
 
 }  // namespace pavrix
