@@ -201,8 +201,7 @@ constexpr OptionSpec kOptions[] = {
     {"--close-after", "K", "after K frames answer the last, then close the connection",
      ApplyCloseAfter},
     {"--window", nullptr,
-     "show every played display ID in a window: the page last told to run, else the page "
-     "last written",
+     "show each played display ID in a window: its running page, else its last written one",
      ApplyWindow},
     {"--size", "ROWSxCOLUMNS",
      "text rows (1 to 12) and dot-columns (5 to 3000) of the panels in the window (default 2x80)",
