@@ -309,7 +309,11 @@ void frmSendMsg::Send() {
     link.Close();
 }
 
-void frmSendMsg::onButDoneClicked() { accept(); }
+void frmSendMsg::onButDoneClicked() {
+    if (!m_busy) {
+        accept();
+    }
+}
 
 void frmSendMsg::reject() {
     if (!m_busy) {
