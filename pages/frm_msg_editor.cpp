@@ -216,16 +216,16 @@ void frmMsgEditor::Load() {
 int frmMsgEditor::ShownRows() const { return std::clamp<int>(m_page.Rows, 0, kPageLineCount); }
 
 void frmMsgEditor::LayoutLines() {
-    for (MsgLineArea* area : Picture1) {
-        area->hide();
-        area->Clear(0);
+    for (int line = 1; line <= kPageLineCount; ++line) {
+        MsgLineArea& area = Area(line);
+        area.hide();
+        area.Clear(0);
+        area.move(kLineAreaLeft, kLineAreaTop + (line - 1) * kLineAreaPitch);
     }
     const int width = LineAreaWidth(Capacity());
     for (int line = 1; line <= ShownRows(); ++line) {
-        MsgLineArea& area = Area(line);
-        area.move(kLineAreaLeft, kLineAreaTop + (line - 1) * kLineAreaPitch);
-        area.Clear(width);
-        area.show();
+        Area(line).Clear(width);
+        Area(line).show();
     }
 }
 
