@@ -44,6 +44,21 @@ TEST(SendArgumentsTest, RefusesWhatItCannotRun) {
     }
 }
 
+TEST(SendArgumentsTest, PageTakesOneMessageFileAndDefaultsNoPage) {
+    const auto parsed = ParseSendArguments({"page", "a b.msg", "--id", "3"});
+    ASSERT_TRUE(parsed.request) << parsed.error;
+    EXPECT_EQ(parsed.request->messageFile, QStringLiteral("a b.msg"));
+    EXPECT_FALSE(parsed.request->page);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"page", "--id", "3"},
+                                                      {"page", "x.msg"},
+                                                      {"page", "x.msg", "y.msg", "--id", "3"},
+                                                      {"poll", "x.msg", "--id", "3"}}) {
+        const auto refused = ParseSendArguments(arguments);
+        EXPECT_FALSE(refused.request) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(refused.error.empty());
+    }
+}
+
 struct SendRun {
     int status = -1;
     std::string out;
@@ -138,6 +153,74 @@ TEST_F(SendDryRunTest, WithNoLinkNamedNothingLeavesAndTheCommandFails) {
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find("Polling error!"), std::string::npos);
+}
+
+const std::string kPage2x80 =
+    "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CA>HI ~A\r\n<L02>\r\n";
+
+TEST_F(SendDryRunTest, PagePrintsTheFramesOfEveryLine) {
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+    const SendRun run =
+        Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "10", "--page", " 7"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, "<ID0A><L01><P007><SA><CA>HI <GA> \\r\\n\n<ID0A><L02><P007> \\r\\n\n");
+    EXPECT_NE(run.err.find(" Sending Line 2\n <--- Ack\nTransmission finished!\n"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(SendDryRunTest, PageChecksAsTheSendMessageDialogDoes) {
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+    WriteFile(QStringLiteral("bad.msg"), "*** Pavrix Schedule File ***\r\n" + kPage2x80);
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\nID011=2x080,Tri\r\n"
+              "ID200=2x096,Mono,127.0.0.1:2\r\n[Communication]\r\nSendMode=TCPIP\r\n");
+    const QString hi = Path(QStringLiteral("hi.msg"));
+    const struct {
+        QStringList arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        // The file is checked before the display, the display before the page.
+        {{"page", Path(QStringLiteral("none.msg")), "--id", "12", "--page", ""},
+         kExitInvalid,
+         "File not found!"},
+        {{"page", m_dir.path(), "--id", "10"}, kExitInvalid, "File not found!"},
+        {{"page", hi, "--id", "12", "--page", ""}, kExitInvalid, "Invalid ID Selection!"},
+        {{"page", hi, "--id", "10", "--page", ""}, kExitInvalid, "Invalid Page Value!"},
+        {{"page", Path(QStringLiteral("bad.msg")), "--id", "200"},
+         kExitInvalid,
+         "Error in opening file!"},
+        {{"page", hi, "--id", "200"}, kExitInvalid, "Dimension not matched!"},
+        {{"page", hi, "--id", "11"}, kExitInvalid, "IP address is null or invaild"},
+    };
+    for (const auto& c : cases) {
+        const SendRun run = Send(QStringList{"--dry-run"} + c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.status, c.status) << what;
+        EXPECT_TRUE(run.out.empty()) << what;
+        EXPECT_EQ(run.err, std::string(c.message) + "\n") << what;
+    }
+}
+
+TEST_F(SendDryRunTest, PageWithoutAddressGoesOverTheSerialLink) {
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID011=2x080,Tri\r\n[Communication]\r\nSendMode=RS232\r\n");
+    const SendRun run =
+        Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "11", "--page", "200"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out.substr(0, 23), "<ID0B><L01><P200><SA><C");
+}
+
+TEST_F(SendDryRunTest, PageWithNoLinkNamedSendsNothing) {
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n[Communication]\r\n");
+    const SendRun run = Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "10"});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err.find("Transmission"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -13,15 +13,17 @@ struct Subcommand {
     std::string_view name;
     bool needsId;
     bool needsPage;
+    bool needsFile;
 };
 
-constexpr std::array<Subcommand, 6> kSubcommands = {{
-    {"list", false, false},
-    {"poll", true, false},
-    {"clock", true, false},
-    {"delete-all", true, false},
-    {"delete-page", true, true},
-    {"run-page", true, true},
+constexpr std::array<Subcommand, 7> kSubcommands = {{
+    {"list", false, false, false},
+    {"poll", true, false, false},
+    {"clock", true, false, false},
+    {"delete-all", true, false, false},
+    {"delete-page", true, true, false},
+    {"run-page", true, true, false},
+    {"page", true, false, true},
 }};
 
 std::optional<int> WholeNumber(std::string_view text, int low, int high) {
@@ -39,6 +41,7 @@ ParsedArguments Error(std::string text) { return {std::nullopt, std::move(text)}
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     SendRequest request;
+    bool hasFile = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -74,6 +77,9 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             return Error("unknown option " + argument);
         } else if (request.subcommand.empty()) {
             request.subcommand = argument;
+        } else if (request.subcommand == "page" && !hasFile) {
+            request.messageFile = QString::fromLocal8Bit(argument);
+            hasFile = true;
         } else {
             return Error("unexpected argument \"" + argument + "\"");
         }
@@ -93,11 +99,15 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     if (subcommand->needsPage && !request.page) {
         return Error(request.subcommand + " needs --page P");
     }
+    if (subcommand->needsFile && !hasFile) {
+        return Error(request.subcommand + " needs a message file");
+    }
     return {request, {}};
 }
 
 std::string SendUsage() {
-    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [--id N] [--page P]\n"
+    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE.msg] [--id N] [--page "
+           "P]\n"
            "\n"
            "Sends to the display panels of the settings file over the link that its\n"
            "SendMode selects, as the program's dialogs do.\n"
@@ -109,6 +119,9 @@ std::string SendUsage() {
            "  delete-all --id N      delete every page of display N\n"
            "  delete-page --id N --page P   delete page P (001 to 120)\n"
            "  run-page --id N --page P      show page P now\n"
+           "  page FILE.msg --id N [--page P]\n"
+           "                         download the message file into page P (default 001),\n"
+           "                         after the Send Message dialog's checks\n"
            "\n"
            "Options:\n"
            "  --settings FILE        the settings file (default: pavrix.ini beside the program)\n"
@@ -119,7 +132,9 @@ std::string SendUsage() {
            "\n"
            "The final message goes to standard output (to standard error with --dry-run),\n"
            "progress to standard error. Exit status: 0 acknowledged or done, 1 the transfer\n"
-           "or the link failed, 2 invalid input (usage, unknown or unconfigured display).\n";
+           "or the link failed, 2 invalid input (usage, unknown or unconfigured display,\n"
+           "empty page, missing or unreadable message file, dimension not matched, no\n"
+           "address for TCPIP).\n";
 }
 
 }  // namespace pavrix

@@ -1,6 +1,7 @@
 #include "tools/send/send_run.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "link/commands.h"
 #include "link/frame_link.h"
 #include "link/link_frames.h"
+#include "pages/message_file.h"
+#include "pages/page_transmission.h"
 
 namespace pavrix {
 
@@ -47,6 +50,50 @@ std::string DisplayEntryText(int id) {
     return {};
 }
 
+// The link of one request: a printer of the frames for --dry-run, else the
+// link that SendMode selects, over the request's own port, client and timer.
+class RequestLink {
+public:
+    RequestLink(const SendRequest& request, std::ostream& out) {
+        m_timer.setInterval(request.tickMs);
+        if (request.dryRun) {
+            m_link = std::make_unique<DryRunLink>(kind(), [&out](const std::string& frame) {
+                out << EscapeFrame(frame) << '\n' << std::flush;
+            });
+        } else {
+            auto transfer = std::make_unique<TransferLink>(m_port, m_client, m_timer);
+            m_transfer = transfer.get();
+            m_link = std::move(transfer);
+        }
+    }
+
+    static LinkKind kind() { return LinkKindForSendMode(LinkSettings.SendMode); }
+
+    LinkOpenResult Open(const std::string& entry) {
+        return m_transfer != nullptr ? m_transfer->Open(entry) : LinkOpenResult::Opened;
+    }
+    // The command dialog pauses before it closes its link.
+    void Close(int pauseMs) {
+        if (m_transfer != nullptr) {
+            m_transfer->Pause(pauseMs);
+            m_transfer->Close();
+        }
+    }
+    FrameLink& link() { return *m_link; }
+
+private:
+    QSerialPort m_port;
+    QTcpSocket m_client;
+    TransferTimer m_timer;
+    std::unique_ptr<FrameLink> m_link;
+    TransferLink* m_transfer = nullptr;
+};
+
+void WarnOfNoLink(std::ostream& err) {
+    err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
+        << "\" names neither RS232 nor TCPIP; nothing is sent\n";
+}
+
 int RunCommandRequest(const SendRequest& request, Command command, std::ostream& out,
                       std::ostream& err) {
     const int id = *request.id;
@@ -57,43 +104,75 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
     }
     // With --dry-run the frames own standard output and every message goes to errors.
     std::ostream& messages = request.dryRun ? err : out;
-    const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
-    if (kind == LinkKind::None) {
-        err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
-            << "\" names neither RS232 nor TCPIP; nothing is sent\n";
+    if (RequestLink::kind() == LinkKind::None) {
+        WarnOfNoLink(err);
     }
-
-    QSerialPort port;
-    QTcpSocket client;
-    TransferTimer timer;
-    timer.setInterval(request.tickMs);
-    std::unique_ptr<FrameLink> link;
-    TransferLink* transferLink = nullptr;
-    if (request.dryRun) {
-        link = std::make_unique<DryRunLink>(kind, [&out](const std::string& frame) {
-            out << EscapeFrame(frame) << '\n' << std::flush;
-        });
-    } else {
-        auto opened = std::make_unique<TransferLink>(port, client, timer);
-        const LinkOpenResult result = opened->Open(entry);
-        if (result != LinkOpenResult::Opened) {
-            messages << LangTranslate(LinkOpenFailureText(result)).toStdString() << '\n';
-            return kExitFailed;
-        }
-        transferLink = opened.get();
-        link = std::move(opened);
+    RequestLink link(request, out);
+    const LinkOpenResult opened = link.Open(entry);
+    if (opened != LinkOpenResult::Opened) {
+        messages << LangTranslate(LinkOpenFailureText(opened)).toStdString() << '\n';
+        return kExitFailed;
     }
-
-    const CommandReport report =
-        RunCommand(*link, command, id, request.page.value_or(""), QDateTime::currentDateTime());
+    const CommandReport report = RunCommand(link.link(), command, id, request.page.value_or(""),
+                                            QDateTime::currentDateTime());
     if (report.shown) {
         messages << report.text.toStdString() << '\n';
     }
-    if (transferLink != nullptr) {
-        transferLink->Pause(300);
-        transferLink->Close();
-    }
+    link.Close(300);
     return report.shown && report.success ? kExitOk : kExitFailed;
+}
+
+// The Send Message dialog's Send: the same checks in the same order, each
+// ending with the dialog's message, then the download over the link.
+int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+    std::ostream& messages = request.dryRun ? err : out;
+    const auto tell = [&messages](const QString& text, int status) {
+        messages << text.toStdString() << '\n';
+        return status;
+    };
+    const QString& path = request.messageFile;
+    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
+        return tell(LangTranslate(QStringLiteral("File not found")) + '!', kExitInvalid);
+    }
+    const int id = *request.id;
+    const std::string entry = DisplayEntryText(id);
+    if (entry.empty()) {
+        return tell(LangTranslate(QStringLiteral("Invalid ID Selection!")), kExitInvalid);
+    }
+    const std::string pageText = request.page.value_or("001");
+    if (pageText.empty()) {
+        return tell(LangTranslate(QStringLiteral("Invalid Page Value!")), kExitInvalid);
+    }
+    const DisplayEntry& display = DisplayTable[std::size_t(id)];
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    if (!CheckMsgFileHeader(path, rows, columns)) {
+        return tell(LangTranslate(QStringLiteral("Error in opening file")) + '!', kExitInvalid);
+    }
+    if (rows != display.Rows || columns != display.Columns) {
+        return tell(LangTranslate(QStringLiteral("Dimension not matched!")), kExitInvalid);
+    }
+    if (ParseDisplayIdEntry(entry).host.empty() && LinkSettings.SendMode == "TCPIP") {
+        return tell(LangTranslate(QStringLiteral("IP address is null or invaild")), kExitInvalid);
+    }
+    // The dialog sends nothing and says nothing when no link is named.
+    if (RequestLink::kind() == LinkKind::None) {
+        WarnOfNoLink(err);
+        return kExitFailed;
+    }
+    RequestLink link(request, out);
+    const LinkOpenResult opened = link.Open(entry);
+    if (opened != LinkOpenResult::Opened) {
+        return tell(LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
+    }
+    const bool sent = SendMsgFile(
+        link.link(), [&err](const QString& status) { err << status.toStdString() << '\n'; }, path,
+        id, PageDigits(pageText), display.Rows, display.Columns);
+    const int status =
+        sent ? tell(LangTranslate(QStringLiteral("Transmission finished!")), kExitOk)
+             : tell(LangTranslate(QStringLiteral("Transmission failure!")), kExitFailed);
+    link.Close(0);
+    return status;
 }
 
 }  // namespace
@@ -101,6 +180,9 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
 int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
     if (request.subcommand == "list") {
         return ListDisplays(out);
+    }
+    if (request.subcommand == "page") {
+        return RunPageRequest(request, out, err);
     }
     const auto known = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) {
         return request.subcommand == c.name;
