@@ -1,0 +1,153 @@
+// A page typed in the message editor, saved, and sent from the Send Message
+// dialog to the virtual panel program, over loopback TCP and over a pty pair.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+#include "core/settings.h"
+#include "pages/frm_dimension.h"
+#include "pages/frm_msg_editor.h"
+#include "pages/frm_send_msg.h"
+#include "platform/program_dir.h"
+#include "tests/support/modal.h"
+#include "tests/support/panel_process.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+using testing::AnswerNextModal;
+using testing::PanelProcess;
+
+enum class Wire { Tcp, Pty };
+
+class PageEndToEndTest : public testing::ProgramDirTest,
+                         public ::testing::WithParamInterface<Wire> {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        QStringList arguments{"--id", "10", "--state", Path(QStringLiteral("panel.state"))};
+        if (GetParam() == Wire::Pty) {
+            m_pty = std::make_unique<testing::PtyPair>();
+            ASSERT_TRUE(m_pty->ok());
+            arguments << "--serial" << m_pty->second();
+        } else {
+            arguments << "--tcp"
+                      << "0";
+        }
+        m_panel = std::make_unique<PanelProcess>(arguments);
+        ASSERT_TRUE(m_panel->ready()) << m_panel->ErrorOutput().toStdString();
+        // The serial link needs no address; TCP goes to the panel's port.
+        const std::string address =
+            GetParam() == Wire::Tcp ? ",127.0.0.1:" + std::to_string(m_panel->tcpPort()) : "";
+        const std::string serial =
+            GetParam() == Wire::Pty ? "COM4=" + m_pty->first().toStdString() : "";
+        WriteFile(
+            QStringLiteral("pavrix.ini"),
+            "[Dimension Config]\r\nID010=2x080,Tri" + address +
+                "\r\n[Communication]\r\nSendMode=" + (GetParam() == Wire::Tcp ? "TCPIP" : "RS232") +
+                "\r\nBaudrate=9600\r\nComPort=4\r\nDelay Period=0\r\n"
+                "[Serial Devices]\r\n" +
+                serial + "\r\n");
+        LoadSettings();
+        editor = std::make_unique<frmMsgEditor>();
+        editor->show();
+        Activate();
+    }
+
+    void TearDown() override {
+        editor.reset();
+        ProgramDirTest::TearDown();
+    }
+
+    void Activate() {
+        QApplication::setActiveWindow(editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    }
+
+    QWidget* Area(int line) {
+        return editor->findChild<QWidget*>(QStringLiteral("Picture1_%1").arg(line));
+    }
+
+    void Click(int line) {
+        QTest::mouseClick(Area(line), Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
+    }
+
+    // A 2x80 page: line 1 in three attributes, line 2 a date and a graphic.
+    void ComposePage() {
+        AnswerNextModal<frmDimension>([](frmDimension& dialog) {
+            dialog.List1->setCurrentRow(0);
+            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->butNew, Qt::LeftButton);
+        Activate();
+        Click(1);
+        QTest::keyClicks(Area(1), QStringLiteral("HI"));
+        editor->ComboColor->setCurrentIndex(1);
+        QTest::keyClicks(Area(1), QStringLiteral("Yo"));
+        editor->chkBlink->setChecked(true);
+        QTest::keyClicks(Area(1), QStringLiteral("!"));
+        editor->chkBlink->setChecked(false);
+        Click(2);
+        QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+        editor->ComboGraphic->setCurrentIndex(2);
+        emit editor->ComboGraphic->activated(2);
+    }
+
+    // Send, Yes to the save prompt, page 7 in the Send Message dialog, then Done.
+    void SendAsPageSeven() {
+        m_prompts.Answer(PromptAnswer::Yes);
+        bool answered = false;
+        AnswerNextModal<frmSendMsg>([&answered](frmSendMsg& dialog) {
+            answered = true;
+            dialog.Timer1->setInterval(1);
+            dialog.txtPage->setText(QStringLiteral("7"));
+            QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        EXPECT_TRUE(answered);
+    }
+
+    std::unique_ptr<testing::PtyPair> m_pty;
+    std::unique_ptr<PanelProcess> m_panel;
+    std::unique_ptr<frmMsgEditor> editor;
+};
+
+TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
+    ComposePage();
+    SendAsPageSeven();
+    ASSERT_FALSE(m_prompts.messages().empty());
+    EXPECT_EQ(m_prompts.messages().front().text, QStringLiteral("File not saved. Save it now?"));
+    EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Transmission finished!"));
+    EXPECT_TRUE(QFile::exists(ProgramFilePath(QStringLiteral("NEW.MSG"))));
+
+    ASSERT_TRUE(m_panel->WaitForFrames(2, 5000)) << m_panel->Lines().join('\n').toStdString();
+    const QStringList frames = m_panel->FrameLines();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[0].startsWith(
+        QStringLiteral("rx \"<ID0A><L01><P007><SA><CA>HI<CB>Yo<SE>! \\r\\n\" page 7 line 1")))
+        << frames[0].toStdString();
+    EXPECT_TRUE(frames[1].startsWith(
+        QStringLiteral("rx \"<ID0A><L02><P007><SA><CB><DD><GC> \\r\\n\" page 7 line 2")))
+        << frames[1].toStdString();
+
+    const std::string state = ReadFile(QStringLiteral("panel.state"));
+    EXPECT_NE(state.find("panel 10 page 7 line 1: \"<SA><CA>HI<CB>Yo<SE>!\""), std::string::npos)
+        << state;
+    EXPECT_NE(state.find("panel 10 page 7 line 2: \"<SA><CB><DD><GC>\""), std::string::npos)
+        << state;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PageEndToEndTest, ::testing::Values(Wire::Tcp, Wire::Pty),
+                         [](const auto& info) {
+                             return info.param == Wire::Tcp ? std::string("Tcp")
+                                                            : std::string("Pty");
+                         });
+
+}  // namespace
+}  // namespace pavrix
