@@ -1,0 +1,130 @@
+// The page download of a full 12-line page to the virtual panel over loopback
+// TCP with the real 100 ms timer, against what the wire itself needs: twelve
+// raw round trips and the Delay Period after the page.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "core/settings.h"
+#include "link/link_frames.h"
+#include "link/link_layer.h"
+#include "pages/page_transmission.h"
+#include "tests/support/panel_process.h"
+
+namespace {
+
+constexpr int kDisplayId = 1;
+constexpr int kDelayPeriodMs = 300;
+
+// The line records of a 12-line page for a 12x96 panel, fields and attribute changes included.
+std::vector<std::string> PageRecords() {
+    std::vector<std::string> records;
+    for (int line = 1; line <= pavrix::kPageLineCount; ++line) {
+        const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+        records.push_back("<L" + number + "><SA><CA>Line " + number + " <SE><CB>DD MMM YYYY");
+    }
+    records[2] += " HH:MM ~A";
+    return records;
+}
+
+std::string PageFileText() {
+    std::string text = "*** Pavrix Message File ***\r\nRow = 12\r\nCol = 96\r\n";
+    for (const std::string& record : PageRecords()) {
+        text += record + "\r\n";
+    }
+    return text;
+}
+
+class PanelFixture {
+public:
+    PanelFixture()
+        : m_panel(QCoreApplication::applicationDirPath() + QStringLiteral("/pavrix-panel"),
+                  {"--tcp", "0", "--id", QString::number(kDisplayId)}, 10000) {}
+    bool ready() const { return m_panel.ready(); }
+    quint16 port() const { return m_panel.tcpPort(); }
+
+private:
+    pavrix::testing::PanelProcess m_panel;
+};
+
+// SendMsgFileTcp on one open connection: read the file, build the twelve
+// frames, send each and wait for its acknowledgement, pause the Delay Period.
+void PageDownloadTcp(benchmark::State& state) {
+    PanelFixture panel;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.msg"));
+    QFile file(path);
+    const std::string text = PageFileText();
+    if (!panel.ready() || !file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        state.SkipWithError("no virtual panel or no message file");
+        return;
+    }
+    file.close();
+    pavrix::DisplayTable[kDisplayId] = {12, 96, 1, "127.0.0.1:" + std::to_string(panel.port())};
+    pavrix::LinkSettings.DelayPeriod = kDelayPeriodMs;
+    QTcpSocket client;
+    pavrix::TransferTimer timer;  // the windows' 100 ms
+    if (!pavrix::OpenTcpLink(client, QStringLiteral("127.0.0.1"), std::int16_t(panel.port()))) {
+        state.SkipWithError("no connection to the virtual panel");
+        return;
+    }
+    const pavrix::SendStatus status = [](const QString&) {};
+    for (auto _ : state) {
+        if (!pavrix::SendMsgFileTcp(client, timer, status, path, kDisplayId, "001", 12, 96)) {
+            state.SkipWithError("the page was not acknowledged");
+            break;
+        }
+    }
+    pavrix::CloseTcpLink(client);
+}
+BENCHMARK(PageDownloadTcp)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The same twelve frames over a plain blocking socket, each followed by a
+// blocking read of its 8-byte acknowledgement, then a sleep of the Delay Period.
+void RawPageRoundTrips(benchmark::State& state) {
+    PanelFixture panel;
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), panel.port());
+    if (!panel.ready() || !client.waitForConnected(2000)) {
+        state.SkipWithError("no connection to the virtual panel");
+        return;
+    }
+    std::vector<std::string> frames;
+    for (const std::string& record : PageRecords()) {
+        frames.push_back(pavrix::PageLineFrame(kDisplayId, record, "001", false));
+    }
+    const std::size_t ackSize = pavrix::AckFrame(kDisplayId).size();
+    for (auto _ : state) {
+        for (const std::string& frame : frames) {
+            client.write(frame.data(), qint64(frame.size()));
+            client.waitForBytesWritten(2000);
+            while (client.bytesAvailable() < qint64(ackSize)) {
+                if (!client.waitForReadyRead(2000)) {
+                    state.SkipWithError("no acknowledgement");
+                    return;
+                }
+            }
+            client.read(qint64(ackSize));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDelayPeriodMs));
+    }
+}
+BENCHMARK(RawPageRoundTrips)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The download costs what the wire and the Delay Period cost, and little more.
+    pavrix::bench::AddRatio("PageDownloadTcp/iterations:10", "RawPageRoundTrips/iterations:10",
+                            1.05);
+    return pavrix::bench::RunWithRatios(argc, argv);
+}
