@@ -28,9 +28,9 @@ std::string StripColorTags(std::string_view text);
 // The date, time and graphic fields of a line record turned into panel tags.
 std::string ReplacePageFields(std::string_view record);
 
-// The frame of one line record (line tag first): address, line tag, page tag,
-// content, a blank, CR LF. A mono display gets no colour tags and no blanks
-// around its content.
+// The frame of one line record (line tag first), its fields replaced first:
+// address, line tag, page tag, content, a blank, CR LF. A mono display gets no
+// colour tags and no blanks around its content.
 std::string PageLineFrame(int displayId, std::string_view record, std::string_view page, bool mono);
 
 // Downloads the message file into the page over an open link. False, with
