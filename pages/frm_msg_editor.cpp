@@ -512,12 +512,7 @@ void frmMsgEditor::onTimer1Tick() {
 void frmMsgEditor::onTimer2Tick() {
     m_blinkPhase = !m_blinkPhase;
     for (int line = 1; line <= ShownRows(); ++line) {
-        const PageLine& text = m_page.Line(line);
-        for (std::size_t j = 0; j < text.size(); ++j) {
-            if (text.BlinkFlags[j] == 'B') {
-                Area(line).DrawCell(text, j, m_blinkPhase);
-            }
-        }
+        Area(line).DrawBlinkingCells(m_page.Line(line), m_blinkPhase);
     }
 }
 

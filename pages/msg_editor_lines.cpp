@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 
 #include "pages/char_canvas.h"
@@ -66,21 +67,27 @@ void MsgLineArea::DrawLine(const PageLine& line) {
     update();
 }
 
-void MsgLineArea::DrawCell(const PageLine& line, std::size_t index, bool shown) {
-    if (index >= line.size()) {
-        return;
-    }
+void MsgLineArea::DrawBlinkingCells(const PageLine& line, bool shown) {
     QPainter painter(&m_image);
     PrepareCanvas(painter);
-    const std::int16_t x = CellX(index);
-    if (shown) {
-        DrawCharCell(painter, line.ColorCodes[index], line.SizeCodes[index],
-                     std::string_view(&line.Text[index], 1), x, 0);
-    } else {
-        DrawCharCell(painter, 'Q', 'A', " ", x, 0);
+    QRegion changed;
+    for (std::size_t j = 0; j < line.size(); ++j) {
+        if (line.BlinkFlags[j] != 'B') {
+            continue;
+        }
+        const std::int16_t x = CellX(j);
+        if (shown) {
+            DrawCharCell(painter, line.ColorCodes[j], line.SizeCodes[j],
+                         std::string_view(line.Text).substr(j, 1), x, 0);
+        } else {
+            DrawCharCell(painter, 'Q', 'A', " ", x, 0);
+        }
+        // A glyph may reach a little beyond its cell.
+        changed += QRect(x - kCellWidth, 0, 3 * kCellWidth, kLineAreaHeight);
     }
-    // A glyph may reach a little beyond its cell.
-    update(x - kCellWidth, 0, 3 * kCellWidth, kLineAreaHeight);
+    if (!changed.isEmpty()) {
+        update(changed);
+    }
 }
 
 void MsgLineArea::DrawCaret(int column, const QColor& color) {

@@ -44,8 +44,9 @@ public:
     void Clear(int width);
     // Clears the area and draws every character of the line in its cell.
     void DrawLine(const PageLine& line);
-    // Draws character `index` (from 0) in its cell, or blanks the cell.
-    void DrawCell(const PageLine& line, std::size_t index, bool shown);
+    // Draws every blinking character of the line in its cell, or blanks those
+    // cells; the other cells are left as they are.
+    void DrawBlinkingCells(const PageLine& line, bool shown);
     // The vertical caret line before character `column` + 1.
     void DrawCaret(int column, const QColor& color);
 

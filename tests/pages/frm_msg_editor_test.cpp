@@ -204,6 +204,8 @@ TEST_F(FrmMsgEditorTest, BackspaceDeleteAndCaretMovesAtTheEdges) {
     EXPECT_FALSE(editor->Modified());
     Key(1, Qt::Key_Right);
     EXPECT_EQ(editor->CursorColumn(1), 3);
+    Key(1, Qt::Key_Left);
+    EXPECT_EQ(editor->CursorColumn(1), 2);
 
     Key(1, Qt::Key_Home);
     EXPECT_EQ(editor->CursorColumn(1), 0);
@@ -464,6 +466,17 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_TRUE(editor->Modified());
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_TRUE(m_prompts.messages()[0].text.startsWith("Cannot write the file"));
+
+    // Yes at the save prompt with a write that fails goes no further.
+    m_prompts.clear();
+    m_prompts.Answer(PromptAnswer::Yes);
+    {
+        testing::FileSizeLimit limit(40);
+        QTest::mouseClick(editor->butExit, Qt::LeftButton);
+    }
+    EXPECT_EQ(m_prompts.messages().size(), 2u);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(ReadFile("NEW.MSG"), old);
 
     // A directory in the way of Save As.
     m_prompts.clear();
