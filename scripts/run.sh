@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the program. Without a settings file yet, it
 # writes one whose display 1 is a virtual panel on loopback, and starts that
-# panel beside the program whenever the settings file is still that one.
+# panel, in a window of its own, beside the program whenever the settings file
+# is still that one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -41,10 +42,13 @@ fi
 
 panel_address=$(sed -n "s/^$marker \([0-9.]*:[0-9]*\).*/\1/p" "$settings" | head -n 1)
 if [ -n "$panel_address" ]; then
-    build/bin/pavrix-panel --tcp "$panel_address" --id 1 >build/virtual-panel.log 2>&1 &
+    # Its window shows the page it was last told to run, or else the last one written.
+    build/bin/pavrix-panel --tcp "$panel_address" --id 1 --window --size 2x80 \
+        >build/virtual-panel.log 2>&1 &
     panel_pid=$!
     trap 'kill "$panel_pid" 2>/dev/null || true' EXIT
-    echo "Virtual panel on $panel_address (display 1); what it receives: build/virtual-panel.log"
+    echo "Virtual panel on $panel_address (display 1) in its own window;" \
+        "what it receives: build/virtual-panel.log"
 fi
 
 build/bin/pavrix
