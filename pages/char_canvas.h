@@ -55,9 +55,12 @@ QColor CanvasBackground();
 void DrawCharCell(QPainter& surface, char colorCode, char sizeCode, std::string_view character,
                   std::int16_t x, std::int16_t y);
 
-// Clears a line area of `width` pixels and draws the characters of the line
-// from position `first` (counted from 0) on, each in its cell from the left
-// edge, blinking ones included, as DrawCharCell would one by one.
+// Clears a line area of `width` pixels (the surface's full height) in the
+// painter's background colour and draws the characters of the line from
+// position `first` (counted from 0) on, each in its cell from the left edge,
+// blinking ones included: the same pixels as DrawCharCell one by one, and the
+// face of the last cell is left on the painter as that would. Cells that would
+// start at or beyond `width` are not drawn.
 void DrawLineCells(QPainter& surface, const PageLine& line, int width, std::size_t first = 0);
 
 }  // namespace pavrix
