@@ -234,6 +234,12 @@ TEST_F(FrmMsgEditorTest, BackspaceDeleteAndCaretMovesAtTheEdges) {
     Key(1, Qt::Key_End);
     EXPECT_EQ(Area(1)->image().pixel(0, 5), CanvasBackground().rgb());
     EXPECT_EQ(Area(1)->image().pixel(12, 5), QColor(Qt::white).rgb());
+
+    // Caret ticks erase it, then draw it again, where the cursor stands.
+    ASSERT_TRUE(QMetaObject::invokeMethod(editor.get(), "onTimer1Tick"));
+    EXPECT_EQ(Area(1)->image().pixel(12, 5), CanvasBackground().rgb());
+    ASSERT_TRUE(QMetaObject::invokeMethod(editor.get(), "onTimer1Tick"));
+    EXPECT_EQ(Area(1)->image().pixel(12, 5), QColor(Qt::white).rgb());
 }
 
 TEST_F(FrmMsgEditorTest, UpAndDownStayWithinThePage) {
