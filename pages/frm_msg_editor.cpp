@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "lang/file_error_message.h"
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
@@ -33,25 +34,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 QLabel* Label(QWidget* parent, const char* name, const char* caption) {
     return Named(new QLabel(QLatin1String(caption), parent), name);
-}
-
-// A file-system error as the operator is told of it; false for one that has no message.
-bool ShowFileError(FileError error) {
-    switch (error) {
-        case FileError::NotFound:
-            ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
-            return true;
-        case FileError::DriveNotReady:
-            ShowMessage(LangTranslate(QStringLiteral("Drive Not Available!")));
-            return true;
-        case FileError::PathNotValid:
-            ShowMessage(LangTranslate(QStringLiteral("Path Not Valid")) + '!');
-            return true;
-        case FileError::None:
-        case FileError::Other:
-            break;
-    }
-    return false;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/numeric_value.h"
 #include "core/qt_display_id_list.h"
 #include "core/settings.h"
+#include "lang/file_error_message.h"
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
@@ -37,25 +38,6 @@ void ShowTranslated(const char* english, bool exclamation = false) {
         text += QLatin1Char('!');
     }
     ShowMessage(text);
-}
-
-// A file-system error while browsing, as the operator is told of it; any
-// other error ends Browse without a message.
-void ShowBrowseFileError(FileError error) {
-    switch (error) {
-        case FileError::NotFound:
-            ShowTranslated("File not found", true);
-            break;
-        case FileError::DriveNotReady:
-            ShowTranslated("Drive Not Available!");
-            break;
-        case FileError::PathNotValid:
-            ShowTranslated("Path Not Valid", true);
-            break;
-        case FileError::None:
-        case FileError::Other:
-            break;
-    }
 }
 
 bool IsExistingFile(const QString& path) {
@@ -230,7 +212,7 @@ void frmSendMsg::Browse() {
         if (error == FileError::None) {
             ShowTranslated("Error in opening file", true);
         } else {
-            ShowBrowseFileError(error);
+            ShowFileError(error);
         }
         return;
     }

@@ -1,0 +1,12 @@
+// File-system errors of the open, save and browse operations as the operator
+// is told of them, in the second language when it is on.
+#pragma once
+
+#include "platform/file_errors.h"
+
+namespace pavrix {
+
+// Shows the message of the error; false, with nothing shown, for an error that has none.
+bool ShowFileError(FileError error);
+
+}  // namespace pavrix
