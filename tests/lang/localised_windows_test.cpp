@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include "lang/lang_file.h"
 #include "link/frm_command.h"
 #include "link/frm_page.h"
+#include "pages/frm_dimension.h"
+#include "pages/frm_msg_editor.h"
+#include "pages/frm_send_msg.h"
 #include "platform/code_page.h"
 #include "tests/support/shared_state.h"
 
@@ -43,7 +47,8 @@ QSet<QString> SectionValues(const QString& utf8File, const QString& section) {
     return values;
 }
 
-// Every caption the window shows: title, buttons, labels, frames, command list.
+// Every caption the window shows: title, buttons, labels, frames, the command,
+// colour and size lists.
 QStringList Captions(QWidget& window, bool withTitle) {
     QStringList texts;
     if (withTitle) {
@@ -61,6 +66,13 @@ QStringList Captions(QWidget& window, bool withTitle) {
     if (auto* list = window.findChild<QListWidget*>(QStringLiteral("ListCommand"))) {
         for (int i = 0; i < list->count(); ++i) {
             texts << list->item(i)->text();
+        }
+    }
+    for (const char* name : {"ComboColor", "ComboSize"}) {
+        if (auto* list = window.findChild<QComboBox*>(QLatin1String(name))) {
+            for (int i = 0; i < list->count(); ++i) {
+                texts << list->itemText(i);
+            }
         }
     }
     texts.removeAll(QString());
@@ -95,6 +107,12 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
          [] { return std::make_unique<frmConfig>(); },
          true,
          {"300", "600", "1200", "2400", "4800", "9600"}},
+        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(); }, true, {"<<", ">>"}},
+        {"frmDimension", [] { return std::make_unique<frmDimension>(); }, true, {}},
+        {"frmSendMsg",
+         [] { return std::make_unique<frmSendMsg>(); },
+         true,
+         {" Page :", "(001 - 120)"}},
     };
     const QString file = QString::fromUtf8(utf8);
     for (const WindowCase& window : windows) {
