@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "pages/message_file.h"
-#include "pages/msg_editor_lines.h"
+#include "pages/qt_msg_line_area.h"
 
 class QKeyEvent;
 

@@ -1,33 +1,16 @@
-// The line areas of the Message Editor and the editing rules of one line.
+// The line areas of the Message Editor.
 #pragma once
 
 #include <QColor>
 #include <QImage>
 #include <QWidget>
-#include <cstddef>
 
+#include "pages/line_editing.h"
 #include "pages/message_file.h"
 
 class QKeyEvent;
 
 namespace pavrix {
-
-inline constexpr int kLineAreaHeight = 20;
-inline constexpr int kLineAreaLeft = 5;
-inline constexpr int kLineAreaPitch = 24;
-
-// Width of a line area for a line of `capacity` characters.
-inline constexpr int LineAreaWidth(int capacity) { return capacity > 0 ? capacity * 12 + 5 : 0; }
-
-// The insertion point a mouse press at `x` pixels puts the caret at, before
-// it is limited to the line: the left half of a cell is before its character.
-int PressedColumn(double x);
-
-// Inserts one character with its attributes at `position` (0 to the length).
-void InsertLineChar(PageLine& line, std::size_t position, char character, char size, char color,
-                    char blink);
-// Removes the character at `position` from all four strings.
-void RemoveLineChar(PageLine& line, std::size_t position);
 
 // One row of character cells that takes the keyboard focus. What it shows is
 // drawn into its own image, so a repaint is a copy of that image and a change

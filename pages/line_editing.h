@@ -1,0 +1,28 @@
+// Editing one attributed line: where a press puts the caret, inserting and
+// removing a character in all four strings, the size of a line area.
+#pragma once
+
+#include <cstddef>
+
+#include "pages/message_file.h"
+
+namespace pavrix {
+
+inline constexpr int kLineAreaHeight = 20;
+inline constexpr int kLineAreaLeft = 5;
+inline constexpr int kLineAreaPitch = 24;
+
+// Width of a line area for a line of `capacity` characters.
+inline constexpr int LineAreaWidth(int capacity) { return capacity > 0 ? capacity * 12 + 5 : 0; }
+
+// The insertion point a mouse press at `x` pixels puts the caret at, before
+// it is limited to the line: the left half of a cell is before its character.
+int PressedColumn(double x);
+
+// Inserts one character with its attributes at `position` (0 to the length).
+void InsertLineChar(PageLine& line, std::size_t position, char character, char size, char color,
+                    char blink);
+// Removes the character at `position` from all four strings.
+void RemoveLineChar(PageLine& line, std::size_t position);
+
+}  // namespace pavrix
