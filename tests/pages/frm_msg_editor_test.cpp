@@ -400,6 +400,16 @@ TEST_F(FrmMsgEditorTest, OpenOfABadFileKeepsPageAndFileName) {
         {"short.msg", "*** Pavrix Message File ***\r\n", "Error in opening file!"},
         {"tag.msg", "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>X\r\n<L03>Y\r\n",
          "Error in Opening file!"},
+        {"row13.msg", "*** Pavrix Message File ***\r\nRow = 13\r\nCol = 80\r\n<L01>X\r\n",
+         "Error in Opening file!"},
+        {"records.msg", "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n",
+         "Error in Opening file!"},
+        {"binary.msg",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                     20) +
+             std::string(200, '\xff'),
+         "Error in opening file!"},
     };
     for (const Case& c : cases) {
         m_prompts.clear();
