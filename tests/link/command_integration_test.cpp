@@ -2,28 +2,18 @@
 // pty pair, sent by pavrix-send and by the command dialog.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTest>
-#include <memory>
 
 #include "core/settings.h"
 #include "link/frm_command.h"
-#include "tests/support/panel_process.h"
-#include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 
 namespace pavrix {
 namespace {
 
-using testing::PanelProcess;
-
-enum class Wire { Tcp, Pty };
-
-struct SendResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using testing::SendResult;
+using testing::Wire;
 
 // A panel program and a settings file that reaches it for display 10 (and 0).
 class CommandIntegrationTest : public testing::ProgramDirTest,
@@ -31,60 +21,28 @@ class CommandIntegrationTest : public testing::ProgramDirTest,
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
-        if (GetParam() == Wire::Pty) {
-            m_pty = std::make_unique<testing::PtyPair>();
-            ASSERT_TRUE(m_pty->ok());
-        }
+        ASSERT_TRUE(m_wired.ok()) << m_wired.Problem();
     }
 
     // Starts the panel with the fault options and writes the settings file.
     void StartPanel(QStringList options = {}) {
-        QStringList arguments{"--id", "10", "--id", "0"};
-        std::string address = "127.0.0.1:1";
-        if (GetParam() == Wire::Tcp) {
-            arguments << "--tcp"
-                      << "0";
-        } else {
-            arguments << "--serial" << m_pty->second();
-        }
-        m_panel = std::make_unique<PanelProcess>(arguments + options);
-        ASSERT_TRUE(m_panel->ready()) << m_panel->ErrorOutput().toStdString();
-        if (GetParam() == Wire::Tcp) {
-            address = "127.0.0.1:" + std::to_string(m_panel->tcpPort());
-        }
-        const std::string serial =
-            GetParam() == Wire::Pty ? "COM4=" + m_pty->first().toStdString() : "";
-        WriteFile(
-            QStringLiteral("pavrix.ini"),
-            "[Dimension Config]\r\nID000=2x080,Tri," + address + "\r\nID010=2x080,Tri," + address +
-                "\r\n[Communication]\r\nSendMode=" + (GetParam() == Wire::Tcp ? "TCPIP" : "RS232") +
-                "\r\nBaudrate=9600\r\nComPort=4\r\n[Serial Devices]\r\n" + serial + "\r\n");
+        ASSERT_TRUE(m_wired.Start(QStringList{"--id", "10", "--id", "0"} + options))
+            << m_wired.Problem();
+        const std::string address =
+            GetParam() == Wire::Tcp ? m_wired.Address() : std::string("127.0.0.1:1");
+        WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID000=2x080,Tri," + address +
+                                                    "\r\nID010=2x080,Tri," + address + "\r\n" +
+                                                    m_wired.LinkSections());
     }
 
     // pavrix-send with ticks 20 ms apart: a time-out costs 220 ms, a pause 60.
     SendResult Send(const QStringList& command) {
-        QProcess process;
-        process.start(
-            QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"),
+        return testing::RunSender(
             QStringList{"--settings", Path(QStringLiteral("pavrix.ini")), "--tick-ms", "20"} +
-                command);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
+            command);
     }
 
-    // The frames the panel received, escaped, in order.
-    QStringList Received(int expected) {
-        m_panel->WaitForFrames(expected, 5000);
-        QStringList frames;
-        for (const QString& line : m_panel->FrameLines()) {
-            frames << line.section('"', 1, 1);
-        }
-        return frames;
-    }
-
-    std::unique_ptr<testing::PtyPair> m_pty;
-    std::unique_ptr<PanelProcess> m_panel;
+    testing::WiredPanel m_wired{GetParam()};
 };
 
 TEST_P(CommandIntegrationTest, EveryCommandReachesThePanel) {
@@ -105,8 +63,8 @@ TEST_P(CommandIntegrationTest, EveryCommandReachesThePanel) {
         EXPECT_EQ(result.status, 0) << c.message << result.err;
         EXPECT_EQ(result.out, std::string(c.message) + "\n");
     }
-    const QStringList frames = Received(5);
-    ASSERT_EQ(frames.size(), 5) << m_panel->Lines().join('\n').toStdString();
+    const QStringList frames = m_wired.Received(5);
+    ASSERT_EQ(frames.size(), 5) << m_wired.panel().Lines().join('\n').toStdString();
     EXPECT_EQ(frames.mid(0, 4), (QStringList{"<ID0A><?>\\r\\n", "<ID0A><D*>\\r\\n",
                                              "<ID0A><D007>\\r\\n", "<ID0A><RP120>\\r\\n"}));
     EXPECT_TRUE(frames[4].startsWith(QStringLiteral("<T")));
@@ -138,8 +96,8 @@ TEST_P(CommandIntegrationTest, FaultsEndInTheFailureMessage) {
         EXPECT_EQ(result.out,
                   c.status == 0 ? "Command is sent successfully!\n" : "Polling error!\n")
             << what;
-        EXPECT_EQ(Received(c.framesSent).size(), c.framesSent) << what;
-        m_panel.reset();
+        EXPECT_EQ(m_wired.Received(c.framesSent).size(), c.framesSent) << what;
+        m_wired.StopPanel();
     }
 }
 
@@ -148,16 +106,12 @@ TEST_P(CommandIntegrationTest, DisplayZeroIsNeverWaitedFor) {
     const SendResult result = Send({"delete-all", "--id", "0"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "All pages are deleted!\n");
-    EXPECT_EQ(Received(1), QStringList{"<ID00><D*>\\r\\n"});
+    EXPECT_EQ(m_wired.Received(1), QStringList{"<ID00><D*>\\r\\n"});
 }
 
 TEST_P(CommandIntegrationTest, ALinkThatCannotOpenFailsAtOnce) {
     StartPanel();
-    if (GetParam() == Wire::Tcp) {
-        m_panel.reset();  // nothing listens on its port any more
-    } else {
-        m_pty->Stop();
-    }
+    m_wired.Unplug();
     const SendResult result = Send({"poll", "--id", "10"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, GetParam() == Wire::Tcp ? "Cannot create TCP link!\n"
@@ -180,10 +134,7 @@ TEST_P(CommandIntegrationTest, TheDialogPollsThePanelAndSurvivesAClosedLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandIntegrationTest, ::testing::Values(Wire::Tcp, Wire::Pty),
-                         [](const auto& info) {
-                             return info.param == Wire::Tcp ? std::string("Tcp")
-                                                            : std::string("Pty");
-                         });
+                         testing::WireParamName());
 
 }  // namespace
 }  // namespace pavrix

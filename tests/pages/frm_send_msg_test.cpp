@@ -13,9 +13,8 @@
 #include "pages/message_file.h"
 #include "platform/program_dir.h"
 #include "tests/support/loopback_panel.h"
-#include "tests/support/panel_process.h"
-#include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 
 namespace pavrix {
 namespace {
@@ -358,9 +357,9 @@ TEST_F(FrmSendMsgTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
 // Over a pty pair to the virtual panel; the display has no address, which the
 // serial link does not need.
 TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
-    testing::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    SetSerialDevice(pty.first());
+    testing::WiredPanel wired(testing::Wire::Pty);
+    ASSERT_TRUE(wired.ok()) << wired.Problem();
+    SetSerialDevice(wired.SerialDevice());
     LinkSettings.SendMode = "RS232";
     DisplayTable[10].Address.clear();
     const struct {
@@ -376,21 +375,14 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
          QStringList(5, "<ID0A><L01><P009><SA><CB>L1 \\r\\n")},
     };
     for (const auto& c : cases) {
-        testing::PanelProcess process(QStringList{"--serial", pty.second(), "--id", "10"} +
-                                      c.faults);
-        ASSERT_TRUE(process.ready()) << process.ErrorOutput().toStdString();
+        ASSERT_TRUE(wired.Start(QStringList{"--id", "10"} + c.faults)) << wired.Problem();
         m_prompts.clear();
         auto dialog = OpenDialog(m_page);
         dialog->txtPage->setText(QStringLiteral("9"));
         QTest::mouseClick(dialog->butSend, Qt::LeftButton);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
         ExpectUsable(*dialog);
-        process.WaitForFrames(int(c.frames.size()), 5000);
-        QStringList frames;
-        for (const QString& line : process.FrameLines()) {
-            frames << line.section('"', 1, 1);
-        }
-        EXPECT_EQ(frames, c.frames) << c.text;
+        EXPECT_EQ(wired.Received(int(c.frames.size())), c.frames) << c.text;
     }
 }
 

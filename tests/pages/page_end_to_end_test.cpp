@@ -13,46 +13,27 @@
 #include "pages/frm_send_msg.h"
 #include "platform/program_dir.h"
 #include "tests/support/modal.h"
-#include "tests/support/panel_process.h"
-#include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 
 namespace pavrix {
 namespace {
 
 using testing::AnswerNextModal;
-using testing::PanelProcess;
-
-enum class Wire { Tcp, Pty };
+using testing::Wire;
 
 class PageEndToEndTest : public testing::ProgramDirTest,
                          public ::testing::WithParamInterface<Wire> {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
-        QStringList arguments{"--id", "10", "--state", Path(QStringLiteral("panel.state"))};
-        if (GetParam() == Wire::Pty) {
-            m_pty = std::make_unique<testing::PtyPair>();
-            ASSERT_TRUE(m_pty->ok());
-            arguments << "--serial" << m_pty->second();
-        } else {
-            arguments << "--tcp"
-                      << "0";
-        }
-        m_panel = std::make_unique<PanelProcess>(arguments);
-        ASSERT_TRUE(m_panel->ready()) << m_panel->ErrorOutput().toStdString();
+        ASSERT_TRUE(m_wired.Start({"--id", "10", "--state", Path(QStringLiteral("panel.state"))}))
+            << m_wired.Problem();
         // The serial link needs no address; TCP goes to the panel's port.
-        const std::string address =
-            GetParam() == Wire::Tcp ? ",127.0.0.1:" + std::to_string(m_panel->tcpPort()) : "";
-        const std::string serial =
-            GetParam() == Wire::Pty ? "COM4=" + m_pty->first().toStdString() : "";
-        WriteFile(
-            QStringLiteral("pavrix.ini"),
-            "[Dimension Config]\r\nID010=2x080,Tri" + address +
-                "\r\n[Communication]\r\nSendMode=" + (GetParam() == Wire::Tcp ? "TCPIP" : "RS232") +
-                "\r\nBaudrate=9600\r\nComPort=4\r\nDelay Period=0\r\n"
-                "[Serial Devices]\r\n" +
-                serial + "\r\n");
+        const std::string address = GetParam() == Wire::Tcp ? "," + m_wired.Address() : "";
+        WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri" + address +
+                                                    "\r\n" +
+                                                    m_wired.LinkSections({"Delay Period=0"}));
         LoadSettings();
         editor = std::make_unique<frmMsgEditor>();
         editor->show();
@@ -113,8 +94,7 @@ protected:
         EXPECT_TRUE(answered);
     }
 
-    std::unique_ptr<testing::PtyPair> m_pty;
-    std::unique_ptr<PanelProcess> m_panel;
+    testing::WiredPanel m_wired{GetParam()};
     std::unique_ptr<frmMsgEditor> editor;
 };
 
@@ -126,8 +106,9 @@ TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
     EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Transmission finished!"));
     EXPECT_TRUE(QFile::exists(ProgramFilePath(QStringLiteral("NEW.MSG"))));
 
-    ASSERT_TRUE(m_panel->WaitForFrames(2, 5000)) << m_panel->Lines().join('\n').toStdString();
-    const QStringList frames = m_panel->FrameLines();
+    ASSERT_TRUE(m_wired.panel().WaitForFrames(2, 5000))
+        << m_wired.panel().Lines().join('\n').toStdString();
+    const QStringList frames = m_wired.panel().FrameLines();
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(frames[0].startsWith(
         QStringLiteral("rx \"<ID0A><L01><P007><SA><CA>HI<CB>Yo<SE>! \\r\\n\" page 7 line 1")))
@@ -144,10 +125,7 @@ TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, PageEndToEndTest, ::testing::Values(Wire::Tcp, Wire::Pty),
-                         [](const auto& info) {
-                             return info.param == Wire::Tcp ? std::string("Tcp")
-                                                            : std::string("Pty");
-                         });
+                         testing::WireParamName());
 
 }  // namespace
 }  // namespace pavrix

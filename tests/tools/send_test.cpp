@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QProcess>
 
 #include "core/settings.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 #include "tools/send/send_options.h"
 
 namespace pavrix {
@@ -59,20 +59,8 @@ TEST(SendArgumentsTest, PageTakesOneMessageFileAndDefaultsNoPage) {
     }
 }
 
-struct SendRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// pavrix-send as a script runs it.
-SendRun RunSend(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
+using testing::RunSender;
+using testing::SendResult;
 
 class SendDryRunTest : public testing::ProgramDirTest {
 protected:
@@ -82,8 +70,8 @@ protected:
                   "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n"
                   "ID200=1x096,Mono,127.0.0.1:2\r\n[Communication]\r\nSendMode=TCPIP\r\n");
     }
-    SendRun Send(QStringList arguments) {
-        return RunSend(QStringList{"--settings", Path(QStringLiteral("pavrix.ini"))} + arguments);
+    SendResult Send(QStringList arguments) {
+        return RunSender(QStringList{"--settings", Path(QStringLiteral("pavrix.ini"))} + arguments);
     }
 };
 
@@ -94,7 +82,7 @@ TEST_F(SendDryRunTest, ListsTheDisplaysAsTheDialogsDo) {
     for (const std::string& entry : DisplayIdListEntries(true)) {
         expected += entry + "\n";
     }
-    const SendRun run = Send({"list"});
+    const SendResult run = Send({"list"});
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.out, expected);
     EXPECT_NE(run.out.find("ID200"), std::string::npos);
@@ -118,7 +106,7 @@ TEST_F(SendDryRunTest, PrintsEachFrameOnceAndTheMessageOnErrors) {
          "Page abc is running."},
     };
     for (const auto& c : cases) {
-        const SendRun run = Send(c.arguments);
+        const SendResult run = Send(c.arguments);
         EXPECT_EQ(run.status, kExitOk) << c.frames;
         EXPECT_EQ(run.out, c.frames);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -126,7 +114,7 @@ TEST_F(SendDryRunTest, PrintsEachFrameOnceAndTheMessageOnErrors) {
 }
 
 TEST_F(SendDryRunTest, ClockCarriesTodaysDateWithoutAPrefix) {
-    const SendRun run = Send({"--dry-run", "clock", "--id", "10"});
+    const SendResult run = Send({"--dry-run", "clock", "--id", "10"});
     EXPECT_EQ(run.status, kExitOk);
     const std::string today = QDate::currentDate().toString(QStringLiteral("yyMMdd")).toStdString();
     ASSERT_EQ(run.out.size(), std::string("<T0000000000000>\\r\\n\n").size()) << run.out;
@@ -137,19 +125,19 @@ TEST_F(SendDryRunTest, ClockCarriesTodaysDateWithoutAPrefix) {
 TEST_F(SendDryRunTest, InvalidInputExitsWithTwo) {
     for (const QStringList& arguments :
          {QStringList{"poll", "--id", "11"}, QStringList{"poll"}, QStringList{"frobnicate"}}) {
-        const SendRun run = Send(arguments);
+        const SendResult run = Send(arguments);
         EXPECT_EQ(run.status, kExitInvalid) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.out.empty());
         EXPECT_FALSE(run.err.empty());
     }
-    EXPECT_EQ(RunSend({"--help"}).status, kExitOk);
+    EXPECT_EQ(RunSender({"--help"}).status, kExitOk);
 }
 
 TEST_F(SendDryRunTest, WithNoLinkNamedNothingLeavesAndTheCommandFails) {
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n"
               "[Communication]\r\nSendMode=NONE\r\nDelay Period=0\r\n");
-    const SendRun run = Send({"--dry-run", "poll", "--id", "10"});
+    const SendResult run = Send({"--dry-run", "poll", "--id", "10"});
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find("Polling error!"), std::string::npos);
@@ -160,7 +148,7 @@ const std::string kPage2x80 =
 
 TEST_F(SendDryRunTest, PagePrintsTheFramesOfEveryLine) {
     WriteFile(QStringLiteral("hi.msg"), kPage2x80);
-    const SendRun run =
+    const SendResult run =
         Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "10", "--page", " 7"});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out, "<ID0A><L01><P007><SA><CA>HI <GA> \\r\\n\n<ID0A><L02><P007> \\r\\n\n");
@@ -195,7 +183,7 @@ TEST_F(SendDryRunTest, PageChecksAsTheSendMessageDialogDoes) {
         {{"page", hi, "--id", "11"}, kExitInvalid, "IP address is null or invaild"},
     };
     for (const auto& c : cases) {
-        const SendRun run = Send(QStringList{"--dry-run"} + c.arguments);
+        const SendResult run = Send(QStringList{"--dry-run"} + c.arguments);
         const std::string what = c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.status, c.status) << what;
         EXPECT_TRUE(run.out.empty()) << what;
@@ -207,7 +195,7 @@ TEST_F(SendDryRunTest, PageWithoutAddressGoesOverTheSerialLink) {
     WriteFile(QStringLiteral("hi.msg"), kPage2x80);
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Dimension Config]\r\nID011=2x080,Tri\r\n[Communication]\r\nSendMode=RS232\r\n");
-    const SendRun run =
+    const SendResult run =
         Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "11", "--page", "200"});
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.out.substr(0, 23), "<ID0B><L01><P200><SA><C");
@@ -217,7 +205,8 @@ TEST_F(SendDryRunTest, PageWithNoLinkNamedSendsNothing) {
     WriteFile(QStringLiteral("hi.msg"), kPage2x80);
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n[Communication]\r\n");
-    const SendRun run = Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "10"});
+    const SendResult run =
+        Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "10"});
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err.find("Transmission"), std::string::npos) << run.err;

@@ -1,0 +1,109 @@
+#include "tests/support/wired_panel.h"
+
+#include <QProcess>
+
+namespace pavrix::testing {
+
+namespace {
+
+constexpr int kSenderWaitMs = 30000;
+constexpr int kPanelStartMs = 10000;
+
+}  // namespace
+
+std::string WireName(Wire wire) { return wire == Wire::Tcp ? "Tcp" : "Pty"; }
+
+SendResult RunSender(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"), arguments);
+    if (!process.waitForFinished(kSenderWaitMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {-1, process.readAllStandardOutput().toStdString(),
+                "pavrix-send did not end within 30 s: " + process.errorString().toStdString() +
+                    "\n" + process.readAllStandardError().toStdString()};
+    }
+    const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {status, process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+WiredPanel::WiredPanel(Wire wire) : m_wire(wire) {
+    if (m_wire == Wire::Pty) {
+        m_pty = std::make_unique<PtyPair>();
+    }
+}
+
+bool WiredPanel::Start(const QStringList& arguments) {
+    m_panel.reset();
+    if (!ok()) {
+        return false;
+    }
+    const QStringList link =
+        m_wire == Wire::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--serial", m_pty->second()};
+    m_panel = std::make_unique<PanelProcess>(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-panel"),
+                                             link + arguments, kPanelStartMs);
+    return m_panel->ready();
+}
+
+std::string WiredPanel::Problem() {
+    if (!ok()) {
+        return "socat made no pty pair";
+    }
+    if (!m_panel) {
+        return "no panel is running";
+    }
+    return m_panel->ErrorOutput().toStdString();
+}
+
+void WiredPanel::Unplug() {
+    if (m_wire == Wire::Tcp) {
+        m_panel.reset();
+    } else {
+        m_pty->Stop();
+    }
+}
+
+std::string WiredPanel::Address() const {
+    if (m_wire != Wire::Tcp || !m_panel) {
+        return {};
+    }
+    return "127.0.0.1:" + std::to_string(m_panel->tcpPort());
+}
+
+QString WiredPanel::SerialDevice() const { return m_pty ? m_pty->first() : QString(); }
+
+std::string WiredPanel::LinkSections(const std::vector<std::string>& extraKeys) const {
+    std::string text = "[Communication]\r\nSendMode=";
+    text += m_wire == Wire::Tcp ? "TCPIP" : "RS232";
+    text += "\r\nBaudrate=9600\r\nComPort=4\r\n";
+    for (const std::string& key : extraKeys) {
+        text += key + "\r\n";
+    }
+    text += "[Serial Devices]\r\n";
+    if (m_pty) {
+        text += "COM4=" + m_pty->first().toStdString() + "\r\n";
+    }
+    return text;
+}
+
+QStringList WiredPanel::Received(int expected, int timeoutMs) {
+    m_panel->WaitForFrames(expected, timeoutMs);
+    QStringList frames;
+    // rx "<frame>" summary | ack "<reply>"
+    for (const QString& line : m_panel->FrameLines()) {
+        frames << line.section(QLatin1Char('"'), 1, 1);
+    }
+    return frames;
+}
+
+QStringList WiredPanel::Summaries(int expected, int timeoutMs) {
+    m_panel->WaitForFrames(expected, timeoutMs);
+    QStringList summaries;
+    for (const QString& line : m_panel->FrameLines()) {
+        summaries << line.section(QStringLiteral("\" "), 1).section(QStringLiteral(" | "), 0, 0);
+    }
+    return summaries;
+}
+
+}  // namespace pavrix::testing
