@@ -2,6 +2,7 @@
 // removing a character in all four strings, the size of a line area.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "pages/message_file.h"
@@ -13,7 +14,8 @@ inline constexpr int kLineAreaLeft = 5;
 inline constexpr int kLineAreaPitch = 24;
 
 // Width of a line area for a line of `capacity` characters.
-inline constexpr int LineAreaWidth(int capacity) { return capacity > 0 ? capacity * 12 + 5 : 0; }
+// A page too narrow for one character still shows the 5-pixel margin.
+inline constexpr int LineAreaWidth(int capacity) { return std::max(capacity, 0) * 12 + 5; }
 
 // The insertion point a mouse press at `x` pixels puts the caret at, before
 // it is limited to the line: the left half of a cell is before its character.

@@ -386,6 +386,24 @@ TEST_F(FrmMsgEditorTest, OpenShowsTheFileWithEachCaretAfterItsLine) {
     EXPECT_EQ(Text(2), "ABC");
 }
 
+// A page too narrow for one character still shows its line areas, 5 pixels
+// wide, so the operator sees that the page has rows.
+TEST_F(FrmMsgEditorTest, ANarrowPageShowsItsEmptyLineAreas) {
+    WriteFile("narrow.msg",
+              "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 4\r\n<L01>\r\n<L02>\r\n");
+    OpenFile("narrow.msg");
+    ASSERT_TRUE(m_prompts.messages().empty());
+    for (int line : {1, 2}) {
+        EXPECT_TRUE(Area(line)->isVisible()) << line;
+        EXPECT_EQ(Area(line)->size(), QSize(5, 20)) << line;
+    }
+    EXPECT_FALSE(Area(3)->isVisible());
+    Click(1, 2);
+    Type(1, "A");
+    EXPECT_EQ(Text(1), "");
+    EXPECT_TRUE(editor->Modified());
+}
+
 TEST_F(FrmMsgEditorTest, OpenOfABadFileKeepsPageAndFileName) {
     WriteFile("two.msg", kTwoLineFile);
     OpenFile("two.msg");
