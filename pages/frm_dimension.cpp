@@ -9,6 +9,7 @@
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
+#include "pages/message_file.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
 
@@ -47,7 +48,10 @@ void frmDimension::Load() {
     // The configuration dialog may have changed the file since start-up.
     LoadSettings();
     for (const DisplayEntry& display : DisplayTable) {
-        if (!display.configured()) {
+        // A hand-edited dimension that no page can hold would give a message
+        // file that cannot be opened again.
+        if (!display.configured() || display.Rows < 1 || display.Rows > kPageLineCount ||
+            display.Columns < 1) {
             continue;
         }
         const std::pair dimension{display.Rows, display.Columns};

@@ -105,6 +105,25 @@ TEST_F(FrmDimensionTest, WithoutConfiguredDisplaysOnlyCancelLeads) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+// A page holds at most 12 lines: a hand-edited dimension beyond that, or one
+// below a row or a column, would give a message file that cannot be opened again.
+TEST_F(FrmDimensionTest, DimensionsNoPageCanHoldAreNotOffered) {
+    WriteDimensions(
+        "ID001=13x080,Mono\r\n"
+        "ID002=-2x080,Mono\r\n"
+        "ID003=2x-80,Mono\r\n"
+        "ID004=12x096,Mono\r\n"
+        "ID005=1x001,Mono\r\n");
+    EXPECT_EQ(Entries(frmDimension()), (QStringList{" 12x 96", " 1x 1"}));
+    EXPECT_TRUE(m_prompts.messages().empty());
+
+    WriteDimensions("ID001=13x080,Mono\r\n");
+    frmDimension dialog;
+    EXPECT_TRUE(Entries(dialog).isEmpty());
+    EXPECT_FALSE(dialog.butOK->isEnabled());
+    EXPECT_EQ(m_prompts.messages().size(), 1u);
+}
+
 TEST_F(FrmDimensionTest, EachOpeningReadsTheSettingsAnew) {
     WriteDimensions("ID001=2x080,Mono\r\n");
     EXPECT_EQ(Entries(frmDimension()), QStringList{" 2x 80"});
