@@ -1,8 +1,11 @@
 #include "pages/message_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <vector>
@@ -46,6 +49,53 @@ bool LongEnough(const QString& path, FileError* error) {
         return false;
     }
     return std::int64_t(info.st_size) >= kMinContentFileBytes;
+}
+
+// The header check looks no further than the Row and Col lines, and no further
+// than this many bytes: a large file chosen by mistake is never read whole.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+
+// The bytes of the file up to the end of its third line (at most kHeadBytes).
+std::optional<std::string> ReadHeadLines(const QString& path, FileError* error) {
+    const auto fail = [&](int code) -> std::optional<std::string> {
+        if (error) {
+            *error = FileErrorFromErrno(code, path);
+        }
+        return std::nullopt;
+    };
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return fail(errno);
+    }
+    std::string head;
+    int lineEnds = 0;
+    char chunk[4096];
+    while (lineEnds < 3 && head.size() < kHeadBytes) {
+        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kHeadBytes - head.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (chunk[i] == '\n' && ++lineEnds == 3) {
+                n = i + 1;
+                break;
+            }
+        }
+        head.append(chunk, std::size_t(n));
+    }
+    ::close(fd);
+    return head;
 }
 
 // The attributes that the tags of a record set, carried from one record to the next.
@@ -141,12 +191,8 @@ std::string LineRecord(const PageLine& line, int number) {
     return record;
 }
 
-}  // namespace
-
-std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes) {
-    if (std::int64_t(bytes.size()) < kMinContentFileBytes) {
-        return std::nullopt;
-    }
+// The lines, the header check and the Row and Col numbers, whatever the size.
+std::optional<MsgFileLines> SplitMsgLines(std::string_view bytes) {
     MsgFileLines file;
     file.lines = SplitLines(bytes);
     if (file.lines.size() < 3 || TrimBlanks(file.lines[0]) != kMsgFileHeader) {
@@ -155,6 +201,15 @@ std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes) {
     file.rows = HeaderNumber(file.lines[1]);
     file.columns = HeaderNumber(file.lines[2]);
     return file;
+}
+
+}  // namespace
+
+std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes) {
+    if (std::int64_t(bytes.size()) < kMinContentFileBytes) {
+        return std::nullopt;
+    }
+    return SplitMsgLines(bytes);
 }
 
 std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error) {
@@ -169,8 +224,14 @@ std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* erro
 
 bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,
                         FileError* error) {
-    const std::optional<std::string> bytes = ReadMsgFileBytes(path, error);
-    const std::optional<MsgFileLines> head = bytes ? SplitMsgFile(*bytes) : std::nullopt;
+    if (error) {
+        *error = FileError::None;
+    }
+    if (!LongEnough(path, error)) {
+        return false;
+    }
+    const std::optional<std::string> bytes = ReadHeadLines(path, error);
+    const std::optional<MsgFileLines> head = bytes ? SplitMsgLines(*bytes) : std::nullopt;
     if (!head) {
         return false;
     }

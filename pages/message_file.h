@@ -48,7 +48,8 @@ inline constexpr int LineCapacity(int columns) { return columns / 5; }
 
 // True when the file has at least 30 bytes, its trimmed first line is the
 // header and the Row and Col lines follow; rows and columns are then their
-// numbers, unchecked. `error` is FileError::None unless the file system failed.
+// numbers, unchecked. Nothing after the Col line is read. `error` is
+// FileError::None unless the file system failed.
 bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,
                         FileError* error = nullptr);
 

@@ -1,7 +1,11 @@
 #include "pages/message_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <fstream>
 #include <string>
 
 #include "tests/support/file_size_limit.h"
@@ -193,6 +197,47 @@ TEST_F(MessageFileTest, HeaderCheckReportsTheDimensionUnchecked) {
     EXPECT_EQ(columns, 4);
     PageMessage page;
     EXPECT_FALSE(ReadMsgFile(Path(QStringLiteral("odd.msg")), page));
+}
+
+// Holds this process's address space to what it uses now plus `headroom`
+// bytes, so that reading a large file whole fails with bad_alloc.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t headroom) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        getrlimit(RLIMIT_AS, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+        m_active = pages > 0 && setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_old); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    bool m_active = false;
+};
+
+// Browse offers every file: a large one that is no message file must be told
+// apart from its first lines, not read whole.
+TEST_F(MessageFileTest, HeaderCheckReadsOnlyTheFirstThreeLines) {
+    const QString path = Path(QStringLiteral("large.msg"));
+    WriteFile(QStringLiteral("large.msg"), kHead + "Row = 2\r\nCol = 80\r\n<L01>");
+    ASSERT_TRUE(QFile::resize(path, qint64(2) << 30));  // sparse: no disk space taken
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    FileError error = FileError::Other;
+    {
+        AddressSpaceLimit limit(rlim_t(256) << 20);
+        ASSERT_TRUE(limit.active());
+        EXPECT_TRUE(CheckMsgFileHeader(path, rows, columns, &error));
+    }
+    EXPECT_EQ(error, FileError::None);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(columns, 80);
 }
 
 TEST_F(MessageFileTest, ShortFilesFailWithoutAFileError) {
