@@ -2,11 +2,10 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
-#include "core/numeric_value.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/link_frames.h"
@@ -89,14 +88,37 @@ bool CommandNeedsPage(Command command) {
 }
 
 std::string PageDigits(std::string_view pageText) {
-    const std::string_view page = TrimBlanks(pageText);
+    std::string_view page = TrimBlanks(pageText);
     if (!IsNumber(page)) {
         return std::string(page);
     }
-    const int value = NumericValue(page);
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%03d", value < 0 ? "-" : "", std::abs(value));
-    return text;
+    // Rounded as every number read from text, but on its own digits: a page
+    // is text for the panel, not a 16-bit field, so 40000 stays 40000.
+    const bool negative = page.front() == '-';
+    if (page.front() == '-' || page.front() == '+') {
+        page.remove_prefix(1);
+    }
+    const std::size_t point = std::min(page.find('.'), page.size());
+    std::string digits(page.substr(0, point));
+    const std::string_view fraction = page.substr(std::min(point + 1, page.size()));
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    const bool odd = !digits.empty() && (digits.back() - '0') % 2 == 1;
+    const bool beyondHalf = fraction.find_first_not_of('0', 1) != std::string_view::npos;
+    if (!fraction.empty() && (fraction[0] > '5' || (fraction[0] == '5' && (beyondHalf || odd)))) {
+        std::size_t i = digits.size();
+        for (; i > 0 && digits[i - 1] == '9'; --i) {
+            digits[i - 1] = '0';
+        }
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    if (digits.size() < 3) {
+        digits.insert(0, 3 - digits.size(), '0');
+    }
+    return negative && digits != "000" ? "-" + digits : digits;
 }
 
 std::string ClockDigits(const QDateTime& local) {

@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/commands.h"
 #include "pages/message_file.h"
 #include "platform/program_dir.h"
 #include "tests/support/loopback_panel.h"
@@ -209,6 +210,22 @@ TEST_F(FrmSendMsgTest, WithoutASendModeNothingVisibleHappens) {
     ExpectUsable(*dialog);
 }
 
+// The page text of the frame: numbers of any size rounded on their own digits.
+TEST(SendPageTextTest, LargePagesAndRoundingCarriesKeepEveryDigit) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"32768", "32768"},   {"40000", "40000"},
+        {"-40000", "-40000"}, {"123456789012345678901234", "123456789012345678901234"},
+        {"99.9", "100"},      {"9.5", "010"},
+        {"999.5", "1000"},    {"0.6", "001"},
+        {".5", "000"},        {"2.51", "003"},
+        {"2.50", "002"},      {"-0.4", "000"},
+        {"0007", "007"},      {"+7.", "007"},
+    };
+    for (const auto& [text, digits] : cases) {
+        EXPECT_EQ(PageDigits(text), digits) << '"' << text << '"';
+    }
+}
+
 TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
     DisplayTable[11] = {1, 1000, 1, panel.address()};
     const QString long1000 = WritePage(QStringLiteral("long.msg"), 1, 1000);
@@ -219,6 +236,8 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
     } cases[] = {
         {0, "7", {"<ID0A><L01><P007><SA><CB>L1 \r\n", "<ID0A><L02><P007><SA><CB>L2 \r\n"}},
         {0, "200", {"<ID0A><L01><P200><SA><CB>L1 \r\n", "<ID0A><L02><P200><SA><CB>L2 \r\n"}},
+        // Beyond the 16-bit range a page keeps its own digits.
+        {0, "40000", {"<ID0A><L01><P40000><SA><CB>L1 \r\n", "<ID0A><L02><P40000><SA><CB>L2 \r\n"}},
         {1, " 12 ", {"<ID0B><L01><P012><SA><CB>L1 \r\n"}},
     };
     for (const auto& c : cases) {
