@@ -44,6 +44,17 @@ TEST(SendArgumentsTest, RefusesWhatItCannotRun) {
     }
 }
 
+// The page travels in the panel's code page, as the dialogs' page field holds it.
+TEST(SendArgumentsTest, ThePageIsTakenInTheFramesCodePage) {
+    const auto parsed =
+        ParseSendArguments({"run-page", "--id", "1", "--page", "\xC3\xA9\xE2\x82\xAC"});
+    ASSERT_TRUE(parsed.request) << parsed.error;
+    EXPECT_EQ(parsed.request->page, "\xE9\x80");  // é and € in Windows-1252
+    const auto refused = ParseSendArguments({"run-page", "--id", "1", "--page", "\xE4\xB8\xAD"});
+    EXPECT_FALSE(refused.request);
+    EXPECT_FALSE(refused.error.empty());
+}
+
 TEST(SendArgumentsTest, PageTakesOneMessageFileAndDefaultsNoPage) {
     const auto parsed = ParseSendArguments({"page", "a b.msg", "--id", "3"});
     ASSERT_TRUE(parsed.request) << parsed.error;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/code_page.h"
+
 namespace pavrix {
 
 namespace {
@@ -60,7 +62,12 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             if (argument == "--settings") {
                 request.settingsFile = QString::fromLocal8Bit(value);
             } else if (argument == "--page") {
-                request.page = value;
+                // Typed in the terminal's encoding; the frame carries Windows-1252.
+                request.page = ToCp1252(QString::fromLocal8Bit(value));
+                if (!request.page) {
+                    return Error("--page holds a character that Windows-1252 cannot: \"" + value +
+                                 "\"");
+                }
             } else if (argument == "--id") {
                 request.id = WholeNumber(value, 0, 255);
                 if (!request.id) {
