@@ -1,7 +1,6 @@
 #include "pages/frm_send_msg.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "link/commands.h"
 #include "link/frame_link.h"
 #include "pages/message_file.h"
+#include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
@@ -40,10 +40,6 @@ void ShowTranslated(const char* english, bool exclamation = false) {
     ShowMessage(text);
 }
 
-bool IsExistingFile(const QString& path) {
-    return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
-}
-
 // Errors that the platform raises inside a check or a transfer count as its failure.
 template <typename Step, typename Result = bool>
 Result Guarded(Step step, Result failed = false) {
@@ -52,34 +48,6 @@ Result Guarded(Step step, Result failed = false) {
     } catch (const std::exception&) {
         return failed;
     }
-}
-
-// What Send reads from the selected display-ID entry.
-struct Destination {
-    int id = 0;
-    std::int16_t rows = 0;
-    std::int16_t columns = 0;
-    std::string host;
-    std::int16_t port = 0;
-};
-
-// Rows are the number between the first blank and the "x", columns the number
-// after it; ID, host and port are read as the command dialog reads them.
-Destination ReadDestination(const std::string& entry) {
-    Destination destination;
-    const DisplayIdEntry parsed = ParseDisplayIdEntry(entry);
-    destination.id = parsed.id;
-    destination.host = parsed.host;
-    destination.port = parsed.port;
-    const std::size_t blank = entry.find(' ');
-    const std::size_t x = entry.find('x');
-    if (blank != std::string::npos && x != std::string::npos && blank < x) {
-        destination.rows = NumericValue(std::string_view(entry).substr(blank, x - blank));
-    }
-    if (x != std::string::npos) {
-        destination.columns = NumericValue(std::string_view(entry).substr(x + 1));
-    }
-    return destination;
 }
 
 }  // namespace
@@ -235,37 +203,21 @@ void frmSendMsg::onButSendClicked() {
 
 void frmSendMsg::Send() {
     const QString path = lblFileName->text();
-    if (!IsExistingFile(path)) {
-        ShowTranslated("File not found", true);
+    const std::string entry = ComboID->currentIndex() < 0
+                                  ? std::string()
+                                  : ToCp1252(ComboID->currentText()).value_or(std::string());
+    const std::string pageText = ToCp1252(txtPage->text()).value_or(std::string());
+    const QString refusal =
+        Guarded([&] { return PageSendRefusal(path, entry, pageText); },
+                LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!'));
+    if (!refusal.isEmpty()) {
+        ShowMessage(refusal);
         return;
     }
-    if (ComboID->count() == 0 || ComboID->currentIndex() < 0) {
-        ShowTranslated("Invalid ID Selection!");
-        return;
-    }
-    if (txtPage->text().isEmpty()) {
-        ShowTranslated("Invalid Page Value!");
-        return;
-    }
-    const std::string entry = ToCp1252(ComboID->currentText()).value_or(std::string());
-    const Destination destination = ReadDestination(entry);
-    const std::string page = PageDigits(ToCp1252(txtPage->text()).value_or(std::string()));
+    const PageDestination destination = ReadPageDestination(entry);
+    const std::string page = PageDigits(pageText);
 
-    std::int16_t rows = 0;
-    std::int16_t columns = 0;
-    if (!Guarded([&] { return CheckMsgFileHeader(path, rows, columns); })) {
-        ShowTranslated("Error in opening file", true);
-        return;
-    }
-    if (rows != destination.rows || columns != destination.columns) {
-        ShowTranslated("Dimension not matched!");
-        return;
-    }
     const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
-    if (destination.host.empty() && kind == LinkKind::Tcp) {
-        ShowTranslated("IP address is null or invaild");
-        return;
-    }
     if (kind == LinkKind::None) {
         return;
     }

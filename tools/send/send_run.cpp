@@ -1,7 +1,6 @@
 #include "tools/send/send_run.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <algorithm>
@@ -13,7 +12,7 @@
 #include "link/commands.h"
 #include "link/frame_link.h"
 #include "link/link_frames.h"
-#include "pages/message_file.h"
+#include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
 
 namespace pavrix {
@@ -131,30 +130,14 @@ int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& 
         return status;
     };
     const QString& path = request.messageFile;
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
-        return tell(LangTranslate(QStringLiteral("File not found")) + '!', kExitInvalid);
-    }
     const int id = *request.id;
     const std::string entry = DisplayEntryText(id);
-    if (entry.empty()) {
-        return tell(LangTranslate(QStringLiteral("Invalid ID Selection!")), kExitInvalid);
-    }
     const std::string pageText = request.page.value_or("001");
-    if (pageText.empty()) {
-        return tell(LangTranslate(QStringLiteral("Invalid Page Value!")), kExitInvalid);
+    const QString refusal = PageSendRefusal(path, entry, pageText);
+    if (!refusal.isEmpty()) {
+        return tell(refusal, kExitInvalid);
     }
-    const DisplayEntry& display = DisplayTable[std::size_t(id)];
-    std::int16_t rows = 0;
-    std::int16_t columns = 0;
-    if (!CheckMsgFileHeader(path, rows, columns)) {
-        return tell(LangTranslate(QStringLiteral("Error in opening file")) + '!', kExitInvalid);
-    }
-    if (rows != display.Rows || columns != display.Columns) {
-        return tell(LangTranslate(QStringLiteral("Dimension not matched!")), kExitInvalid);
-    }
-    if (ParseDisplayIdEntry(entry).host.empty() && LinkSettings.SendMode == "TCPIP") {
-        return tell(LangTranslate(QStringLiteral("IP address is null or invaild")), kExitInvalid);
-    }
+    const PageDestination display = ReadPageDestination(entry);
     // The dialog sends nothing and says nothing when no link is named.
     if (RequestLink::kind() == LinkKind::None) {
         WarnOfNoLink(err);
@@ -167,7 +150,7 @@ int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& 
     }
     const bool sent = SendMsgFile(
         link.link(), [&err](const QString& status) { err << status.toStdString() << '\n'; }, path,
-        id, PageDigits(pageText), display.Rows, display.Columns);
+        id, PageDigits(pageText), display.rows, display.columns);
     const int status =
         sent ? tell(LangTranslate(QStringLiteral("Transmission finished!")), kExitOk)
              : tell(LangTranslate(QStringLiteral("Transmission failure!")), kExitFailed);

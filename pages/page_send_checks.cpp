@@ -1,0 +1,62 @@
+#include "pages/page_send_checks.h"
+
+#include <QFileInfo>
+
+#include "core/numeric_value.h"
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "link/frame_link.h"
+#include "pages/message_file.h"
+
+namespace pavrix {
+
+PageDestination ReadPageDestination(std::string_view entry) {
+    PageDestination destination;
+    const DisplayIdEntry parsed = ParseDisplayIdEntry(entry);
+    destination.id = parsed.id;
+    destination.host = parsed.host;
+    destination.port = parsed.port;
+    const std::size_t blank = entry.find(' ');
+    const std::size_t x = entry.find('x');
+    if (blank != std::string_view::npos && x != std::string_view::npos && blank < x) {
+        destination.rows = NumericValue(entry.substr(blank, x - blank));
+    }
+    if (x != std::string_view::npos) {
+        destination.columns = NumericValue(entry.substr(x + 1));
+    }
+    return destination;
+}
+
+bool IsExistingFile(const QString& path) {
+    return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
+}
+
+QString PageSendRefusal(const QString& path, std::string_view entry, std::string_view pageText) {
+    const auto translated = [](const char* english, bool exclamation = false) {
+        return LangTranslate(QLatin1String(english)) + (exclamation ? "!" : "");
+    };
+    if (!IsExistingFile(path)) {
+        return translated("File not found", true);
+    }
+    if (entry.empty()) {
+        return translated("Invalid ID Selection!");
+    }
+    if (pageText.empty()) {
+        return translated("Invalid Page Value!");
+    }
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    if (!CheckMsgFileHeader(path, rows, columns)) {
+        return translated("Error in opening file", true);
+    }
+    const PageDestination destination = ReadPageDestination(entry);
+    if (rows != destination.rows || columns != destination.columns) {
+        return translated("Dimension not matched!");
+    }
+    if (destination.host.empty() && LinkKindForSendMode(LinkSettings.SendMode) == LinkKind::Tcp) {
+        return translated("IP address is null or invaild");
+    }
+    return QString();
+}
+
+}  // namespace pavrix
