@@ -1,5 +1,7 @@
 #include "tests/support/wired_panel.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace pavrix::testing {
@@ -31,6 +33,12 @@ SendResult RunSender(const QStringList& arguments) {
 WiredPanel::WiredPanel(Wire wire) : m_wire(wire) {
     if (m_wire == Wire::Pty) {
         m_pty = std::make_unique<PtyPair>();
+        // Serial ports are locked by their name: each pair gets a name of its own.
+        const QString device =
+            m_deviceDir.filePath(QStringLiteral("tty") + QFileInfo(m_deviceDir.path()).fileName());
+        if (m_pty->ok() && QFile::link(m_pty->first(), device)) {
+            m_device = device;
+        }
     }
 }
 
@@ -60,6 +68,7 @@ void WiredPanel::Unplug() {
     if (m_wire == Wire::Tcp) {
         m_panel.reset();
     } else {
+        QFile::remove(m_device);
         m_pty->Stop();
     }
 }
@@ -71,7 +80,7 @@ std::string WiredPanel::Address() const {
     return "127.0.0.1:" + std::to_string(m_panel->tcpPort());
 }
 
-QString WiredPanel::SerialDevice() const { return m_pty ? m_pty->first() : QString(); }
+QString WiredPanel::SerialDevice() const { return m_device; }
 
 std::string WiredPanel::LinkSections(const std::vector<std::string>& extraKeys) const {
     std::string text = "[Communication]\r\nSendMode=";
@@ -82,7 +91,7 @@ std::string WiredPanel::LinkSections(const std::vector<std::string>& extraKeys) 
     }
     text += "[Serial Devices]\r\n";
     if (m_pty) {
-        text += "COM4=" + m_pty->first().toStdString() + "\r\n";
+        text += "COM4=" + m_device.toStdString() + "\r\n";
     }
     return text;
 }

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ public:
     explicit WiredPanel(Wire wire);
 
     Wire wire() const { return m_wire; }
-    bool ok() const { return m_wire == Wire::Tcp || m_pty->ok(); }
+    bool ok() const { return m_wire == Wire::Tcp || !m_device.isEmpty(); }
 
     // Ends the panel started before, if any, and starts one on the wire with the
     // extra arguments (IDs, faults, a state file); true once it is ready.
@@ -64,12 +65,15 @@ public:
     // Ends the panel.
     void StopPanel() { m_panel.reset(); }
     // Takes the wire away: over TCP nothing listens any more, over a pty pair
-    // both devices vanish as when a cable is pulled.
+    // both devices vanish as when a cable is pulled, and the program's device
+    // name names nothing any more.
     void Unplug();
 
     // "127.0.0.1:<panel port>" over TCP, as a display entry keeps it; empty over a pty.
     std::string Address() const;
-    // The device the program opens: the pty's first end; empty over TCP.
+    // The device the program opens: a name of the pty's first end of its own
+    // (a freed pty number is soon given to another pair of a parallel test, so
+    // the program never names the pty itself); empty over TCP.
     QString SerialDevice() const;
     // The [Communication] section choosing this wire (COM4 at 9600 baud), with the
     // extra keys ("Delay Period=100") in it, and the [Serial Devices] section that
@@ -85,6 +89,8 @@ public:
 private:
     Wire m_wire;
     std::unique_ptr<PtyPair> m_pty;
+    QTemporaryDir m_deviceDir;
+    QString m_device;
     std::unique_ptr<PanelProcess> m_panel;
 };
 
