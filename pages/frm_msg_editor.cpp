@@ -234,7 +234,7 @@ void frmMsgEditor::SetFileName(const QString& path) {
     lblFileName->setText(path);
 }
 
-// ---- files
+// Files.
 
 std::optional<QString> frmMsgEditor::ShowOpenMsgDialog(const QString& title,
                                                        const QString& directory,

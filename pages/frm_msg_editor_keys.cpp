@@ -25,7 +25,7 @@ bool IsStorable(char byte) {
 
 }  // namespace
 
-// ---- attributes and special fields
+// Attributes and special fields.
 
 void frmMsgEditor::onComboColorChanged(int index) {
     if (const char code = ColorCodeOfEntry(index)) {
@@ -79,7 +79,7 @@ void frmMsgEditor::onCommand3Clicked() { ShiftLines(kShiftStep); }
 
 void frmMsgEditor::onCommand4Clicked() { ShiftLines(-kShiftStep); }
 
-// ---- timers
+// Timers.
 
 void frmMsgEditor::onTimer1Tick() {
     Area(m_currentLine)
@@ -95,7 +95,7 @@ void frmMsgEditor::onTimer2Tick() {
     }
 }
 
-// ---- keys, mouse and focus
+// Keys, mouse and focus.
 
 void frmMsgEditor::onLineKeyPressed(int line, QKeyEvent* event) {
     switch (event->key()) {
