@@ -28,44 +28,36 @@ constexpr int kBlinkInterval = 700;
 constexpr int kLineAreaTop = 4;
 constexpr int kPanelWidth = 820;
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-    return Named(new QPushButton(QLatin1String(caption), parent), name);
-}
-
-QLabel* Label(QWidget* parent, const char* name, const char* caption) {
-    return Named(new QLabel(QLatin1String(caption), parent), name);
-}
-
 }  // namespace
 
 frmMsgEditor::frmMsgEditor(QWidget* parent)
     : QDialog(parent),
       frameFileFunction(
           Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFileFunction")),
-      butNew(Button(frameFileFunction, "butNew", "New")),
-      butOpen(Button(frameFileFunction, "butOpen", "Open")),
-      butSave(Button(frameFileFunction, "butSave", "Save")),
-      butSaveAs(Button(frameFileFunction, "butSaveAs", "Save As")),
-      butSend(Button(frameFileFunction, "butSend", "Send")),
-      butExit(Button(frameFileFunction, "butExit", "Exit")),
-      labelRow(Label(this, "labelRow", "Row :")),
-      lblRow(Label(this, "lblRow", "")),
-      labelCol(Label(this, "labelCol", "Col :")),
-      lblCol(Label(this, "lblCol", "")),
-      lblFileName(Label(this, "lblFileName", "")),
+      butNew(Captioned<QPushButton>(frameFileFunction, "butNew", "New")),
+      butOpen(Captioned<QPushButton>(frameFileFunction, "butOpen", "Open")),
+      butSave(Captioned<QPushButton>(frameFileFunction, "butSave", "Save")),
+      butSaveAs(Captioned<QPushButton>(frameFileFunction, "butSaveAs", "Save As")),
+      butSend(Captioned<QPushButton>(frameFileFunction, "butSend", "Send")),
+      butExit(Captioned<QPushButton>(frameFileFunction, "butExit", "Exit")),
+      labelRow(Captioned<QLabel>(this, "labelRow", "Row :")),
+      lblRow(Captioned<QLabel>(this, "lblRow", "")),
+      labelCol(Captioned<QLabel>(this, "labelCol", "Col :")),
+      lblCol(Captioned<QLabel>(this, "lblCol", "")),
+      lblFileName(Captioned<QLabel>(this, "lblFileName", "")),
       frameProperties(Named(new QGroupBox(QStringLiteral("Format"), this), "frameProperties")),
-      lblColor(Label(frameProperties, "lblColor", "Color")),
+      lblColor(Captioned<QLabel>(frameProperties, "lblColor", "Color")),
       ComboColor(Named(new QComboBox(frameProperties), "ComboColor")),
-      lblSize(Label(frameProperties, "lblSize", "Size")),
+      lblSize(Captioned<QLabel>(frameProperties, "lblSize", "Size")),
       ComboSize(Named(new QComboBox(frameProperties), "ComboSize")),
       chkBlink(Named(new QCheckBox(QStringLiteral("Blinking"), frameProperties), "chkBlink")),
       frameSpecial(Named(new QGroupBox(QStringLiteral("Special"), this), "frameSpecial")),
-      lblGraphic(Label(frameSpecial, "lblGraphic", "Graphic :")),
+      lblGraphic(Captioned<QLabel>(frameSpecial, "lblGraphic", "Graphic :")),
       ComboGraphic(Named(new QComboBox(frameSpecial), "ComboGraphic")),
-      cmdAddDate(Button(frameSpecial, "cmdAddDate", "Add Date")),
-      cmdAddTime(Button(frameSpecial, "cmdAddTime", "Add Time")),
-      Command3(Button(this, "Command3", "<<")),
-      Command4(Button(this, "Command4", ">>")),
+      cmdAddDate(Captioned<QPushButton>(frameSpecial, "cmdAddDate", "Add Date")),
+      cmdAddTime(Captioned<QPushButton>(frameSpecial, "cmdAddTime", "Add Time")),
+      Command3(Captioned<QPushButton>(this, "Command3", "<<")),
+      Command4(Captioned<QPushButton>(this, "Command4", ">>")),
       Panel3D1(Named(new QFrame(this), "Panel3D1")),
       Picture1(),
       Timer1(Named(new QTimer(this), "Timer1")),

@@ -28,10 +28,6 @@ namespace pavrix {
 
 namespace {
 
-QLabel* Label(QWidget* parent, const char* name, const char* caption) {
-    return Named(new QLabel(QLatin1String(caption), parent), name);
-}
-
 void ShowTranslated(const char* english, bool exclamation = false) {
     QString text = LangTranslate(QLatin1String(english));
     if (exclamation) {
@@ -55,21 +51,21 @@ Result Guarded(Step step, Result failed = false) {
 frmSendMsg::frmSendMsg(QWidget* parent)
     : QDialog(parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFile")),
-      lblFileName(Label(frameFile, "lblFileName", "")),
-      LabelRow(Label(frameFile, "LabelRow", "Row:")),
-      lblRow(Label(frameFile, "lblRow", "")),
-      LabelCol(Label(frameFile, "LabelCol", "Col:")),
-      lblCol(Label(frameFile, "lblCol", "")),
+      lblFileName(Captioned<QLabel>(frameFile, "lblFileName", "")),
+      LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),
+      lblRow(Captioned<QLabel>(frameFile, "lblRow", "")),
+      LabelCol(Captioned<QLabel>(frameFile, "LabelCol", "Col:")),
+      lblCol(Captioned<QLabel>(frameFile, "lblCol", "")),
       butBrowse(Named(new QPushButton(QStringLiteral("Browse"), frameFile), "butBrowse")),
       FrameDestination(
           Named(new QGroupBox(QStringLiteral("Destination"), this), "FrameDestination")),
-      LabelDisplayID(Label(FrameDestination, "LabelDisplayID", "ID Number")),
+      LabelDisplayID(Captioned<QLabel>(FrameDestination, "LabelDisplayID", "ID Number")),
       ComboID(Named(new QComboBox(FrameDestination), "ComboID")),
-      Label2(Label(FrameDestination, "Label2", " Page :")),
+      Label2(Captioned<QLabel>(FrameDestination, "Label2", " Page :")),
       txtPage(Named(new QLineEdit(FrameDestination), "txtPage")),
-      Label5(Label(FrameDestination, "Label5", "(001 - 120)")),
+      Label5(Captioned<QLabel>(FrameDestination, "Label5", "(001 - 120)")),
       FrameStatus(Named(new QGroupBox(QStringLiteral("Send Status"), this), "FrameStatus")),
-      lblSendStatus(Label(FrameStatus, "lblSendStatus", "")),
+      lblSendStatus(Captioned<QLabel>(FrameStatus, "lblSendStatus", "")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), this), "butSend")),
       butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")),
       Comm1(Named(new QSerialPort(this), "Comm1")),

@@ -13,4 +13,10 @@ T* Named(T* control, const char* name) {
     return control;
 }
 
+// A named control with a designed caption: a label, button, check box or frame.
+template <typename T, typename Parent>
+T* Captioned(Parent* parent, const char* name, const char* caption) {
+    return Named(new T(QLatin1String(caption), parent), name);
+}
+
 }  // namespace pavrix
