@@ -2,11 +2,33 @@
 
 #include <algorithm>
 
+#include "platform/blanks.h"
+
 namespace pavrix {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional sign, digits, optional fraction: the whole text and nothing else.
+bool IsNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (IsDigit(text[i])) {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
 
 // Far beyond the 16-bit range, so clamping still sees the right side.
 constexpr long long kSaturation = 1'000'000;
@@ -48,6 +70,41 @@ std::int16_t NumericValue(std::string_view text) {
 
 std::string SignPositionText(long long value) {
     return value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value);
+}
+
+std::string PatternDigits(std::string_view text, std::size_t minDigits) {
+    std::string_view page = TrimBlanks(text);
+    if (!IsNumber(page)) {
+        return std::string(page);
+    }
+    // Rounded as every number read from text, but on its own digits: the
+    // result is text for the panel, not a 16-bit field, so 40000 stays 40000.
+    const bool negative = page.front() == '-';
+    if (page.front() == '-' || page.front() == '+') {
+        page.remove_prefix(1);
+    }
+    const std::size_t point = std::min(page.find('.'), page.size());
+    std::string digits(page.substr(0, point));
+    const std::string_view fraction = page.substr(std::min(point + 1, page.size()));
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    const bool odd = !digits.empty() && (digits.back() - '0') % 2 == 1;
+    const bool beyondHalf = fraction.find_first_not_of('0', 1) != std::string_view::npos;
+    if (!fraction.empty() && (fraction[0] > '5' || (fraction[0] == '5' && (beyondHalf || odd)))) {
+        std::size_t i = digits.size();
+        for (; i > 0 && digits[i - 1] == '9'; --i) {
+            digits[i - 1] = '0';
+        }
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    if (digits.size() < minDigits) {
+        digits.insert(0, minDigits - digits.size(), '0');
+    }
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return negative && !zero ? "-" + digits : digits;
 }
 
 }  // namespace pavrix

@@ -17,4 +17,9 @@ std::int16_t NumericValue(std::string_view text);
 // A number with its sign position: one blank (or "-") before the digits.
 std::string SignPositionText(long long value);
 
+// A number of a text as a format pattern of zeros writes it: the trimmed text,
+// when it is a number and nothing else, rounded and written with at least
+// `minDigits` digits (5 -> "005" for three); any other text trimmed and unchanged.
+std::string PatternDigits(std::string_view text, std::size_t minDigits);
+
 }  // namespace pavrix

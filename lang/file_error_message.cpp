@@ -5,22 +5,28 @@
 
 namespace pavrix {
 
-bool ShowFileError(FileError error) {
+QString FileErrorText(FileError error) {
     switch (error) {
         case FileError::NotFound:
-            ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
-            return true;
+            return LangTranslate(QStringLiteral("File not found")) + '!';
         case FileError::DriveNotReady:
-            ShowMessage(LangTranslate(QStringLiteral("Drive Not Available!")));
-            return true;
+            return LangTranslate(QStringLiteral("Drive Not Available!"));
         case FileError::PathNotValid:
-            ShowMessage(LangTranslate(QStringLiteral("Path Not Valid")) + '!');
-            return true;
+            return LangTranslate(QStringLiteral("Path Not Valid")) + '!';
         case FileError::None:
         case FileError::Other:
             break;
     }
-    return false;
+    return QString();
+}
+
+bool ShowFileError(FileError error) {
+    const QString text = FileErrorText(error);
+    if (text.isEmpty()) {
+        return false;
+    }
+    ShowMessage(text);
+    return true;
 }
 
 }  // namespace pavrix

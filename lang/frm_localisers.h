@@ -10,6 +10,9 @@ class frmPage;
 class frmMsgEditor;
 class frmDimension;
 class frmSendMsg;
+class frmSchedule;
+class frmDelay;
+class frmSendSch;
 
 void LangApplyFrmMain(frmMain& window);
 void LangApplyFrmConfig(frmConfig& window);
@@ -18,5 +21,8 @@ void LangApplyFrmPage(frmPage& window);
 void LangApplyFrmMsgEditor(frmMsgEditor& window);
 void LangApplyFrmDimension(frmDimension& window);
 void LangApplyFrmSendMsg(frmSendMsg& window);
+void LangApplyFrmSchedule(frmSchedule& window);
+void LangApplyFrmDelay(frmDelay& window);
+void LangApplyFrmSendSch(frmSendSch& window);
 
 }  // namespace pavrix

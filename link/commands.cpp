@@ -3,9 +3,9 @@
 #include <QDate>
 #include <QTime>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "core/numeric_value.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/link_frames.h"
@@ -15,26 +15,6 @@
 namespace pavrix {
 
 namespace {
-
-// Optional sign, digits, optional fraction: the whole text and nothing else.
-bool IsNumber(std::string_view text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        ++i;
-    }
-    std::size_t digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-            ++digits;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
-}
 
 std::string TwoDigits(int value) {
     char text[4];
@@ -87,39 +67,7 @@ bool CommandNeedsPage(Command command) {
     return command == Command::DeletePage || command == Command::RunPage;
 }
 
-std::string PageDigits(std::string_view pageText) {
-    std::string_view page = TrimBlanks(pageText);
-    if (!IsNumber(page)) {
-        return std::string(page);
-    }
-    // Rounded as every number read from text, but on its own digits: a page
-    // is text for the panel, not a 16-bit field, so 40000 stays 40000.
-    const bool negative = page.front() == '-';
-    if (page.front() == '-' || page.front() == '+') {
-        page.remove_prefix(1);
-    }
-    const std::size_t point = std::min(page.find('.'), page.size());
-    std::string digits(page.substr(0, point));
-    const std::string_view fraction = page.substr(std::min(point + 1, page.size()));
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    const bool odd = !digits.empty() && (digits.back() - '0') % 2 == 1;
-    const bool beyondHalf = fraction.find_first_not_of('0', 1) != std::string_view::npos;
-    if (!fraction.empty() && (fraction[0] > '5' || (fraction[0] == '5' && (beyondHalf || odd)))) {
-        std::size_t i = digits.size();
-        for (; i > 0 && digits[i - 1] == '9'; --i) {
-            digits[i - 1] = '0';
-        }
-        if (i == 0) {
-            digits.insert(digits.begin(), '1');
-        } else {
-            ++digits[i - 1];
-        }
-    }
-    if (digits.size() < 3) {
-        digits.insert(0, 3 - digits.size(), '0');
-    }
-    return negative && digits != "000" ? "-" + digits : digits;
-}
+std::string PageDigits(std::string_view pageText) { return PatternDigits(pageText, 3); }
 
 std::string ClockDigits(const QDateTime& local) {
     const QDate date = local.date();

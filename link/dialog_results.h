@@ -2,6 +2,7 @@
 // after the dialog has closed.
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -14,5 +15,9 @@ extern std::string PageNumberText;
 // The dimension chosen in the Set Dimension dialog; set only by its OK.
 extern std::int16_t ChosenRows;
 extern std::int16_t ChosenColumns;
+// The Message Property dialog's delay (1 to 99) and feature name: what it
+// shows at start, and after OK what was accepted.
+extern std::int16_t PropertyDelay;
+extern QString PropertyFeature;
 
 }  // namespace pavrix

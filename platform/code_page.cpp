@@ -59,6 +59,15 @@ std::optional<std::string> ToCp1252(const QString& text) {
     return bytes;
 }
 
+std::string ToCp1252Lossy(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text) {
+        bytes.push_back(CharToCp1252(c).value_or('?'));
+    }
+    return bytes;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));

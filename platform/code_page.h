@@ -15,6 +15,9 @@ QString FromCp1252(std::string_view bytes);
 // The bytes of a text, or nothing when one of its characters has no byte.
 std::optional<std::string> ToCp1252(const QString& text);
 
+// The bytes of a text, with "?" for each character that has none.
+std::string ToCp1252Lossy(const QString& text);
+
 // The byte of one character, or nothing when Windows-1252 cannot hold it.
 std::optional<char> CharToCp1252(QChar c);
 

@@ -19,6 +19,8 @@ void ResetSharedState() {
     PageNumberText.clear();
     ChosenRows = 0;
     ChosenColumns = 0;
+    PropertyDelay = 1;
+    PropertyFeature.clear();
     PageFrameStore = {};
 }
 

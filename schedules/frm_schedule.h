@@ -1,0 +1,118 @@
+// The Schedule editor: a weekly page sequence for one panel dimension, one
+// table row per entry.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <optional>
+
+#include "platform/prompts.h"
+#include "schedules/schedule_file.h"
+
+namespace pavrix {
+
+// Set by a double-click in the table; false when an editor opens.
+extern bool DoubleClickMark;
+
+class frmSchedule : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSchedule(QWidget* parent = nullptr);
+
+    QGroupBox* FrameDimension;
+    QLabel* labelRow;
+    QLabel* lblRow;
+    QLabel* labelCol;
+    QLabel* lblCol;
+    QGroupBox* Framefilename;
+    QLabel* lblFileName;
+    QPushButton* butNew;
+    QPushButton* butOpen;
+    QPushButton* butSave;
+    QPushButton* butSaveAs;
+    QPushButton* butSend;
+    QPushButton* butExit;
+    QGroupBox* FrameSchTable;
+    QComboBox* comboWeek;
+    QLineEdit* txtHour;
+    QLineEdit* txtMin;
+    QLabel* Label3;
+    // Row 0 of the table is its horizontal header and column 0 its vertical
+    // header, so that neither scrolls; cell (r, c) of the table as the
+    // operations count it is item (r - 1, c - 1) of the widget.
+    QTableWidget* GridSeqTable;
+    QPushButton* butAdd;
+    QPushButton* butInsert;
+    QPushButton* butDelete;
+    QPushButton* butClear;
+
+    // Checks the hour and minute and writes the schedule with the dimension.
+    // False, after its message, when a check refused or the write failed.
+    bool SeqTableText(const QString& path, std::int16_t rows, std::int16_t columns);
+
+    // Cell (row, column), row 0 the headings and column 0 the entry numbers:
+    // makes it current (a heading cannot be) and sets its text.
+    void SetTableCell(int row, int column, const QString& text);
+    QString TableCellText(int row, int column) const;
+    int TableRowCount() const;  // the heading row, n entry rows, the closing row
+    void RefreshSeqTable();
+    void SelectTableRow(int row);
+    int SelectedRow() const;  // the first row of the selection; 0 with none
+    int FirstVisibleEntryRow() const;
+    void ScrollToEntryRow(int row);  // makes `row` the first visible entry row
+
+    // The schedule with the weekday, hour and minute of the controls.
+    Schedule CurrentSchedule() const;
+    const MsgFileList& MsgFiles() const { return m_msgFiles; }
+    bool Modified() const { return m_modified; }
+
+public slots:
+    // Closing by Escape or the window frame asks to save, as Exit does.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onButNewClicked();
+    void onButOpenClicked();
+    void onButSaveClicked();
+    void onButSaveAsClicked();
+    void onButSendClicked();
+    void onButExitClicked();
+    void onButAddClicked();
+    void onButInsertClicked();
+    void onButDeleteClicked();
+    void onButClearClicked();
+    void onTableClicked(int row, int column);
+    void onTableDoubleClicked(int row, int column);
+
+private:
+    void Load();
+    std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
+                                              const QString& fileName, const QString& filter,
+                                              int filterIndex);
+    // False when the operation is to stop: Cancel, an empty schedule, or a
+    // save that did not happen.
+    bool SavePrompt(const char* emptyMessage);
+    void EnableScheduleControls();
+    void FillWeekList(bool afterNew);
+    void Clear();
+    // The path chosen for a new entry, checked; nothing when Add or Insert stops.
+    std::optional<std::string> ChooseEntryFile(const QString& title, int filterIndex,
+                                               const char* tooManyMessage);
+    bool AskProperties();
+    void CloseEditor();
+
+    Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
+    MsgFileList m_msgFiles;
+    bool m_modified = false;
+    bool m_closing = false;  // the save prompt has been answered; the close goes through
+};
+
+}  // namespace pavrix

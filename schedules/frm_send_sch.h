@@ -1,0 +1,67 @@
+// The Send Schedule dialog: downloads one schedule file, with its message
+// files, into one schedule of one display.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTcpSocket>
+
+#include "link/transfer_timer.h"
+
+namespace pavrix {
+
+class frmSendSch : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSendSch(QWidget* parent = nullptr);
+
+    QGroupBox* frameFile;
+    QLabel* lblSchFileName;
+    QLabel* LabelRow;
+    QLabel* lblRow;
+    QLabel* LabelCol;
+    QLabel* lblCol;
+    QPushButton* butBrowse;
+    QGroupBox* FrameDestination;
+    QLabel* LabelDisplayID;
+    QComboBox* ComboSchID;
+    QGroupBox* FrameSchNo;
+    QLabel* lblSchNo;
+    QLineEdit* txtSchNo;
+    QLabel* Label2;
+    QGroupBox* FrameStatus;
+    QLabel* lblSendStatus;
+    QPushButton* butSend;
+    QPushButton* butDone;
+    QSerialPort* Comm1;
+    QTcpSocket* Winsock1;
+    TransferTimer* Timer1;
+
+    void DisableSendSchControls();
+    void RestoreSendSchControls();
+
+public slots:
+    void reject() override;
+
+private slots:
+    void onButBrowseClicked();
+    void onButSendClicked();
+    void onButDoneClicked();
+
+private:
+    void Load();
+    void Browse();
+    void Send();
+    QList<QWidget*> TransferControls() const;
+
+    bool m_waitCursor = false;
+    bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
+    QString m_browseName;  // what the file dialog held last; a cancel keeps it
+};
+
+}  // namespace pavrix

@@ -1,0 +1,1 @@
+#include "schedules/schedule_file.h"
