@@ -17,26 +17,9 @@ namespace pavrix {
 
 namespace {
 
-// The lines of a file: CR LF or a bare LF ends a line; a last line needs neither.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    while (!bytes.empty()) {
-        const std::size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        lines.push_back(line);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
-    }
-    return lines;
-}
-
-// The number after the first "=" of a header line (the whole line when it has none).
-std::int16_t HeaderNumber(std::string_view line) {
-    const std::size_t equals = line.find('=');
-    return NumericValue(equals == std::string_view::npos ? line : line.substr(equals + 1));
-}
+// The header check looks no further than the Row and Col lines, and no further
+// than this many bytes.
+constexpr std::size_t kHeadBytes = 64 * 1024;
 
 // True when the file is at least the minimum size; a file that cannot be
 // looked at reports its error.
@@ -49,53 +32,6 @@ bool LongEnough(const QString& path, FileError* error) {
         return false;
     }
     return std::int64_t(info.st_size) >= kMinContentFileBytes;
-}
-
-// The header check looks no further than the Row and Col lines, and no further
-// than this many bytes: a large file chosen by mistake is never read whole.
-constexpr std::size_t kHeadBytes = 64 * 1024;
-
-// The bytes of the file up to the end of its third line (at most kHeadBytes).
-std::optional<std::string> ReadHeadLines(const QString& path, FileError* error) {
-    const auto fail = [&](int code) -> std::optional<std::string> {
-        if (error) {
-            *error = FileErrorFromErrno(code, path);
-        }
-        return std::nullopt;
-    };
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return fail(errno);
-    }
-    std::string head;
-    int lineEnds = 0;
-    char chunk[4096];
-    while (lineEnds < 3 && head.size() < kHeadBytes) {
-        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, kHeadBytes - head.size()));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            return fail(code);
-        }
-        if (n == 0) {
-            break;
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            if (chunk[i] == '\n' && ++lineEnds == 3) {
-                n = i + 1;
-                break;
-            }
-        }
-        head.append(chunk, std::size_t(n));
-    }
-    ::close(fd);
-    return head;
 }
 
 // The attributes that the tags of a record set, carried from one record to the next.
@@ -205,6 +141,76 @@ std::optional<MsgFileLines> SplitMsgLines(std::string_view bytes) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    }
+    return lines;
+}
+
+std::string_view HeaderValue(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    return equals == std::string_view::npos ? line : line.substr(equals + 1);
+}
+
+std::int16_t HeaderNumber(std::string_view line) { return NumericValue(HeaderValue(line)); }
+
+std::optional<std::string> ReadContentFileHead(const QString& path, std::size_t lineCount,
+                                               std::size_t maxBytes, FileError* error) {
+    if (error) {
+        *error = FileError::None;
+    }
+    if (!LongEnough(path, error)) {
+        return std::nullopt;
+    }
+    const auto fail = [&](int code) -> std::optional<std::string> {
+        if (error) {
+            *error = FileErrorFromErrno(code, path);
+        }
+        return std::nullopt;
+    };
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return fail(errno);
+    }
+    std::string head;
+    std::size_t lineEnds = 0;
+    char chunk[4096];
+    while (lineEnds < lineCount && head.size() < maxBytes) {
+        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, maxBytes - head.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (chunk[i] == '\n' && ++lineEnds == lineCount) {
+                n = i + 1;
+                break;
+            }
+        }
+        head.append(chunk, std::size_t(n));
+    }
+    ::close(fd);
+    return head;
+}
+
 std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes) {
     if (std::int64_t(bytes.size()) < kMinContentFileBytes) {
         return std::nullopt;
@@ -224,13 +230,8 @@ std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* erro
 
 bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,
                         FileError* error) {
-    if (error) {
-        *error = FileError::None;
-    }
-    if (!LongEnough(path, error)) {
-        return false;
-    }
-    const std::optional<std::string> bytes = ReadHeadLines(path, error);
+    // A large file chosen by mistake is never read whole.
+    const std::optional<std::string> bytes = ReadContentFileHead(path, 3, kHeadBytes, error);
     const std::optional<MsgFileLines> head = bytes ? SplitMsgLines(*bytes) : std::nullopt;
     if (!head) {
         return false;

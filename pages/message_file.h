@@ -77,6 +77,20 @@ std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes);
 // is not opened) or one that cannot be read, which `error` then tells.
 std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error = nullptr);
 
+// The first `lineCount` lines of a content file, read no further than
+// `maxBytes`; nothing for a file shorter than 30 bytes (it is not opened) or
+// one that cannot be read, which `error` then tells.
+std::optional<std::string> ReadContentFileHead(const QString& path, std::size_t lineCount,
+                                               std::size_t maxBytes, FileError* error = nullptr);
+
+// The lines of a content file: CR LF or a bare LF ends a line; a last line needs neither.
+std::vector<std::string_view> SplitLines(std::string_view bytes);
+
+// The text after the first "=" of a header line (the whole line when it has
+// none), and its number.
+std::string_view HeaderValue(std::string_view line);
+std::int16_t HeaderNumber(std::string_view line);
+
 // Replaces the file atomically; FileError::None when written.
 FileError WriteMsgFile(const PageMessage& page, const QString& path);
 
