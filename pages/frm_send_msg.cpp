@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <exception>
 #include <string>
 
 #include "core/numeric_value.h"
@@ -15,6 +14,7 @@
 #include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/frame_link.h"
+#include "link/send_dialog_support.h"
 #include "pages/message_file.h"
 #include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
@@ -25,28 +25,6 @@
 #include "platform/qt_named.h"
 
 namespace pavrix {
-
-namespace {
-
-void ShowTranslated(const char* english, bool exclamation = false) {
-    QString text = LangTranslate(QLatin1String(english));
-    if (exclamation) {
-        text += QLatin1Char('!');
-    }
-    ShowMessage(text);
-}
-
-// Errors that the platform raises inside a check or a transfer count as its failure.
-template <typename Step, typename Result = bool>
-Result Guarded(Step step, Result failed = false) {
-    try {
-        return step();
-    } catch (const std::exception&) {
-        return failed;
-    }
-}
-
-}  // namespace
 
 frmSendMsg::frmSendMsg(QWidget* parent)
     : QDialog(parent),

@@ -10,6 +10,8 @@
 
 namespace pavrix {
 
+class ConfigNumberField;
+
 class frmDelay : public QDialog {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     QPushButton* butCancel;
 
     // Always 1 to 99.
-    std::int16_t AcceptedDelay() const { return m_acceptedDelay; }
+    std::int16_t AcceptedDelay() const;
 
 public slots:
     // Closing by the window frame or Escape counts as Cancel.
@@ -34,7 +36,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void onTxtDelayChanged(const QString& text);
     void onButOKClicked();
     void onButCancelClicked();
 
@@ -42,7 +43,8 @@ private:
     void Load();
     void FillEnglishFeatures();
 
-    std::int16_t m_acceptedDelay = 1;
+    // txtDelay: a change outside 1 to 99 puts back the accepted delay.
+    ConfigNumberField* m_delay;
 };
 
 }  // namespace pavrix

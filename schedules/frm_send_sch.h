@@ -57,6 +57,10 @@ private:
     void Load();
     void Browse();
     void Send();
+    // An error that the platform raised during Send: what it is taken for
+    // depends on the link of the send mode, which is closed.
+    void EndSendOnPlatformError();
+    // The controls that a transfer disables; txtSchNo is not one of them.
     QList<QWidget*> TransferControls() const;
 
     bool m_waitCursor = false;

@@ -1,0 +1,465 @@
+#include "schedules/frm_send_sch.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "pages/message_file.h"
+#include "platform/program_dir.h"
+#include "schedules/schedule_file.h"
+#include "tests/support/loopback_panel.h"
+#include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
+
+namespace pavrix {
+namespace {
+
+using testing::Wire;
+
+// What the operator saw while a message box was up.
+struct SeenAtMessage {
+    QString text;
+    QString status;
+    bool transferControlsEnabled = false;  // any of Send, Done, the list, Browse
+    bool numberEnabled = false;
+    bool busyPointer = false;
+};
+
+// Forwards to the scripted prompts and notes the dialog's state at each
+// message; raises an error at the message given, as the platform may inside a
+// transfer.
+class WatchingPrompts final : public Prompts {
+public:
+    WatchingPrompts(ScriptedPrompts& inner, const frmSendSch& dialog)
+        : m_inner(inner), m_dialog(dialog) {
+        SetActivePrompts(this);
+    }
+    ~WatchingPrompts() override { SetActivePrompts(&m_inner); }
+
+    PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons) override {
+        const bool enabled = m_dialog.butSend->isEnabled() || m_dialog.butDone->isEnabled() ||
+                             m_dialog.ComboSchID->isEnabled() || m_dialog.butBrowse->isEnabled();
+        seen.push_back({text, m_dialog.lblSendStatus->text(), enabled,
+                        m_dialog.txtSchNo->isEnabled(), QApplication::overrideCursor() != nullptr});
+        const PromptAnswer answer = m_inner.Message(text, title, icon, buttons);
+        if (text == raiseAt) {
+            throw std::runtime_error("the platform failed");
+        }
+        return answer;
+    }
+    std::optional<QString> ChooseFile(const FileDialogRequest& request) override {
+        return m_inner.ChooseFile(request);
+    }
+    void Beep() override { m_inner.Beep(); }
+
+    std::vector<SeenAtMessage> seen;
+    QString raiseAt;
+
+private:
+    ScriptedPrompts& m_inner;
+    const frmSendSch& m_dialog;
+};
+
+class FrmSendSchTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_TRUE(panel.listening());
+        DisplayTable[10] = {1, 96, 1, panel.address()};
+        LinkSettings.SendMode = "TCPIP";
+        LinkSettings.DelayPeriod = 0;
+        m_page = WritePage(QStringLiteral("page.msg"), 1, 96);
+        m_schedule = WriteSchedule(QStringLiteral("week.sch"), 1, 96, {m_page});
+    }
+
+    // A page of rows x columns whose line L reads "L<L>", plain red.
+    QString WritePage(const QString& name, std::int16_t rows, std::int16_t columns) {
+        PageMessage page;
+        page.Rows = rows;
+        page.Columns = columns;
+        for (int line = 1; line <= rows; ++line) {
+            const std::string text = "L" + std::to_string(line);
+            page.Line(line) = {text, std::string(text.size(), 'A'), std::string(text.size(), 'B'),
+                               std::string(text.size(), 'N')};
+        }
+        EXPECT_EQ(WriteMsgFile(page, Path(name)), FileError::None);
+        return Path(name);
+    }
+
+    // Every day at every minute; entry k shows pages[k] for k + 5 seconds, Appear.
+    QString WriteSchedule(const QString& name, std::int16_t rows, std::int16_t columns,
+                          const QStringList& pages) {
+        Schedule schedule;
+        schedule.HourText = "**";
+        schedule.MinuteText = "**";
+        schedule.Rows = rows;
+        schedule.Columns = columns;
+        for (const QString& page : pages) {
+            schedule.Entries.push_back(MakeScheduleEntry(
+                page.toStdString(), std::int16_t(5 + schedule.Entries.size()), "Appear"));
+        }
+        EXPECT_EQ(WriteSchFile(schedule, Path(name)), FileError::None);
+        return Path(name);
+    }
+
+    // The dialog as the schedule editor opens it, its 100 ms ticks 1 ms apart.
+    std::unique_ptr<frmSendSch> OpenDialog(const QString& file, const char* rows = " 1",
+                                           const char* columns = " 96") {
+        auto dialog = std::make_unique<frmSendSch>();
+        dialog->Timer1->setInterval(1);
+        dialog->lblSchFileName->setText(file);
+        dialog->lblRow->setText(QLatin1String(rows));
+        dialog->lblCol->setText(QLatin1String(columns));
+        dialog->show();
+        return dialog;
+    }
+
+    // Points serial port 2 at a device.
+    void SetSerialDevice(const QString& device) {
+        WriteFile(QStringLiteral("pavrix.ini"),
+                  "[Serial Devices]\r\nCOM2=" + device.toStdString() + "\r\n");
+    }
+
+    std::vector<QString> Texts() const {
+        std::vector<QString> texts;
+        for (const RecordedMessage& message : m_prompts.messages()) {
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+
+    static void ClickSend(frmSendSch& dialog) { QTest::mouseClick(dialog.butSend, Qt::LeftButton); }
+
+    void ExpectUsable(const frmSendSch& dialog) {
+        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
+                                       static_cast<const QWidget*>(dialog.butDone),
+                                       static_cast<const QWidget*>(dialog.butBrowse),
+                                       static_cast<const QWidget*>(dialog.ComboSchID),
+                                       static_cast<const QWidget*>(dialog.txtSchNo)}) {
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
+        EXPECT_FALSE(dialog.Comm1->isOpen());
+        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    testing::LoopbackPanel panel;
+    QString m_page;
+    QString m_schedule;
+};
+
+TEST_F(FrmSendSchTest, OpensWithTheDisplaysAndScheduleA) {
+    DisplayTable[3] = {2, 1000, 0, "10.0.0.7:80"};
+    auto dialog = std::make_unique<frmSendSch>();
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendSch"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Schedule"));
+    EXPECT_TRUE(dialog->isModal());
+    ASSERT_EQ(dialog->ComboSchID->count(), 2);
+    EXPECT_EQ(dialog->ComboSchID->currentIndex(), 0);
+    EXPECT_EQ(dialog->ComboSchID->currentText(),
+              QStringLiteral("ID003     2x1000     Mono-Color     10.0.0.7:80"));
+    EXPECT_EQ(dialog->txtSchNo->text(), QStringLiteral("A"));
+    const std::pair<const QWidget*, const char*> captions[] = {
+        {dialog->frameFile, "Schedule File"},
+        {dialog->LabelRow, "Row:"},
+        {dialog->LabelCol, "Col:"},
+        {dialog->butBrowse, "Browse"},
+        {dialog->FrameDestination, "Destination"},
+        {dialog->LabelDisplayID, "ID Number"},
+        {dialog->FrameSchNo, "Schedule No"},
+        {dialog->lblSchNo, "Schedule No."},
+        {dialog->Label2, "(A - J)"},
+        {dialog->FrameStatus, "Send Status"},
+        {dialog->butSend, "Send"},
+        {dialog->butDone, "Done"},
+    };
+    for (const auto& [control, caption] : captions) {
+        const QString shown = control->property("title").isValid()
+                                  ? control->property("title").toString()
+                                  : control->property("text").toString();
+        EXPECT_EQ(shown, QLatin1String(caption)) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialog->lblSchFileName->text().isEmpty());
+    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+}
+
+// Each step removes the fault that stopped the previous one, so the checks
+// show their order. The serial port does not exist: a check that came after
+// opening it would say so instead.
+TEST_F(FrmSendSchTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
+    LinkSettings.SendMode = "RS232";
+    SetSerialDevice(Path(QStringLiteral("absent")));
+    DisplayTable = {};
+    DisplayTable[10] = {2, 96, 1, ""};
+    DisplayTable[20] = {2, 160, 1, ""};
+    DisplayTable[30] = {1, 1000, 0, ""};
+    const QString narrow = WriteSchedule(QStringLiteral("narrow.sch"), 2, 96,
+                                         {WritePage(QStringLiteral("narrow.msg"), 2, 96)});
+    const QString wide = WriteSchedule(QStringLiteral("wide.sch"), 1, 1000,
+                                       {WritePage(QStringLiteral("wide.msg"), 1, 1000)});
+    // The editor of a new schedule passes a file that it has not written.
+    auto dialog = OpenDialog(ProgramFilePath(QStringLiteral("NEW.SCH")), " 2", " 96");
+    dialog->ComboSchID->setCurrentIndex(-1);
+
+    const struct {
+        const char* text;
+        std::function<void()> nextFix;
+    } steps[] = {
+        {"File not found", [&] { dialog->lblSchFileName->setText(narrow); }},
+        {"No ID Selected!", [&] { dialog->ComboSchID->setCurrentIndex(1); }},  // 2x160
+        {"Dimension not matched!", [&] { dialog->ComboSchID->setCurrentIndex(0); }},
+        {"Fail to initialize communication port!",
+         [&] {
+             dialog->lblSchFileName->setText(wide);
+             dialog->lblRow->setText(QStringLiteral(" 1"));
+             dialog->lblCol->setText(QStringLiteral(" 1000"));
+             dialog->ComboSchID->setCurrentIndex(2);
+         }},
+        // 1000 columns match a display of 1000.
+        {"Fail to initialize communication port!", [] {}},
+    };
+    for (const auto& step : steps) {
+        m_prompts.clear();
+        ClickSend(*dialog);
+        EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(step.text)});
+        ExpectUsable(*dialog);
+        step.nextFix();
+    }
+    EXPECT_EQ(panel.connections(), 0);
+    EXPECT_EQ(dialog->txtSchNo->text(), QStringLiteral("A")) << "inputs stay as they were";
+}
+
+TEST_F(FrmSendSchTest, AnEmptyDisplayListIsNoSelection) {
+    DisplayTable = {};
+    auto dialog = OpenDialog(m_schedule);
+    EXPECT_EQ(dialog->ComboSchID->count(), 0);
+    ClickSend(*dialog);
+    EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("No ID Selected!")});
+    ExpectUsable(*dialog);
+}
+
+TEST_F(FrmSendSchTest, ALinkThatCannotOpenSaysWhich) {
+    SetSerialDevice(Path(QStringLiteral("absent")));
+    DisplayTable[10].Address = "127.0.0.1:1";
+    DisplayTable[11] = {1, 96, 1, ""};
+    const struct {
+        const char* sendMode;
+        int entry;
+        const char* text;
+    } cases[] = {
+        {"RS232", 0, "Fail to initialize communication port!"},
+        {"TCPIP", 0, "Cannot create TCP link!"},
+        {"TCPIP", 1, "Cannot create TCP link!"},  // no address at all
+    };
+    for (const auto& c : cases) {
+        m_prompts.clear();
+        LinkSettings.SendMode = c.sendMode;
+        auto dialog = OpenDialog(m_schedule);
+        dialog->ComboSchID->setCurrentIndex(c.entry);
+        ClickSend(*dialog);
+        EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)}) << c.entry;
+        ExpectUsable(*dialog);
+    }
+}
+
+TEST_F(FrmSendSchTest, WithoutASendModeNothingVisibleHappens) {
+    LinkSettings.SendMode = "";
+    auto dialog = OpenDialog(m_schedule);
+    WatchingPrompts watching(m_prompts, *dialog);
+    ClickSend(*dialog);
+    EXPECT_TRUE(watching.seen.empty());
+    EXPECT_EQ(panel.connections(), 0);
+    ExpectUsable(*dialog);
+}
+
+TEST_F(FrmSendSchTest, AScheduleNumberOutsideAToJFailsWithTheTransmissionsMessageFirst) {
+    auto dialog = OpenDialog(m_schedule);
+    dialog->txtSchNo->setText(QStringLiteral("K"));
+    ClickSend(*dialog);
+    EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Please enter A-J"),
+                                             QStringLiteral("Transmission failure!")}));
+    EXPECT_TRUE(panel.frames().empty());
+    ExpectUsable(*dialog);
+    EXPECT_EQ(dialog->txtSchNo->text(), QStringLiteral("K"));
+}
+
+TEST_F(FrmSendSchTest, TheControlsStayDisabledUntilTheResultIsClosed) {
+    auto dialog = OpenDialog(m_schedule);
+    WatchingPrompts watching(m_prompts, *dialog);
+    ClickSend(*dialog);
+    ASSERT_EQ(watching.seen.size(), 1u);
+    EXPECT_EQ(watching.seen[0].text,
+              QStringLiteral("Schedules file is sent successfully through network"));
+    EXPECT_EQ(watching.seen[0].status, QStringLiteral("<--- Ack"));
+    EXPECT_FALSE(watching.seen[0].transferControlsEnabled);
+    EXPECT_TRUE(watching.seen[0].numberEnabled) << "the schedule number stays editable";
+    EXPECT_TRUE(watching.seen[0].busyPointer);
+    ExpectUsable(*dialog);
+    EXPECT_EQ(panel.frames(), (std::vector<std::string>{"<ID0A><L01><P001><SA><CB>L1 \r\n",
+                                                        "<ID0A><TA>*****00105A\r\n"}));
+}
+
+// An error that the platform raises inside the transfer is taken for one of
+// the link that the send mode names, which is closed.
+TEST_F(FrmSendSchTest, APlatformErrorDuringSendIsReportedForTheLinkAndClosesIt) {
+    testing::WiredPanel serial(Wire::Pty);
+    ASSERT_TRUE(serial.ok()) << serial.Problem();
+    SetSerialDevice(serial.SerialDevice());
+    const struct {
+        const char* sendMode;
+        const char* text;
+    } cases[] = {
+        {"RS232", "Comm port setting error"},
+        {"TCPIP", "IP address invaild or null"},
+    };
+    for (const auto& c : cases) {
+        LinkSettings.SendMode = c.sendMode;
+        auto dialog = OpenDialog(m_schedule);
+        dialog->txtSchNo->setText(QStringLiteral("K"));
+        WatchingPrompts watching(m_prompts, *dialog);
+        watching.raiseAt = QStringLiteral("Please enter A-J");
+        ClickSend(*dialog);
+        ASSERT_EQ(watching.seen.size(), 2u) << c.sendMode;
+        EXPECT_EQ(watching.seen[1].text, QLatin1String(c.text));
+        EXPECT_FALSE(watching.seen[1].transferControlsEnabled);
+        ExpectUsable(*dialog);
+    }
+    EXPECT_EQ(panel.connections(), 1);
+}
+
+TEST_F(FrmSendSchTest, NoSecondSendAndNoClosingWhileATransferRuns) {
+    panel.Silence();
+    auto dialog = OpenDialog(m_schedule);
+    bool triedDuringTransfer = false;
+    QTimer poke;
+    poke.setInterval(1);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!triedDuringTransfer && !dialog->lblSendStatus->text().isEmpty()) {
+            triedDuringTransfer = true;
+            emit dialog->butSend->clicked();
+            emit dialog->butDone->clicked();
+            emit dialog->butBrowse->clicked();
+            dialog->close();
+        }
+    });
+    poke.start();
+    ClickSend(*dialog);
+    poke.stop();
+    EXPECT_TRUE(triedDuringTransfer);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(m_prompts.fileDialogs().empty());
+    EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Error in sending ") + m_page + "!",
+                                             QStringLiteral("Transmission failure!")}));
+    EXPECT_EQ(panel.connections(), 1);
+    EXPECT_EQ(panel.frames().size(), 5u);
+    ExpectUsable(*dialog);
+
+    QTest::mouseClick(dialog->butDone, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(FrmSendSchTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
+    const QString wide = WriteSchedule(QStringLiteral("wide.sch"), 2, 1000,
+                                       {WritePage(QStringLiteral("wide.msg"), 2, 1000)});
+    DisplayTable[10] = {2, 1000, 1, panel.address()};
+    auto dialog = OpenDialog(m_schedule);
+    const struct {
+        QString chosen;  // empty: the dialog is cancelled
+        const char* message;
+        QString fileName, rows, columns;
+    } steps[] = {
+        {QString(), "File not found", m_schedule, " 1", " 96"},
+        {Path(QStringLiteral("missing.sch")), "File not found", m_schedule, " 1", " 96"},
+        {m_page, "Error in opening file!", m_schedule, " 1", " 96"},
+        {wide, nullptr, wide, " 2", " 1000"},
+        {QString(), nullptr, wide, " 2", " 1000"},
+    };
+    for (const auto& step : steps) {
+        m_prompts.clear();
+        m_prompts.ChooseNext(step.chosen);
+        QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+        const std::vector<QString> expected =
+            step.message ? std::vector<QString>{QString::fromLatin1(step.message)}
+                         : std::vector<QString>{};
+        EXPECT_EQ(Texts(), expected) << step.chosen.toStdString();
+        EXPECT_EQ(dialog->lblSchFileName->text(), step.fileName);
+        EXPECT_EQ(dialog->lblRow->text(), step.rows);
+        EXPECT_EQ(dialog->lblCol->text(), step.columns);
+    }
+    // The dialog opens on the name it was last given.
+    const FileDialogRequest& request = m_prompts.fileDialogs().back();
+    EXPECT_EQ(request.title, QStringLiteral("Browse"));
+    EXPECT_EQ(request.directory, ProgramDir());
+    EXPECT_EQ(request.fileName, wide);
+    EXPECT_EQ(request.filter, QStringLiteral("Schedule File|*.sch|All|*.*"));
+
+    // The browsed file is the one sent.
+    m_prompts.clear();
+    ClickSend(*dialog);
+    EXPECT_EQ(Texts(), std::vector<QString>{
+                           QStringLiteral("Schedules file is sent successfully through network")});
+    EXPECT_EQ(panel.frames().size(), 3u);
+}
+
+TEST_F(FrmSendSchTest, MessagesAndCaptionsComeFromTheLanguageFile) {
+    WriteFile(QStringLiteral("langSetting.INI"),
+              "[Message]\r\nmsgNotFound=Datei fehlt\r\nmsgErrOpen=Fehler beim Öffnen\r\n"
+              "msgDim=Falsche Größe\r\n[frmSendSch]\r\nfrmSendSch.Caption=Zeitplan senden\r\n");
+    LanguageOn = true;
+    auto dialog = OpenDialog(QString());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Zeitplan senden"));
+    ClickSend(*dialog);
+    dialog->lblSchFileName->setText(m_schedule);
+    dialog->lblCol->setText(QStringLiteral(" 80"));
+    ClickSend(*dialog);
+    m_prompts.ChooseNext(m_page);
+    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Datei fehlt"),
+                                             QString::fromUtf8("Falsche Größe"),
+                                             QString::fromUtf8("Fehler beim Öffnen!")}));
+}
+
+// The virtual panel program over loopback TCP and over a pty pair.
+class FrmSendSchWireTest : public FrmSendSchTest, public ::testing::WithParamInterface<Wire> {};
+
+TEST_P(FrmSendSchWireTest, TheScheduleAndItsPagesReachThePanel) {
+    testing::WiredPanel wired(GetParam());
+    ASSERT_TRUE(wired.ok()) << wired.Problem();
+    ASSERT_TRUE(wired.Start({"--id", "10"})) << wired.Problem();
+    const bool tcp = GetParam() == Wire::Tcp;
+    LinkSettings.SendMode = tcp ? "TCPIP" : "RS232";
+    DisplayTable[10].Address = wired.Address();
+    if (!tcp) {
+        SetSerialDevice(wired.SerialDevice());
+    }
+    const QString other = WritePage(QStringLiteral("other.msg"), 1, 96);
+    const QString week = WriteSchedule(QStringLiteral("three.sch"), 1, 96, {m_page, other, m_page});
+    auto dialog = OpenDialog(week);
+    dialog->txtSchNo->setText(QStringLiteral("b"));
+    ClickSend(*dialog);
+    EXPECT_EQ(Texts(),
+              std::vector<QString>{tcp ? QStringLiteral("Schedules file is sent successfully "
+                                                        "through network")
+                                       : QStringLiteral("Transmission finished!")});
+    ExpectUsable(*dialog);
+    // The third entry shows the first file's page again.
+    EXPECT_EQ(wired.Received(3), (QStringList{"<ID0A><L01><P013><SA><CB>L1 \\r\\n",
+                                              "<ID0A><L01><P014><SA><CB>L1 \\r\\n",
+                                              "<ID0A><TB>*****01305A,01406A,01307A\\r\\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FrmSendSchWireTest, ::testing::Values(Wire::Tcp, Wire::Pty),
+                         testing::WireParamName());
+
+}  // namespace
+}  // namespace pavrix
