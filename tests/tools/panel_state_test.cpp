@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,29 @@ TEST(PanelStateTest, FramesThatNameNothingOnThePanelChangeNothing) {
     for (const auto& frame : cases) {
         EXPECT_EQ(StateAfter({1}, {"<ID01><L01><P001>A \r\n", frame}).Dump(), before) << frame;
     }
+}
+
+TEST(PanelStateTest, AScheduleFramePlaysFromWhenItCameUntilAPageIsNamed) {
+    PanelState state({1});
+    const DisplayPanel& panel = *state.Panel(1);
+    const auto t0 = std::chrono::steady_clock::now();
+    state.Apply(DecodeFrame("<ID01><RP005>\r\n"), t0);
+    state.Apply(DecodeFrame("<ID01><TB>1083001305A\r\n"), t0 + std::chrono::seconds(3));
+    EXPECT_EQ(panel.playingSchedule, 'B');
+    EXPECT_EQ(panel.scheduleSetAt, t0 + std::chrono::seconds(3));
+    EXPECT_FALSE(panel.runningPage);  // the schedule runs in its place
+
+    state.Apply(DecodeFrame("<ID01><TA>*****00101A\r\n"), t0 + std::chrono::seconds(4));
+    EXPECT_EQ(panel.playingSchedule, 'A');
+    EXPECT_EQ(panel.scheduleSetAt, t0 + std::chrono::seconds(4));
+    EXPECT_EQ(panel.schedules.size(), 2u);
+
+    for (const char* frame : {"<ID01><L01><P002>X \r\n", "<ID01><RP002>\r\n"}) {
+        state.Apply(DecodeFrame("<ID01><TA>*****00101A\r\n"));
+        state.Apply(DecodeFrame(frame));
+        EXPECT_FALSE(panel.playingSchedule) << frame;
+    }
+    EXPECT_EQ(panel.runningPage, 2);
 }
 
 TEST(PanelStateTest, AnAddressedClockFrameSetsOnlyItsPanel) {

@@ -14,6 +14,7 @@
 namespace pavrix {
 namespace {
 
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
 
@@ -111,12 +112,18 @@ TEST(PanelViewTest, PanelClockRunsOnFromItsClockFrame) {
 
 class PanelScreenTest : public ::testing::Test {
 protected:
-    void Apply(const std::string& frame) { m_state.Apply(DecodeFrame(frame)); }
-    PanelScreen Screen(PanelSize size = {}) {
-        return ComposePanelScreen(*m_state.Panel(1), size, kClock);
+    // A frame that came `at` after the start of the test.
+    void Apply(const std::string& frame, steady_clock::duration at = {}) {
+        m_state.Apply(DecodeFrame(frame), m_start + at);
     }
+    PanelScreen Screen(PanelSize size = {}, steady_clock::duration at = {}) {
+        return ComposePanelScreen(Panel(), size, kClock, m_start + at);
+    }
+    QString Caption(steady_clock::duration at) { return PanelCaption(1, Screen({}, at)); }
+    const DisplayPanel& Panel() const { return *m_state.Panel(1); }
 
     PanelState m_state{{1}};
+    const steady_clock::time_point m_start = steady_clock::now();
 };
 
 TEST_F(PanelScreenTest, ShowsTheRunPageElseTheLastWrittenOne) {
@@ -160,6 +167,123 @@ TEST_F(PanelScreenTest, KeepsToTheRowsAndCellsOfThePanel) {
     EXPECT_EQ(screen.rows[1].cells.BlinkFlags.size(), 5u);
     EXPECT_EQ(GraphicMarks(screen.rows[1]), "G....");
     EXPECT_EQ(Screen({3, 25}).rows[2].cells.Text, "THIRD");
+}
+
+TEST(PanelScheduleTest, EachStepShowsForItsDelayAndTheLoopStartsAgain) {
+    const PanelSchedule schedule{'*', "**", "**", {{13, 5, 'A'}, {14, 10, 'B'}, {13, 3, 'F'}}};
+    const auto t0 = steady_clock::now();
+    const struct {
+        steady_clock::duration at;
+        std::size_t step;
+        steady_clock::duration nextChange;
+    } cases[] = {
+        {milliseconds(-1500), 0, seconds(5)},  // a moment before the frame came
+        {{}, 0, seconds(5)},
+        {milliseconds(4999), 0, seconds(5)},
+        {seconds(5), 1, seconds(15)},
+        {milliseconds(17999), 2, seconds(18)},
+        {seconds(18), 0, seconds(23)},
+        {seconds(18 * 1000 + 6), 1, seconds(18 * 1000 + 15)},
+    };
+    for (const auto& c : cases) {
+        const auto ms = std::chrono::duration_cast<milliseconds>(c.at).count();
+        const auto moment = ScheduleMomentAt(schedule, t0, t0 + c.at);
+        ASSERT_TRUE(moment) << ms;
+        EXPECT_EQ(moment->step, c.step) << ms;
+        EXPECT_EQ(moment->nextChange, t0 + c.nextChange) << ms;
+    }
+}
+
+TEST(PanelScheduleTest, AStepOfNoDelayStillShowsForASecond) {
+    const PanelSchedule schedule{'*', "**", "**", {{1, 0, 'A'}, {2, 2, 'A'}}};
+    const auto t0 = steady_clock::now();
+    EXPECT_EQ(ScheduleMomentAt(schedule, t0, t0 + milliseconds(999))->step, 0u);
+    EXPECT_EQ(ScheduleMomentAt(schedule, t0, t0 + seconds(1))->step, 1u);
+    EXPECT_EQ(ScheduleMomentAt(schedule, t0, t0 + seconds(3))->step, 0u);
+    EXPECT_FALSE(ScheduleMomentAt(PanelSchedule{}, t0, t0));
+}
+
+TEST(PanelScheduleTest, FeaturesAreNamedByTheirLetter) {
+    const std::pair<char, const char*> cases[] = {
+        {'A', "Appear"}, {'B', "Flip"},  {'C', "Open"},  {'D', "Wipe Right"}, {'E', "Wipe Left"},
+        {'F', "Fall"},   {'G', "Slide"}, {'H', "Shift"}, {'I', "feature I"},  {'a', "feature a"},
+    };
+    for (const auto& [letter, name] : cases) {
+        EXPECT_EQ(FeatureName(letter), name) << letter;
+    }
+}
+
+// The frame of a download of schedule B: X into page 13, Y into page 14.
+const std::string kScheduleB = "<ID01><TB>1083001305A,01410B,01303F\r\n";
+
+TEST_F(PanelScreenTest, APlayingScheduleStepsThroughItsPages) {
+    Apply("<ID01><L01><P013>X \r\n");
+    Apply("<ID01><L02><P014><CB>Y \r\n");
+    Apply(kScheduleB, seconds(100));
+    EXPECT_EQ(Caption(seconds(100)), "display 1: schedule B, page 13, Appear, 5 s");
+    PanelScreen screen = Screen({}, seconds(104));
+    EXPECT_EQ(screen.shows, PanelShows::Schedule);
+    EXPECT_EQ(screen.rows[0].cells.Text, "X");
+
+    screen = Screen({}, seconds(105));
+    EXPECT_EQ(screen.schedule, (ShownStep{'B', true, 14, 10, 'B', true}));
+    EXPECT_EQ(screen.rows[0], PanelRow{});
+    EXPECT_EQ(screen.rows[1].cells.Text, "Y");
+    EXPECT_EQ(screen.rows[1].cells.ColorCodes, "B");
+    EXPECT_EQ(Caption(seconds(115)), "display 1: schedule B, page 13, Fall, 3 s");
+    EXPECT_EQ(Caption(seconds(118)), "display 1: schedule B, page 13, Appear, 5 s");
+
+    // The window's timer is set to the next step, not to a poll.
+    EXPECT_EQ(NextScreenChange(Panel(), m_start + seconds(106)), m_start + seconds(115));
+}
+
+TEST_F(PanelScreenTest, TheLastFrameDecidesBetweenScheduleAndPage) {
+    Apply("<ID01><L01><P013>X \r\n");
+    Apply("<ID01><RP013>\r\n");
+    Apply(kScheduleB);
+    EXPECT_EQ(Screen().shows, PanelShows::Schedule);
+
+    // A page written after the schedule shows, not the page that ran before it.
+    Apply("<ID01><L01><P007>SEVEN \r\n", seconds(1));
+    EXPECT_EQ(Caption(seconds(1)), "display 1: page 7 (last written)");
+    EXPECT_FALSE(NextScreenChange(Panel(), m_start + seconds(1)));
+
+    // Each schedule frame plays from the moment it came.
+    Apply(kScheduleB, seconds(10));
+    EXPECT_EQ(Caption(seconds(14)), "display 1: schedule B, page 13, Appear, 5 s");
+    EXPECT_EQ(NextScreenChange(Panel(), m_start + seconds(14)), m_start + seconds(15));
+    Apply("<ID01><RP002>\r\n", seconds(20));
+    EXPECT_EQ(Caption(seconds(20)), "display 1: page 2 (running)");
+}
+
+TEST_F(PanelScreenTest, FramesThatShowNothingNewLeaveTheSchedulePlaying) {
+    Apply(kScheduleB);
+    for (const char* frame :
+         {"<ID01><L01><P121>X \r\n", "<ID01><RP000>\r\n", "<ID01><?>\r\n", "<ID01><L2>ROW\r\n",
+          "<ID02><RP001>\r\n", "<ID01><TA>*****00101A\r\n", "<T2403155143005>\r\n"}) {
+        Apply(frame);
+        EXPECT_EQ(Screen().shows, PanelShows::Schedule) << frame;
+    }
+    // The schedule that came last plays.
+    EXPECT_EQ(Caption({}), "display 1: schedule A, page 1 (not on the panel), Appear, 1 s");
+}
+
+TEST_F(PanelScreenTest, APageThatThePanelLacksShowsEmpty) {
+    Apply("<ID01><L01><P013>X \r\n");
+    Apply("<ID01><L01><P014>Y \r\n");
+    Apply(kScheduleB);
+    Apply("<ID01><D014>\r\n");
+    const PanelScreen screen = Screen({}, seconds(6));
+    EXPECT_FALSE(screen.schedule.pageHeld);
+    EXPECT_EQ(screen.rows, std::vector<PanelRow>(2));
+    EXPECT_EQ(PanelCaption(1, screen),
+              "display 1: schedule B, page 14 (not on the panel), Flip, 10 s");
+    EXPECT_EQ(Screen().rows[0].cells.Text, "X");
+
+    Apply("<ID01><TC>*****\r\n");  // no steps at all
+    EXPECT_EQ(Caption({}), "display 1: schedule C, no pages");
+    EXPECT_EQ(Screen().rows, std::vector<PanelRow>(2));
+    EXPECT_FALSE(NextScreenChange(Panel(), m_start));
 }
 
 bool IsRed(QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }

@@ -57,6 +57,7 @@ void PanelState::ApplyToPanel(const DecodedFrame& frame,
         case FrameKind::RunPage:
             if (page) {
                 panel.runningPage = page;
+                panel.playingSchedule.reset();
             }
             break;
         case FrameKind::SetClock:
@@ -67,10 +68,16 @@ void PanelState::ApplyToPanel(const DecodedFrame& frame,
             if (page && frame.line >= 1 && frame.line <= kMaxPageLines) {
                 panel.pages[*page][frame.line] = frame.content;
                 panel.lastWrittenPage = page;
+                panel.playingSchedule.reset();
             }
             break;
         case FrameKind::Schedule:
             panel.schedules[frame.scheduleLetter] = frame.schedule;
+            // The schedule runs instead of the page that was running, so that a
+            // page written after the schedule shows rather than that older page.
+            panel.playingSchedule = frame.scheduleLetter;
+            panel.scheduleSetAt = received;
+            panel.runningPage.reset();
             break;
         case FrameKind::Scroll:
             panel.scrollRows[frame.line] = frame.content;

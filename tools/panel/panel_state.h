@@ -22,8 +22,12 @@ struct DisplayPanel {
     std::optional<PanelClock> clock;
     // When the clock frame came: from then on the clock runs with real time.
     std::chrono::steady_clock::time_point clockSetAt{};
-    std::optional<int> runningPage;      // the page last told to run
+    std::optional<int> runningPage;      // the page last told to run, until a schedule came
     std::optional<int> lastWrittenPage;  // the page of the last page line
+    // The schedule that the panel plays: set by its schedule frame, ended by a
+    // later run-page frame or page line. It plays from the moment its frame came.
+    std::optional<char> playingSchedule;
+    std::chrono::steady_clock::time_point scheduleSetAt{};
 };
 
 class PanelState {

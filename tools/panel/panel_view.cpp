@@ -6,10 +6,13 @@
 #include <cstdio>
 
 #include "pages/char_canvas.h"
+#include "platform/code_page.h"
 
 namespace pavrix {
 
 namespace {
+
+using std::chrono::milliseconds;
 
 constexpr std::array<const char*, 12> kMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -85,6 +88,58 @@ PanelRow CutToCapacity(PanelRow row, std::size_t capacity) {
         row.graphic.resize(capacity);
     }
     return row;
+}
+
+// The panels' names of the display features, by letter.
+constexpr std::array<std::pair<char, std::string_view>, 8> kFeatureNames = {{
+    {'A', "Appear"},
+    {'B', "Flip"},
+    {'C', "Open"},
+    {'D', "Wipe Right"},
+    {'E', "Wipe Left"},
+    {'F', "Fall"},
+    {'G', "Slide"},
+    {'H', "Shift"},
+}};
+
+milliseconds StepLength(const ScheduleStep& step) {
+    return std::chrono::seconds(std::max(step.delay, 1));
+}
+
+const PanelSchedule* PlayingSchedule(const DisplayPanel& panel) {
+    if (!panel.playingSchedule) {
+        return nullptr;
+    }
+    const auto found = panel.schedules.find(*panel.playingSchedule);
+    return found == panel.schedules.end() ? nullptr : &found->second;
+}
+
+// The lines of the page, each in its row; rows of lines the page lacks stay empty.
+void FillRows(PanelScreen& screen, const DisplayPanel& panel, int pageNumber, const PanelSize& size,
+              const ClockFields& clock) {
+    const auto page = panel.pages.find(pageNumber);
+    if (page == panel.pages.end()) {
+        return;  // a page that holds nothing (yet)
+    }
+    const auto capacity = static_cast<std::size_t>(std::max(LineCapacity(size.columns), 0));
+    for (const auto& [line, content] : page->second) {
+        if (line >= 1 && line <= size.rows) {
+            screen.rows[static_cast<std::size_t>(line - 1)] =
+                CutToCapacity(ParsePanelContent(content, clock), capacity);
+        }
+    }
+}
+
+QString ScheduleCaption(const ShownStep& shown) {
+    const QString schedule = QStringLiteral("schedule ") + QLatin1Char(shown.letter);
+    if (!shown.hasSteps) {
+        return schedule + QStringLiteral(", no pages");
+    }
+    // The feature letter is a byte of the frame.
+    return schedule + QStringLiteral(", page ") + QString::number(shown.page) +
+           (shown.pageHeld ? QString() : QStringLiteral(" (not on the panel)")) +
+           QStringLiteral(", ") + FromCp1252(FeatureName(shown.feature)) + QStringLiteral(", ") +
+           QString::number(shown.delay) + QStringLiteral(" s");
 }
 
 int CellX(std::size_t position) { return static_cast<int>(position) * kCellWidth + 1; }
@@ -175,28 +230,74 @@ bool PanelScreen::HasBlinking() const {
     });
 }
 
-PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
-                               const ClockFields& clock) {
-    PanelScreen screen;
-    screen.rows.resize(static_cast<std::size_t>(std::max(size.rows, 0)));
-    const auto shown = ChoosePage(panel);
-    if (!shown) {
-        return screen;
+std::optional<ScheduleMoment> ScheduleMomentAt(const PanelSchedule& schedule,
+                                               std::chrono::steady_clock::time_point start,
+                                               std::chrono::steady_clock::time_point now) {
+    if (schedule.steps.empty()) {
+        return std::nullopt;
     }
-    screen.shows = PanelShows::Page;
-    screen.page = *shown;
-    const auto page = panel.pages.find(shown->page);
-    if (page == panel.pages.end()) {
-        return screen;  // told to run a page that holds nothing (yet)
+    std::vector<milliseconds> lengths;
+    milliseconds loop{0};
+    for (const ScheduleStep& step : schedule.steps) {
+        lengths.push_back(StepLength(step));
+        loop += lengths.back();
     }
-    const auto capacity = static_cast<std::size_t>(std::max(LineCapacity(size.columns), 0));
-    for (const auto& [line, content] : page->second) {
-        if (line >= 1 && line <= size.rows) {
-            screen.rows[static_cast<std::size_t>(line - 1)] =
-                CutToCapacity(ParsePanelContent(content, clock), capacity);
+    const milliseconds elapsed =
+        std::max(std::chrono::duration_cast<milliseconds>(now - start), milliseconds{0});
+    const milliseconds loopStart = elapsed - elapsed % loop;
+    milliseconds stepEnd = loopStart;
+    for (std::size_t i = 0;; ++i) {
+        stepEnd += lengths[i];
+        if (elapsed < stepEnd) {
+            return ScheduleMoment{i, start + stepEnd};
         }
     }
+}
+
+std::string FeatureName(char feature) {
+    const auto known = std::find_if(kFeatureNames.begin(), kFeatureNames.end(),
+                                    [&](const auto& entry) { return entry.first == feature; });
+    return known != kFeatureNames.end() ? std::string(known->second)
+                                        : std::string("feature ") + feature;
+}
+
+PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
+                               const ClockFields& clock,
+                               std::chrono::steady_clock::time_point now) {
+    PanelScreen screen;
+    screen.rows.resize(static_cast<std::size_t>(std::max(size.rows, 0)));
+    std::optional<int> page;
+    if (const PanelSchedule* schedule = PlayingSchedule(panel)) {
+        screen.shows = PanelShows::Schedule;
+        screen.schedule.letter = *panel.playingSchedule;
+        if (const auto moment = ScheduleMomentAt(*schedule, panel.scheduleSetAt, now)) {
+            const ScheduleStep& step = schedule->steps[moment->step];
+            screen.schedule.hasSteps = true;
+            screen.schedule.page = step.page;
+            screen.schedule.delay = step.delay;
+            screen.schedule.feature = step.feature;
+            screen.schedule.pageHeld = panel.pages.contains(step.page);
+            page = step.page;
+        }
+    } else if (const auto shown = ChoosePage(panel)) {
+        screen.shows = PanelShows::Page;
+        screen.page = *shown;
+        page = shown->page;
+    }
+    if (page) {
+        FillRows(screen, panel, *page, size, clock);
+    }
     return screen;
+}
+
+std::optional<std::chrono::steady_clock::time_point> NextScreenChange(
+    const DisplayPanel& panel, std::chrono::steady_clock::time_point now) {
+    const PanelSchedule* schedule = PlayingSchedule(panel);
+    if (schedule == nullptr) {
+        return std::nullopt;
+    }
+    const auto moment = ScheduleMomentAt(*schedule, panel.scheduleSetAt, now);
+    return moment ? std::optional(moment->nextChange) : std::nullopt;
 }
 
 QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase) {
@@ -215,6 +316,9 @@ QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, Blink
 
 QString PanelCaption(int displayId, const PanelScreen& screen) {
     const QString display = QStringLiteral("display %1: ").arg(displayId);
+    if (screen.shows == PanelShows::Schedule) {
+        return display + ScheduleCaption(screen.schedule);
+    }
     if (screen.shows != PanelShows::Page) {
         return display + QStringLiteral("no page");
     }

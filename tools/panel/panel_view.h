@@ -58,24 +58,62 @@ struct ShownPage {
 
 std::optional<ShownPage> ChoosePage(const DisplayPanel& panel);
 
+// Where the loop of a playing schedule stands at a moment.
+struct ScheduleMoment {
+    std::size_t step = 0;                              // into the schedule's steps
+    std::chrono::steady_clock::time_point nextChange;  // when the step after it begins
+};
+
+// The steps follow each other from `start` on, each for its delay in seconds
+// but at least one second, so that a step of delay 0 is not lost unseen; after
+// the last the first comes again. Before `start` the first step shows. None
+// for a schedule without steps.
+std::optional<ScheduleMoment> ScheduleMomentAt(const PanelSchedule& schedule,
+                                               std::chrono::steady_clock::time_point start,
+                                               std::chrono::steady_clock::time_point now);
+
+// "Appear" for A ... "Shift" for H, "feature X" for any other letter X.
+std::string FeatureName(char feature);
+
+// The step of a schedule that a panel shows.
+struct ShownStep {
+    char letter = 0;        // the schedule
+    bool hasSteps = false;  // false: a schedule without steps shows nothing
+    // The step shown, when the schedule has steps.
+    int page = 0;
+    int delay = 0;  // seconds, as the frame gave it
+    char feature = 'A';
+    bool pageHeld = false;  // the panel holds the page
+
+    bool operator==(const ShownStep&) const = default;
+};
+
 // The kinds of content a panel can be showing.
 enum class PanelShows {
     Nothing,
     Page,
+    Schedule,
 };
 
 struct PanelScreen {
     PanelShows shows = PanelShows::Nothing;
     ShownPage page;              // when showing a page
+    ShownStep schedule;          // when showing a schedule
     std::vector<PanelRow> rows;  // one per panel row, cut to what a row holds
 
     bool HasBlinking() const;
     bool operator==(const PanelScreen&) const = default;
 };
 
-// What the panel of that size shows now, with `clock` in its date and time fields.
+// What the panel of that size shows at `now`, with `clock` in its date and time
+// fields: the schedule it plays, else the page that ChoosePage gives.
 PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
-                               const ClockFields& clock);
+                               const ClockFields& clock, std::chrono::steady_clock::time_point now);
+
+// When what the panel shows next changes by itself (the next step of its
+// schedule); none when it shows no schedule with steps.
+std::optional<std::chrono::steady_clock::time_point> NextScreenChange(
+    const DisplayPanel& panel, std::chrono::steady_clock::time_point now);
 
 enum class BlinkPhase {
     On,
@@ -88,7 +126,8 @@ inline constexpr int kBlinkIntervalMs = 700;
 // LineCapacity(columns) cells of 12x20 pixels, stacked without gap.
 QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase);
 
-// "display 1: page 7 (running)", "display 1: page 3 (last written)", "display 1: no page".
+// "display 1: page 7 (running)", "display 1: page 3 (last written)", "display 1: no page",
+// "display 1: schedule B, page 13, Appear, 5 s".
 QString PanelCaption(int displayId, const PanelScreen& screen);
 
 }  // namespace pavrix

@@ -4,7 +4,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 
 #include "pages/char_canvas.h"
 
@@ -55,6 +58,10 @@ PanelWindow::PanelWindow(const PanelState& state, const std::vector<int>& displa
     layout->addWidget(scroll);
     connect(&m_blinkTimer, &QTimer::timeout, this, &PanelWindow::onBlinkTick);
     m_blinkTimer.start(kBlinkIntervalMs);
+    m_stepTimer.setSingleShot(true);
+    // A coarse timer may fire early, before the step has changed.
+    m_stepTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_stepTimer, &QTimer::timeout, this, &PanelWindow::refresh);
     refresh();
     // The pictures have their size now: show them whole where the screen allows.
     const int border = 2 * scroll->frameWidth();
@@ -81,7 +88,7 @@ void PanelWindow::draw(bool blinkTurned) {
         }
         const ClockFields clock =
             ClockFieldsAt(PanelClockTime(*panel, now).value_or(QDateTime::currentDateTime()));
-        PanelScreen screen = ComposePanelScreen(*panel, m_size, clock);
+        PanelScreen screen = ComposePanelScreen(*panel, m_size, clock, now);
         // Drawing a wide panel costs more than comparing its cells.
         if (shown.drawn && screen == shown.screen && !(blinkTurned && screen.HasBlinking())) {
             continue;
@@ -92,6 +99,26 @@ void PanelWindow::draw(bool blinkTurned) {
         shown.drawn = true;
     }
     updateTitle();
+    startStepTimer(now);
+}
+
+void PanelWindow::startStepTimer(std::chrono::steady_clock::time_point now) {
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const Shown& shown : m_shown) {
+        if (const DisplayPanel* panel = m_state.Panel(shown.displayId)) {
+            const auto change = NextScreenChange(*panel, now);
+            if (change && (!next || *change < *next)) {
+                next = change;
+            }
+        }
+    }
+    if (!next) {
+        m_stepTimer.stop();
+        return;
+    }
+    // Rounded up, so that the timer never fires before the change.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now);
+    m_stepTimer.start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
 }
 
 void PanelWindow::updateTitle() {

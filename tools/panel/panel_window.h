@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <vector>
 
 #include "tools/panel/panel_options.h"
@@ -38,8 +39,8 @@ public:
                 QWidget* parent = nullptr);
 
 public slots:
-    // Draws again what changed: after a frame, and on every blink tick (the
-    // clock fields run on).
+    // Draws again what changed: after a frame, on every blink tick (the clock
+    // fields run on) and when a schedule moves to its next step.
     void refresh();
 
 private:
@@ -55,12 +56,15 @@ private:
     // blinkTurned: the blink phase has just changed, so blinking panels are drawn anew.
     void draw(bool blinkTurned);
     void updateTitle();
+    // Sets the step timer to the first moment a playing schedule moves on.
+    void startStepTimer(std::chrono::steady_clock::time_point now);
 
     const PanelState& m_state;
     PanelSize m_size;
     std::vector<Shown> m_shown;
     BlinkPhase m_phase = BlinkPhase::On;
     QTimer m_blinkTimer;
+    QTimer m_stepTimer;  // single shot, to the next step of any playing schedule
 };
 
 }  // namespace pavrix
