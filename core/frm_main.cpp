@@ -13,6 +13,7 @@
 #include "link/frm_command.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
+#include "schedules/frm_schedule.h"
 
 namespace pavrix {
 
@@ -78,12 +79,10 @@ frmMain::frmMain(QWidget* parent)
     butShiftMsg->setObjectName(QStringLiteral("butShiftMsg"));
     butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
 
-    // Their tools are not part of this build yet.
-    for (QWidget* button :
-         {static_cast<QWidget*>(butSchEdit), static_cast<QWidget*>(butShiftMsg)}) {
-        button->setEnabled(false);
-    }
+    // Its tool is not part of this build yet.
+    butShiftMsg->setEnabled(false);
     connect(butMsgEdit, &QToolButton::clicked, this, &frmMain::onButMsgEditClicked);
+    connect(butSchEdit, &QToolButton::clicked, this, &frmMain::onButSchEditClicked);
     connect(butConfigEdit, &QToolButton::clicked, this, &frmMain::onButConfigEditClicked);
     connect(butCommand, &QToolButton::clicked, this, &frmMain::onButCommandClicked);
     connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
@@ -137,6 +136,11 @@ void frmMain::showEvent(QShowEvent* event) {
 
 void frmMain::onButMsgEditClicked() {
     frmMsgEditor editor(this);
+    editor.exec();
+}
+
+void frmMain::onButSchEditClicked() {
+    frmSchedule editor(this);
     editor.exec();
 }
 

@@ -29,6 +29,7 @@ protected:
 
 private slots:
     void onButMsgEditClicked();
+    void onButSchEditClicked();
     void onButConfigEditClicked();
     void onButCommandClicked();
     void onButEndClicked();

@@ -1,30 +1,447 @@
 #include "schedules/frm_schedule.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+#include <array>
+#include <cmath>
+
+#include "core/main_layout.h"
+#include "core/numeric_value.h"
+#include "lang/file_error_message.h"
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "link/dialog_results.h"
+#include "pages/frm_dimension.h"
+#include "platform/code_page.h"
+#include "platform/cp1252_validator.h"
+#include "platform/program_dir.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+#include "schedules/frm_send_sch.h"
 
 namespace pavrix {
 
 bool DoubleClickMark = false;
 
-frmSchedule::frmSchedule(QWidget* parent) : QDialog(parent) {}
-bool frmSchedule::SeqTableText(const QString&, std::int16_t, std::int16_t) { return false; }
-Schedule frmSchedule::CurrentSchedule() const { return m_schedule; }
-void frmSchedule::reject() { QDialog::reject(); }
-void frmSchedule::closeEvent(QCloseEvent* event) { event->accept(); }
-void frmSchedule::onButNewClicked() {}
-void frmSchedule::onButOpenClicked() {}
-void frmSchedule::onButSaveClicked() {}
-void frmSchedule::onButSaveAsClicked() {}
-void frmSchedule::onButSendClicked() {}
-void frmSchedule::onButExitClicked() {}
-void frmSchedule::Load() {}
-std::optional<QString> frmSchedule::BrowseExistingFile(const QString&, const QString&,
-                                                       const QString&, const QString&, int) {
-    return std::nullopt;
+namespace {
+
+constexpr int kRowHeight = 20;
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+// Column 0 is the vertical header; columns 1 to 3 are the widget's columns.
+constexpr std::array<int, 4> kColumnTwips = {500, 3500, 700, 1000};
+
+constexpr const char* kLabel3 = "Hour:            Minute:           ( ** for every time.)";
+
+// The spellings of the weekday list when the editor loads and after New.
+constexpr std::array<const char*, 8> kLoadWeekdays = {
+    "*", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr std::array<const char*, 8> kNewWeekdays = {"*",        "Sunday",  "Monday", "Tuesday",
+                                                     "Wenesday", "Thurday", "Friday", "Sataruday"};
+
+// Save As keeps the chosen path in a field of this many characters.
+constexpr qsizetype kSaveAsPathWidth = 100;
+
+void ShowTranslated(const char* english) { ShowMessage(LangTranslate(QLatin1String(english))); }
+
+// Places a text field over a run of blanks of the label's caption, so that
+// "Hour:" and "Minute:" read as the fields' captions.
+void PlaceOverBlanks(QLabel& label, QLineEdit& field, const QString& before, int blanks) {
+    const QFontMetrics metrics(label.font());
+    const int left = metrics.horizontalAdvance(before);
+    const int width = std::max(metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) - 4,
+                               metrics.horizontalAdvance(QStringLiteral("888")));
+    field.setGeometry(left, 0, width, label.height());
 }
-bool frmSchedule::SavePrompt(const char*) { return true; }
-void frmSchedule::EnableScheduleControls() {}
-void frmSchedule::FillWeekList(bool) {}
-void frmSchedule::CloseEditor() {}
+
+}  // namespace
+
+frmSchedule::frmSchedule(QWidget* parent)
+    : QDialog(parent),
+      FrameDimension(Named(new QGroupBox(QStringLiteral("Dimension"), this), "FrameDimension")),
+      labelRow(Captioned<QLabel>(FrameDimension, "labelRow", "Row :")),
+      lblRow(Captioned<QLabel>(FrameDimension, "lblRow", "")),
+      labelCol(Captioned<QLabel>(FrameDimension, "labelCol", "Col :")),
+      lblCol(Captioned<QLabel>(FrameDimension, "lblCol", "")),
+      Framefilename(Named(new QGroupBox(QStringLiteral("File Name"), this), "Framefilename")),
+      lblFileName(Captioned<QLabel>(Framefilename, "lblFileName", "")),
+      butNew(Captioned<QPushButton>(this, "butNew", "New")),
+      butOpen(Captioned<QPushButton>(this, "butOpen", "Open")),
+      butSave(Captioned<QPushButton>(this, "butSave", "Save")),
+      butSaveAs(Captioned<QPushButton>(this, "butSaveAs", "Save As")),
+      butSend(Captioned<QPushButton>(this, "butSend", "Send")),
+      butExit(Captioned<QPushButton>(this, "butExit", "Exit")),
+      FrameSchTable(Named(new QGroupBox(QStringLiteral("Schedule Table"), this), "FrameSchTable")),
+      comboWeek(Named(new QComboBox(FrameSchTable), "comboWeek")),
+      GridSeqTable(Named(new QTableWidget(FrameSchTable), "GridSeqTable")),
+      butAdd(Captioned<QPushButton>(FrameSchTable, "butAdd", "Add")),
+      butInsert(Captioned<QPushButton>(FrameSchTable, "butInsert", "Insert")),
+      butDelete(Captioned<QPushButton>(FrameSchTable, "butDelete", "Delete")),
+      butClear(Captioned<QPushButton>(FrameSchTable, "butClear", "Clear")) {
+    setObjectName(QStringLiteral("frmSchedule"));
+    setWindowTitle(QStringLiteral("Schedule"));
+    setModal(true);
+
+    // The two fields sit over the blanks of Label3's caption.
+    Label3 = Captioned<QLabel>(FrameSchTable, "Label3", kLabel3);
+    txtHour = Named(new QLineEdit(Label3), "txtHour");
+    txtMin = Named(new QLineEdit(Label3), "txtMin");
+    Label3->adjustSize();
+    Label3->setFixedSize(Label3->width(), std::max(Label3->height(), txtHour->sizeHint().height()));
+    PlaceOverBlanks(*Label3, *txtHour, QStringLiteral("Hour: "), 11);
+    PlaceOverBlanks(*Label3, *txtMin, QStringLiteral("Hour:            Minute: "), 10);
+    for (QLineEdit* field : {txtHour, txtMin}) {
+        field->setValidator(new Cp1252Validator(field));
+    }
+
+    GridSeqTable->setColumnCount(3);
+    GridSeqTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridSeqTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    GridSeqTable->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    GridSeqTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridSeqTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    GridSeqTable->setWordWrap(false);
+    // Paths and features carry trailing blanks; a cell shows what fits.
+    GridSeqTable->setTextElideMode(Qt::ElideNone);
+    QHeaderView* rowHeadings = GridSeqTable->verticalHeader();
+    rowHeadings->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeadings->setMinimumSectionSize(kRowHeight);
+    rowHeadings->setDefaultSectionSize(kRowHeight);
+    rowHeadings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    rowHeadings->setFixedWidth(Px(kColumnTwips[0]));
+    rowHeadings->setSectionsClickable(false);
+    GridSeqTable->horizontalHeader()->setSectionsClickable(false);
+    GridSeqTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    auto* dimension = new QGridLayout(FrameDimension);
+    dimension->addWidget(labelRow, 0, 0);
+    dimension->addWidget(lblRow, 0, 1);
+    dimension->addWidget(labelCol, 1, 0);
+    dimension->addWidget(lblCol, 1, 1);
+    dimension->setColumnMinimumWidth(1, 40);
+    lblFileName->setMinimumWidth(320);
+    lblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    (new QVBoxLayout(Framefilename))->addWidget(lblFileName);
+    auto* top = new QHBoxLayout;
+    top->addWidget(FrameDimension);
+    top->addWidget(Framefilename, 1);
+
+    auto* files = new QHBoxLayout;
+    for (QPushButton* button : {butNew, butOpen, butSave, butSaveAs, butSend, butExit}) {
+        files->addWidget(button);
+    }
+
+    auto* moment = new QHBoxLayout;
+    moment->addWidget(comboWeek);
+    moment->addWidget(Label3);
+    moment->addStretch(1);
+    auto* entryButtons = new QHBoxLayout;
+    for (QPushButton* button : {butAdd, butInsert, butDelete, butClear}) {
+        entryButtons->addWidget(button);
+    }
+    auto* table = new QVBoxLayout(FrameSchTable);
+    table->addLayout(moment);
+    table->addWidget(GridSeqTable);
+    table->addLayout(entryButtons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(files);
+    layout->addWidget(FrameSchTable);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(butNew, &QPushButton::clicked, this, &frmSchedule::onButNewClicked);
+    connect(butOpen, &QPushButton::clicked, this, &frmSchedule::onButOpenClicked);
+    connect(butSave, &QPushButton::clicked, this, &frmSchedule::onButSaveClicked);
+    connect(butSaveAs, &QPushButton::clicked, this, &frmSchedule::onButSaveAsClicked);
+    connect(butSend, &QPushButton::clicked, this, &frmSchedule::onButSendClicked);
+    connect(butExit, &QPushButton::clicked, this, &frmSchedule::onButExitClicked);
+    connect(butAdd, &QPushButton::clicked, this, &frmSchedule::onButAddClicked);
+    connect(butInsert, &QPushButton::clicked, this, &frmSchedule::onButInsertClicked);
+    connect(butDelete, &QPushButton::clicked, this, &frmSchedule::onButDeleteClicked);
+    connect(butClear, &QPushButton::clicked, this, &frmSchedule::onButClearClicked);
+    connect(GridSeqTable, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { onTableClicked(row + 1, column + 1); });
+    connect(GridSeqTable, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { onTableDoubleClicked(row + 1, column + 1); });
+    // The start moment is part of the schedule: a change of it by the operator
+    // is asked about at Send and Exit like a change of the entries.
+    connect(txtHour, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    connect(txtMin, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    connect(comboWeek, &QComboBox::activated, this, [this] { m_modified = true; });
+    Load();
+}
+
+void frmSchedule::Load() {
+    m_schedule.Entries.clear();
+    ClearMsgFileList(m_msgFiles);
+    DoubleClickMark = false;
+
+    for (int column = 1; column <= 3; ++column) {
+        GridSeqTable->setColumnWidth(column - 1, Px(kColumnTwips[column]));
+    }
+    GridSeqTable->setRowCount(1);
+    SetTableCell(0, 1, QStringLiteral("Message File"));
+    SetTableCell(0, 2, QStringLiteral("Delay"));
+    SetTableCell(0, 3, QStringLiteral("Feature"));
+    SetTableCell(1, 0, QString());
+    SelectTableRow(1);
+    // Room for the headings, ten entry rows and the scroll bar, so that one
+    // step of the scroll bar is one entry row.
+    const int frame = 2 * GridSeqTable->frameWidth();
+    int width =
+        frame + Px(kColumnTwips[0]) +
+        GridSeqTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, GridSeqTable);
+    for (int column = 1; column <= 3; ++column) {
+        width += Px(kColumnTwips[column]);
+    }
+    GridSeqTable->setFixedSize(width, frame +
+                                          GridSeqTable->horizontalHeader()->sizeHint().height() +
+                                          kVisibleEntryRows * kRowHeight);
+
+    m_modified = false;
+    for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
+                             static_cast<QWidget*>(butAdd), static_cast<QWidget*>(butInsert),
+                             static_cast<QWidget*>(butClear), static_cast<QWidget*>(butDelete),
+                             static_cast<QWidget*>(GridSeqTable)}) {
+        control->setEnabled(false);
+    }
+    FillWeekList(false);
+    if (LanguageOn) {
+        LangApplyFrmSchedule(*this);
+    }
+}
+
+void frmSchedule::EnableScheduleControls() {
+    for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
+                             static_cast<QWidget*>(butAdd), static_cast<QWidget*>(butInsert),
+                             static_cast<QWidget*>(butClear), static_cast<QWidget*>(butDelete),
+                             static_cast<QWidget*>(GridSeqTable)}) {
+        control->setEnabled(true);
+    }
+}
+
+void frmSchedule::FillWeekList(bool afterNew) {
+    comboWeek->clear();
+    for (const char* day : afterNew ? kNewWeekdays : kLoadWeekdays) {
+        comboWeek->addItem(QLatin1String(day));
+    }
+    comboWeek->setCurrentIndex(0);
+}
+
+Schedule frmSchedule::CurrentSchedule() const {
+    Schedule schedule = m_schedule;
+    schedule.WeekIndex = static_cast<std::int16_t>(std::max(0, comboWeek->currentIndex()));
+    schedule.HourText = ToCp1252Lossy(txtHour->text());
+    schedule.MinuteText = ToCp1252Lossy(txtMin->text());
+    return schedule;
+}
+
+// Files.
+
+std::optional<QString> frmSchedule::BrowseExistingFile(const QString& title,
+                                                       const QString& directory,
+                                                       const QString& fileName,
+                                                       const QString& filter, int filterIndex) {
+    const FileDialogRequest request{title, directory, fileName, filter, filterIndex};
+    for (;;) {
+        std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        if (QFileInfo(*chosen).isFile()) {
+            return chosen;
+        }
+        ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
+    }
+}
+
+QString frmSchedule::CombinedFilter() const {
+    return LangTranslate(QStringLiteral("Message File")) + QStringLiteral("(*.msg)|*.msg|") +
+           LangTranslate(QStringLiteral("Schedule File")) + QStringLiteral("(*.sch)|*.sch|All|*.*");
+}
+
+frmSchedule::SaveOutcome frmSchedule::WriteSchedule(const QString& path, std::int16_t rows,
+                                                    std::int16_t columns) {
+    Schedule schedule = CurrentSchedule();
+    if (const std::optional<const char*> refusal = ScheduleTimeRefusal(schedule)) {
+        ShowTranslated(*refusal);
+        return SaveOutcome::Refused;
+    }
+    schedule.Rows = rows;
+    schedule.Columns = columns;
+    const FileError error = WriteSchFile(schedule, path);
+    if (error == FileError::None) {
+        return SaveOutcome::Written;
+    }
+    // A save that did not happen is always said, so that nobody trusts the file.
+    if (!ShowFileError(error)) {
+        ShowMessage(LangTranslate(QStringLiteral("Cannot write the file")) + ' ' + path + '!',
+                    QString(), PromptIcon::Warning);
+    }
+    return SaveOutcome::Failed;
+}
+
+bool frmSchedule::SeqTableText(const QString& path, std::int16_t rows, std::int16_t columns) {
+    return WriteSchedule(path, rows, columns) == SaveOutcome::Written;
+}
+
+void frmSchedule::SaveTo(const QString& path) {
+    if (WriteSchedule(path, m_schedule.Rows, m_schedule.Columns) == SaveOutcome::Failed) {
+        return;
+    }
+    lblFileName->setText(path);
+    m_modified = false;
+}
+
+bool frmSchedule::SavePrompt(const char* emptyMessage) {
+    if (!m_modified) {
+        return true;
+    }
+    const PromptAnswer answer =
+        ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
+                                QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
+    switch (answer) {
+        case PromptAnswer::Yes:
+            if (m_schedule.Entries.empty()) {
+                ShowTranslated(emptyMessage);
+                return false;
+            }
+            // The operation goes on only when the changes are safe on disk.
+            if (!SeqTableText(lblFileName->text(), m_schedule.Rows, m_schedule.Columns)) {
+                return false;
+            }
+            break;
+        case PromptAnswer::No:
+            break;
+        default:
+            return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+void frmSchedule::ShowOpenError(FileError error) {
+    if (error == FileError::None) {
+        ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
+    } else if (error == FileError::PathNotValid) {
+        ShowTranslated("Path Not Valid");
+    } else {
+        ShowFileError(error);
+    }
+}
+
+void frmSchedule::onButNewClicked() {
+    PageDialogResult = false;
+    {
+        frmDimension dialog(this);
+        dialog.exec();
+    }
+    if (!PageDialogResult) {
+        return;
+    }
+    m_schedule.Rows = ChosenRows;
+    m_schedule.Columns = ChosenColumns;
+    lblRow->setText(QString::number(ChosenRows));
+    lblCol->setText(QString::number(ChosenColumns));
+    lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.SCH")));
+    Clear();
+    m_modified = false;
+    EnableScheduleControls();
+    FillWeekList(true);
+    txtHour->setText(QStringLiteral("**"));
+    txtMin->setText(QStringLiteral("**"));
+}
+
+void frmSchedule::onButOpenClicked() {
+    const std::optional<QString> path = BrowseExistingFile(
+        LangTranslate(QStringLiteral("Open")), ProgramDir(), QString(), CombinedFilter(), 2);
+    if (!path) {
+        return;
+    }
+    Schedule schedule = m_schedule;
+    MsgFileList msgFiles = m_msgFiles;
+    FileError error = FileError::None;
+    if (!ReadSchFile(*path, schedule, msgFiles, &error)) {
+        ShowOpenError(error);
+        return;
+    }
+    m_schedule = schedule;
+    m_msgFiles = msgFiles;
+    comboWeek->setCurrentIndex(m_schedule.WeekIndex);
+    txtHour->setText(FromCp1252(m_schedule.HourText));
+    txtMin->setText(FromCp1252(m_schedule.MinuteText));
+    lblFileName->setText(*path);
+    lblRow->setText(QString::fromStdString(SignPositionText(m_schedule.Rows)));
+    lblCol->setText(QString::fromStdString(SignPositionText(m_schedule.Columns)));
+    EnableScheduleControls();
+    m_modified = false;
+    RefreshSeqTable();
+    SelectTableRow(1);
+}
+
+void frmSchedule::onButSaveClicked() {
+    if (m_schedule.Entries.empty()) {
+        ShowTranslated("Empty schedule is not allowed!");
+        return;
+    }
+    SaveTo(lblFileName->text());
+}
+
+void frmSchedule::onButSaveAsClicked() {
+    if (m_schedule.Entries.empty()) {
+        ShowTranslated("Empty schedule is not allowed!");
+        return;
+    }
+    const FileDialogRequest request{QStringLiteral("Save As"), ProgramDir(), QString(),
+                                    QStringLiteral("All|*.*|Sch File(*.Sch)|*.Sch"), 1};
+    const std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
+    if (!chosen || chosen->trimmed().isEmpty()) {
+        return;
+    }
+    SaveTo(chosen->left(kSaveAsPathWidth));
+}
+
+void frmSchedule::onButSendClicked() {
+    if (!SavePrompt("Cannot Save: Empty Schedule!")) {
+        return;
+    }
+    frmSendSch dialog(this);
+    dialog.lblSchFileName->setText(lblFileName->text());
+    dialog.lblRow->setText(lblRow->text());
+    dialog.lblCol->setText(lblCol->text());
+    dialog.exec();
+}
+
+void frmSchedule::onButExitClicked() {
+    if (SavePrompt("Empty schedule is not allowed!")) {
+        CloseEditor();
+    }
+}
+
+void frmSchedule::CloseEditor() {
+    m_closing = true;
+    QDialog::done(QDialog::Accepted);
+}
+
+void frmSchedule::reject() { onButExitClicked(); }
+
+void frmSchedule::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (SavePrompt("Empty schedule is not allowed!")) {
+        CloseEditor();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
 
 }  // namespace pavrix

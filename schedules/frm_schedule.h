@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +63,8 @@ public:
     int TableRowCount() const;  // the heading row, n entry rows, the closing row
     void RefreshSeqTable();
     void SelectTableRow(int row);
-    int SelectedRow() const;  // the first row of the selection; 0 with none
+    // The first row of the selection; the current row when nothing is selected.
+    int SelectedRow() const;
     int FirstVisibleEntryRow() const;
     void ScrollToEntryRow(int row);  // makes `row` the first visible entry row
 
@@ -89,25 +91,52 @@ private slots:
     void onButInsertClicked();
     void onButDeleteClicked();
     void onButClearClicked();
+    // Row and column as the table counts them, row 0 the headings.
     void onTableClicked(int row, int column);
     void onTableDoubleClicked(int row, int column);
 
 private:
+    // How a write of the schedule ended.
+    enum class SaveOutcome {
+        Written,
+        Refused,  // the hour or minute check refused it; nothing was written
+        Failed,   // the file could not be written; the error was shown
+    };
+
     void Load();
     std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
                                               const QString& fileName, const QString& filter,
                                               int filterIndex);
+    QString CombinedFilter() const;
+    SaveOutcome WriteSchedule(const QString& path, std::int16_t rows, std::int16_t columns);
+    // Save and Save As: Modified is cleared unless the write itself failed.
+    void SaveTo(const QString& path);
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);
     void EnableScheduleControls();
     void FillWeekList(bool afterNew);
+    void ShowOpenError(FileError error);
     void Clear();
+    // Steps of Add and Insert up to the Message Property dialog: the new entry,
+    // or nothing when the operation stops.
+    std::optional<ScheduleEntry> NewEntry(const QString& title, const QString& filter,
+                                          int filterIndex, const char* tooManyMessage);
     // The path chosen for a new entry, checked; nothing when Add or Insert stops.
-    std::optional<std::string> ChooseEntryFile(const QString& title, int filterIndex,
-                                               const char* tooManyMessage);
+    std::optional<std::string> ChooseEntryFile(const QString& title, const QString& filter,
+                                               int filterIndex, const char* tooManyMessage);
     bool AskProperties();
+    void ReplaceEntryFile(int row);
+    void ReplaceEntryProperties(int row);
+    // Makes (row, column) of the widget current as `command` says, without
+    // scrolling: the scrolling rules of Add, Insert and Delete decide the view.
+    void MakeCurrent(int widgetRow, int widgetColumn, QItemSelectionModel::SelectionFlags command);
+    // Selects columns 1 to lastColumn + 1 of the row; the current cell stays.
+    void SelectColumns(int row, int lastColumn);
+    int EntryCount() const { return static_cast<int>(m_schedule.Entries.size()); }
     void CloseEditor();
+
+    static constexpr int kVisibleEntryRows = 10;  // the table shows this many entry rows
 
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
