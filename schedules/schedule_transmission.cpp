@@ -1,1 +1,329 @@
 #include "schedules/schedule_transmission.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <utility>
+
+#include "core/numeric_value.h"
+#include "core/settings.h"
+#include "lang/file_error_message.h"
+#include "lang/lang_file.h"
+#include "link/commands.h"
+#include "link/link_frames.h"
+#include "pages/message_file.h"
+#include "platform/blanks.h"
+#include "platform/code_page.h"
+#include "platform/file_errors.h"
+#include "schedules/schedule_file.h"
+
+namespace pavrix {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, char>, 8> kFeatureLetters = {{
+    {"APPEAR", 'A'},
+    {"FLIP", 'B'},
+    {"OPEN", 'C'},
+    {"WIPE RIGHT", 'D'},
+    {"WIPE LEFT", 'E'},
+    {"FALL", 'F'},
+    {"SLIDE", 'G'},
+    {"SHIFT", 'H'},
+}};
+
+// The pauses of the download, each of LinkSettings.DelayPeriod.
+constexpr int kPausesBeforeSchedule = 3;
+constexpr int kPausesAfterSchedule = 4;
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(" \t");
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+bool SameInode(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Paths name the same message file when they are equal after trimming. Spellings
+// that differ only in letter case are one file where the file system says so
+// (a case-insensitive volume, a hard link), and two files elsewhere: on a
+// case-sensitive volume "Intro.msg" and "intro.msg" each get their own page.
+bool SameMsgFile(std::string_view listed, std::string_view path) {
+    const std::string_view a = TrimBlanks(listed);
+    const std::string_view b = TrimBlanks(path);
+    if (a == b) {
+        return true;
+    }
+    return FromCp1252(a).compare(FromCp1252(b), Qt::CaseInsensitive) == 0 &&
+           SameInode(FromCp1252(listed), FromCp1252(path));
+}
+
+struct PlanReading {
+    std::optional<SchedulePlan> plan;
+    bool tooManyFiles = false;  // a 27th different message file was named
+};
+
+// Its position in the list, appended when new; nothing for a 27th file.
+std::optional<int> MsgFilePosition(std::vector<std::string>& msgFiles, std::string_view line) {
+    const std::string_view path = TrimTrailingBlanks(line);
+    for (std::size_t i = 0; i < msgFiles.size(); ++i) {
+        if (SameMsgFile(msgFiles[i], path)) {
+            return int(i);
+        }
+    }
+    if (msgFiles.size() == kMaxMsgFiles) {
+        return std::nullopt;
+    }
+    msgFiles.emplace_back(path);
+    return int(msgFiles.size() - 1);
+}
+
+// The file's lines 1 to 7, then 3 per entry.
+constexpr std::size_t kHeadLines = 7;
+constexpr std::size_t kEntryLines = 3;
+
+PlanReading ReadPlan(std::string_view bytes) {
+    PlanReading reading;
+    if (bytes.size() < std::size_t(kMinContentFileBytes) || bytes.size() > kMaxSchFileBytes) {
+        return reading;
+    }
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    if (lines.size() < kHeadLines || TrimBlanks(lines[0]) != kSchFileHeader) {
+        return reading;
+    }
+    SchedulePlan plan;
+    const std::int16_t weekIndex = HeaderNumber(lines[1]);
+    const std::int16_t entries = HeaderNumber(lines[6]);
+    plan.rows = HeaderNumber(lines[4]);
+    plan.columns = HeaderNumber(lines[5]);
+    // A negative dimension fits no panel either: its pages would be "sent" with no line.
+    if (weekIndex < 0 || weekIndex > 7 || entries < 1 || entries > kMaxFileEntries ||
+        plan.rows < 1 || plan.columns < 1) {
+        return reading;
+    }
+    plan.week = weekIndex == 0 ? '*' : char('0' + weekIndex - 1);
+    plan.hour = ScheduleTimeDigits(HeaderValue(lines[2]));
+    plan.minute = ScheduleTimeDigits(HeaderValue(lines[3]));
+    for (std::size_t k = 0; k < std::size_t(entries); ++k) {
+        const std::size_t at = kHeadLines + k * kEntryLines;
+        if (at >= lines.size()) {
+            return reading;
+        }
+        const std::optional<int> file = MsgFilePosition(plan.msgFiles, lines[at]);
+        if (!file) {
+            reading.tooManyFiles = true;
+            return reading;
+        }
+        if (at + 2 >= lines.size()) {
+            return reading;
+        }
+        plan.items.push_back({*file, NumericValue(lines[at + 1]), FeatureLetter(lines[at + 2])});
+    }
+    reading.plan = std::move(plan);
+    return reading;
+}
+
+void Tell(const SendNotice& notice, const QString& text) {
+    if (notice) {
+        notice(text);
+    }
+}
+
+// The schedule file's plan; nothing when the download is refused, after the
+// message that goes with the refusal, if any.
+std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& notice) {
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.exists()) {
+        return std::nullopt;
+    }
+    // Refused before it is opened: a short file, or one too large to be a
+    // schedule (a device or pipe chosen by mistake reports a size of 0).
+    if (info.size() < kMinContentFileBytes || info.size() > qint64(kMaxSchFileBytes)) {
+        return std::nullopt;
+    }
+    FileError error = FileError::None;
+    const std::optional<std::string> bytes = ReadWholeFile(path, &error);
+    if (!bytes) {
+        // The file vanished or its drive failed after it was found.
+        const QString text = FileErrorText(error);
+        if (!text.isEmpty()) {
+            Tell(notice, text);
+        }
+        return std::nullopt;
+    }
+    PlanReading reading = ReadPlan(*bytes);
+    if (reading.tooManyFiles) {
+        Tell(notice, LangTranslate(QStringLiteral("Cannot exceed 26 message files!")));
+    }
+    return std::move(reading.plan);
+}
+
+// The English text of the first message file that cannot go into a page, or
+// nothing when each exists, opens and has the schedule's dimension.
+std::optional<const char*> MsgFileRefusal(const QString& path, const SchedulePlan& plan) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return "File not found";
+    }
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    if (!CheckMsgFileHeader(path, rows, columns)) {
+        return "Error in opening file";
+    }
+    if (rows != plan.rows || columns != plan.columns) {
+        return "Dimension Not Match";
+    }
+    return std::nullopt;
+}
+
+bool CheckMsgFiles(const SchedulePlan& plan, const SendNotice& notice) {
+    for (const std::string& file : plan.msgFiles) {
+        const QString path = FromCp1252(file);
+        if (const auto refusal = MsgFileRefusal(path, plan)) {
+            Tell(notice,
+                 LangTranslate(QString::fromLatin1(*refusal)) + QStringLiteral(": ") + path);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
+
+// File j into page firstPage + j, as far as the block reaches.
+bool SendPages(FrameLink& link, const SendStatus& status, const SendNotice& notice,
+               const SchedulePlan& plan, int displayId, const ScheduleBlock& block) {
+    for (std::size_t j = 0; j < plan.msgFiles.size() && j < std::size_t(kPagesPerSchedule); ++j) {
+        const QString path = FromCp1252(plan.msgFiles[j]);
+        if (!SendMsgFile(link, status, path, displayId, PageText(block.firstPage + int(j)),
+                         plan.rows, plan.columns)) {
+            Tell(notice, LangTranslate(QStringLiteral("Error in sending")) + ' ' + path + '!');
+            return false;
+        }
+    }
+    return true;
+}
+
+void PauseTimes(FrameLink& link, int times) {
+    for (int i = 0; i < times; ++i) {
+        link.Pause(LinkSettings.DelayPeriod);
+    }
+}
+
+}  // namespace
+
+std::optional<ScheduleBlock> ScheduleBlockOf(std::string_view scheduleNumber) {
+    if (scheduleNumber.size() != 1) {
+        return std::nullopt;
+    }
+    char letter = scheduleNumber[0];
+    if (letter >= 'a' && letter <= 'j') {
+        letter = char(letter - 'a' + 'A');
+    }
+    if (letter < 'A' || letter > 'J') {
+        return std::nullopt;
+    }
+    return ScheduleBlock{letter, 1 + (letter - 'A') * kPagesPerSchedule};
+}
+
+char FeatureLetter(std::string_view featureName) {
+    const std::string_view name = TrimBlanks(featureName);
+    if (LanguageOn) {
+        return LangFeatureLetter(FromCp1252(name));
+    }
+    std::string upper(name);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        }
+    }
+    for (const auto& [text, letter] : kFeatureLetters) {
+        if (upper == text) {
+            return letter;
+        }
+    }
+    return 'A';
+}
+
+std::string ScheduleTimeDigits(std::string_view text) { return PatternDigits(text, 2); }
+
+std::string ScheduleItem(int page, int delaySeconds, char featureLetter) {
+    return PatternDigits(std::to_string(page), 3) + PatternDigits(std::to_string(delaySeconds), 2) +
+           featureLetter;
+}
+
+std::optional<SchedulePlan> ReadSchedulePlan(std::string_view bytes) {
+    return ReadPlan(bytes).plan;
+}
+
+std::string ScheduleFrame(int displayId, const ScheduleBlock& block, const SchedulePlan& plan) {
+    std::string frame = AddressPrefix(displayId);
+    frame += "<T";
+    frame += block.letter;
+    frame += '>';
+    frame += plan.week;
+    frame += plan.hour;
+    frame += plan.minute;
+    for (std::size_t k = 0; k < plan.items.size() && k < std::size_t(kScheduleItemsInFrame); ++k) {
+        const SchedulePlan::Item& item = plan.items[k];
+        if (k > 0) {
+            frame += ',';
+        }
+        frame += ScheduleItem(block.firstPage + item.file, item.delaySeconds, item.feature);
+    }
+    return frame.append(kFrameEnd);
+}
+
+ScheduleSendResult SendSchFile(FrameLink& link, const SendStatus& status, const SendNotice& notice,
+                               const QString& path, int displayId,
+                               std::string_view scheduleNumber) {
+    const std::optional<ScheduleBlock> block = ScheduleBlockOf(scheduleNumber);
+    if (!block) {
+        Tell(notice, LangTranslate(QStringLiteral("Please enter A-J")));
+        return ScheduleSendResult::Refused;
+    }
+    if (displayId < 0 || displayId >= kDisplayCount) {
+        return ScheduleSendResult::Refused;
+    }
+    const std::optional<SchedulePlan> plan = LoadPlan(path, notice);
+    if (!plan || !CheckMsgFiles(*plan, notice)) {
+        return ScheduleSendResult::Refused;
+    }
+    if (!SendPages(link, status, notice, *plan, displayId, *block)) {
+        return ScheduleSendResult::Failed;
+    }
+    PauseTimes(link, kPausesBeforeSchedule);
+    status(QStringLiteral("Schedule--->"));
+    const ExchangeSteps steps{false, {}};
+    if (!ExchangeFrame(link, displayId, ScheduleFrame(displayId, *block, *plan), kFrameAttempts,
+                       steps)) {
+        return ScheduleSendResult::Failed;
+    }
+    status(QStringLiteral("<--- Ack"));
+    PauseTimes(link, kPausesAfterSchedule);
+    return ScheduleSendResult::Sent;
+}
+
+bool SendSchFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
+                       const SendNotice& notice, const QString& path, int displayId,
+                       std::string_view scheduleNumber) {
+    SerialFrameLink link(port, timer);
+    return SendSchFile(link, status, notice, path, displayId, scheduleNumber) ==
+           ScheduleSendResult::Sent;
+}
+
+bool SendSchFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
+                    const SendNotice& notice, const QString& path, int displayId,
+                    std::string_view scheduleNumber) {
+    TcpFrameLink link(client, timer);
+    return SendSchFile(link, status, notice, path, displayId, scheduleNumber) ==
+           ScheduleSendResult::Sent;
+}
+
+}  // namespace pavrix
