@@ -58,12 +58,34 @@ TEST(SendArgumentsTest, ThePageIsTakenInTheFramesCodePage) {
 TEST(SendArgumentsTest, PageTakesOneMessageFileAndDefaultsNoPage) {
     const auto parsed = ParseSendArguments({"page", "a b.msg", "--id", "3"});
     ASSERT_TRUE(parsed.request) << parsed.error;
-    EXPECT_EQ(parsed.request->messageFile, QStringLiteral("a b.msg"));
+    EXPECT_EQ(parsed.request->file, QStringLiteral("a b.msg"));
     EXPECT_FALSE(parsed.request->page);
     for (const std::vector<std::string>& arguments : {std::vector<std::string>{"page", "--id", "3"},
                                                       {"page", "x.msg"},
                                                       {"page", "x.msg", "y.msg", "--id", "3"},
                                                       {"poll", "x.msg", "--id", "3"}}) {
+        const auto refused = ParseSendArguments(arguments);
+        EXPECT_FALSE(refused.request) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(refused.error.empty());
+    }
+}
+
+TEST(SendArgumentsTest, ScheduleTakesOneScheduleFileAndALetter) {
+    const auto parsed = ParseSendArguments({"schedule", "week.sch", "--id", "3"});
+    ASSERT_TRUE(parsed.request) << parsed.error;
+    EXPECT_EQ(parsed.request->file, QStringLiteral("week.sch"));
+    EXPECT_EQ(parsed.request->letter, "A");
+    // Any text is taken: the download itself tells what it makes of it.
+    const auto lettered = ParseSendArguments({"schedule", "--letter", "k2", "w.sch", "--id", "3"});
+    ASSERT_TRUE(lettered.request) << lettered.error;
+    EXPECT_EQ(lettered.request->letter, "k2");
+    EXPECT_EQ(lettered.request->file, QStringLiteral("w.sch"));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"schedule", "--id", "3"},
+          {"schedule", "w.sch"},
+          {"schedule", "w.sch", "x.sch", "--id", "3"},
+          {"schedule", "w.sch", "--id", "3", "--letter"},
+          {"schedule", "w.sch", "--id", "3", "--letter", "\xE4\xB8\xAD"}}) {
         const auto refused = ParseSendArguments(arguments);
         EXPECT_FALSE(refused.request) << ::testing::PrintToString(arguments);
         EXPECT_FALSE(refused.error.empty());
@@ -222,6 +244,217 @@ TEST_F(SendDryRunTest, PageWithNoLinkNamedSendsNothing) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err.find("Transmission"), std::string::npos) << run.err;
 }
+
+// A schedule file's bytes, as the editor writes them.
+struct SchEntry {
+    QString msgFile;
+    int delay;
+    std::string feature;
+};
+
+std::string SchFile(int week, const std::string& hour, const std::string& minute, int rows,
+                    int columns, const std::vector<SchEntry>& entries) {
+    std::string text = "*** Pavrix Schedule File ***\r\nWeek = " + std::to_string(week) +
+                       "\r\nHour =" + hour + "\r\nMin =" + minute +
+                       "\r\nRow = " + std::to_string(rows) +
+                       "\r\nCol = " + std::to_string(columns) +
+                       "\r\nNo of Sequence = " + std::to_string(entries.size()) + "\r\n";
+    for (const SchEntry& entry : entries) {
+        std::string path = entry.msgFile.toStdString();
+        path.resize(100, ' ');
+        std::string feature = entry.feature;
+        feature.resize(20, ' ');
+        text += path + "\r\n" + std::to_string(entry.delay) + "\r\n" + feature + "\r\n";
+    }
+    return text;
+}
+
+class SendScheduleDryRunTest : public SendDryRunTest {
+protected:
+    void SetUp() override {
+        SendDryRunTest::SetUp();
+        WriteFile(QStringLiteral("x.msg"), kPage2x80);
+        WriteFile(QStringLiteral("y.msg"),
+                  "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>Y\r\n<L02>\r\n");
+        // Mondays at 08:30: X for 5 s, Y for 10 s, X again for 3 s.
+        WriteFile(QStringLiteral("week.sch"),
+                  SchFile(2, "8", "30", 2, 80,
+                          {{Path(QStringLiteral("x.msg")), 5, "Appear"},
+                           {Path(QStringLiteral("y.msg")), 10, "flip"},
+                           {Path(QStringLiteral("x.msg")), 3, " Fall "}}));
+    }
+    SendResult SendSchedule(const QStringList& options) {
+        return Send(
+            QStringList{"--dry-run", "schedule", Path(QStringLiteral("week.sch")), "--id", "10"} +
+            options);
+    }
+};
+
+// The frames of the message files of week.sch in pages `first` and after it.
+std::string PageFrames(const std::string& first, const std::string& second) {
+    return "<ID0A><L01><P" + first + "><SA><CA>HI <GA> \\r\\n\n<ID0A><L02><P" + first +
+           "> \\r\\n\n<ID0A><L01><P" + second + ">Y \\r\\n\n<ID0A><L02><P" + second + "> \\r\\n\n";
+}
+
+TEST_F(SendScheduleDryRunTest, PrintsThePagesAndThenTheScheduleFrame) {
+    const struct {
+        QStringList options;
+        std::string frames;
+    } cases[] = {
+        {{}, PageFrames("001", "002") + "<ID0A><TA>1083000105A,00210B,00103F\\r\\n\n"},
+        {{"--letter", "c"},
+         PageFrames("025", "026") + "<ID0A><TC>1083002505A,02610B,02503F\\r\\n\n"},
+        {{"--letter", "J"},
+         PageFrames("109", "110") + "<ID0A><TJ>1083010905A,11010B,10903F\\r\\n\n"},
+    };
+    for (const auto& c : cases) {
+        const SendResult run = SendSchedule(c.options);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.out, c.frames);
+        EXPECT_TRUE(
+            run.err.ends_with("Schedule--->\n<--- Ack\n"
+                              "Schedules file is sent successfully through network\n"))
+            << run.err;
+    }
+}
+
+TEST_F(SendScheduleDryRunTest, OverTheSerialLinkTheDialogSaysTransmissionFinished) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri\r\n[Communication]\r\nSendMode=RS232\r\n");
+    const SendResult run = SendSchedule({"--letter", "b"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_TRUE(run.out.ends_with("<ID0A><TB>1083001305A,01410B,01303F\\r\\n\n")) << run.out;
+    EXPECT_TRUE(run.err.ends_with("<--- Ack\nTransmission finished!\n")) << run.err;
+}
+
+TEST_F(SendScheduleDryRunTest, ChecksAsTheSendScheduleDialogDoes) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n"
+              "ID200=2x096,Mono,127.0.0.1:2\r\n[Communication]\r\nSendMode=TCPIP\r\n");
+    const QString week = Path(QStringLiteral("week.sch"));
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        // The file is checked before the display, the display before the header.
+        {{Path(QStringLiteral("none.sch")), "--id", "12"}, "File not found"},
+        {{m_dir.path(), "--id", "10"}, "File not found"},
+        {{week, "--id", "12"}, "No ID Selected!"},
+        {{Path(QStringLiteral("x.msg")), "--id", "10"}, "Error in opening file!"},
+        {{week, "--id", "200"}, "Dimension not matched!"},
+    };
+    for (const auto& c : cases) {
+        const SendResult run = Send(QStringList{"--dry-run", "schedule"} + c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.status, kExitInvalid) << what;
+        EXPECT_TRUE(run.out.empty()) << what;
+        EXPECT_EQ(run.err, std::string(c.message) + "\n") << what;
+    }
+}
+
+TEST_F(SendScheduleDryRunTest, WhatTheDownloadRefusesSendsNothingAndExitsWithTwo) {
+    WriteFile(QStringLiteral("wide.msg"),
+              "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 96\r\n<L01>W\r\n<L02>\r\n");
+    const QString wide = Path(QStringLiteral("wide.msg"));
+    const QString none = Path(QStringLiteral("none.msg"));
+    WriteFile(QStringLiteral("wide.sch"), SchFile(0, "**", "**", 2, 80, {{wide, 1, "Appear"}}));
+    WriteFile(QStringLiteral("gone.sch"), SchFile(0, "**", "**", 2, 80, {{none, 1, "Appear"}}));
+    const struct {
+        QString file;
+        QStringList options;
+        std::string notice;
+    } cases[] = {
+        {QStringLiteral("week.sch"), {"--letter", "K"}, "Please enter A-J"},
+        {QStringLiteral("week.sch"), {"--letter", ""}, "Please enter A-J"},
+        {QStringLiteral("week.sch"), {"--letter", "AB"}, "Please enter A-J"},
+        {QStringLiteral("wide.sch"), {}, "Dimension Not Match: " + wide.toStdString()},
+        {QStringLiteral("gone.sch"), {}, "File not found: " + none.toStdString()},
+    };
+    for (const auto& c : cases) {
+        const SendResult run =
+            Send(QStringList{"--dry-run", "schedule", Path(c.file), "--id", "10"} + c.options);
+        EXPECT_EQ(run.status, kExitInvalid) << c.notice;
+        EXPECT_TRUE(run.out.empty()) << c.notice;
+        EXPECT_EQ(run.err, c.notice + "\nTransmission failure!\n");
+    }
+}
+
+TEST_F(SendScheduleDryRunTest, WithNoLinkNamedNothingIsSent) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n[Communication]\r\n");
+    const SendResult run = SendSchedule({});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_NE(run.err.find("names neither RS232 nor TCPIP"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Transmission"), std::string::npos) << run.err;
+}
+
+// pavrix-send schedule to the virtual panel program, over loopback TCP and a pty pair.
+class SendScheduleWiredTest : public testing::ProgramDirTest,
+                              public ::testing::WithParamInterface<testing::Wire> {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_TRUE(m_wired.ok()) << m_wired.Problem();
+        WriteFile(QStringLiteral("x.msg"), kPage2x80);
+        WriteFile(QStringLiteral("y.msg"),
+                  "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>Y\r\n<L02>\r\n");
+        WriteFile(QStringLiteral("week.sch"),
+                  SchFile(2, "8", "30", 2, 80,
+                          {{Path(QStringLiteral("x.msg")), 5, "Appear"},
+                           {Path(QStringLiteral("y.msg")), 10, "Flip"},
+                           {Path(QStringLiteral("x.msg")), 3, "Fall"}}));
+    }
+
+    void StartPanel(const QStringList& options = {}) {
+        ASSERT_TRUE(m_wired.Start(QStringList{"--id", "10"} + options)) << m_wired.Problem();
+        WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri," +
+                                                    m_wired.Address() + "\r\n" +
+                                                    m_wired.LinkSections({"Delay Period=100"}));
+    }
+
+    // pavrix-send with ticks 20 ms apart.
+    SendResult SendSchedule(const QStringList& options) {
+        return RunSender(QStringList{"--settings", Path(QStringLiteral("pavrix.ini")), "--tick-ms",
+                                     "20", "schedule", Path(QStringLiteral("week.sch")), "--id",
+                                     "10"} +
+                         options);
+    }
+
+    testing::WiredPanel m_wired{GetParam()};
+};
+
+TEST_P(SendScheduleWiredTest, ThePanelGetsThePagesAndTheSchedule) {
+    StartPanel();
+    const SendResult run = SendSchedule({"--letter", "b"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, GetParam() == testing::Wire::Tcp
+                           ? "Schedules file is sent successfully through network\n"
+                           : "Transmission finished!\n");
+    EXPECT_EQ(m_wired.Summaries(5), (QStringList{
+                                        R"(page 13 line 1: "<SA><CA>HI <GA>")",
+                                        R"(page 13 line 2: "")",
+                                        R"(page 14 line 1: "Y")",
+                                        R"(page 14 line 2: "")",
+                                        "schedule B Mon 08:30: page 13 5s A, page 14 10s B, "
+                                        "page 13 3s F",
+                                    }));
+}
+
+TEST_P(SendScheduleWiredTest, ASilentPanelFailsTheFirstPage) {
+    StartPanel({"--silent"});
+    const SendResult run = SendSchedule({});
+    EXPECT_EQ(run.status, kExitFailed) << run.err;
+    EXPECT_EQ(run.out, "Error in sending " + Path(QStringLiteral("x.msg")).toStdString() +
+                           "!\nTransmission failure!\n");
+    // Five attempts of its first line, and nothing after them.
+    EXPECT_EQ(m_wired.Summaries(5), QStringList(5, R"(page 1 line 1: "<SA><CA>HI <GA>")"));
+    EXPECT_EQ(m_wired.Summaries(6, 300).size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SendScheduleWiredTest,
+                         ::testing::Values(testing::Wire::Tcp, testing::Wire::Pty),
+                         testing::WireParamName());
 
 }  // namespace
 }  // namespace pavrix

@@ -15,18 +15,30 @@ struct Subcommand {
     std::string_view name;
     bool needsId;
     bool needsPage;
-    bool needsFile;
+    std::string_view file;  // the kind of file it takes, or empty for none
 };
 
-constexpr std::array<Subcommand, 7> kSubcommands = {{
-    {"list", false, false, false},
-    {"poll", true, false, false},
-    {"clock", true, false, false},
-    {"delete-all", true, false, false},
-    {"delete-page", true, true, false},
-    {"run-page", true, true, false},
-    {"page", true, false, true},
+constexpr std::array<Subcommand, 8> kSubcommands = {{
+    {"list", false, false, {}},
+    {"poll", true, false, {}},
+    {"clock", true, false, {}},
+    {"delete-all", true, false, {}},
+    {"delete-page", true, true, {}},
+    {"run-page", true, true, {}},
+    {"page", true, false, "a message file"},
+    {"schedule", true, false, "a schedule file"},
 }};
+
+const Subcommand* FindSubcommand(std::string_view name) {
+    const auto found = std::find_if(kSubcommands.begin(), kSubcommands.end(),
+                                    [&](const Subcommand& known) { return known.name == name; });
+    return found == kSubcommands.end() ? nullptr : &*found;
+}
+
+// Typed in the terminal's encoding; the frames carry Windows-1252.
+std::optional<std::string> FrameText(const std::string& value) {
+    return ToCp1252(QString::fromLocal8Bit(value));
+}
 
 std::optional<int> WholeNumber(std::string_view text, int low, int high) {
     int value = 0;
@@ -54,19 +66,23 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
         if (argument == "--dry-run") {
             request.dryRun = true;
         } else if (argument == "--settings" || argument == "--id" || argument == "--page" ||
-                   argument == "--tick-ms") {
+                   argument == "--letter" || argument == "--tick-ms") {
             if (!hasValue) {
                 return Error(argument + " needs a value");
             }
             const std::string& value = arguments[++i];
             if (argument == "--settings") {
                 request.settingsFile = QString::fromLocal8Bit(value);
-            } else if (argument == "--page") {
-                // Typed in the terminal's encoding; the frame carries Windows-1252.
-                request.page = ToCp1252(QString::fromLocal8Bit(value));
-                if (!request.page) {
-                    return Error("--page holds a character that Windows-1252 cannot: \"" + value +
-                                 "\"");
+            } else if (argument == "--page" || argument == "--letter") {
+                const auto text = FrameText(value);
+                if (!text) {
+                    return Error(argument + " holds a character that Windows-1252 cannot: \"" +
+                                 value + "\"");
+                }
+                if (argument == "--page") {
+                    request.page = *text;
+                } else {
+                    request.letter = *text;
                 }
             } else if (argument == "--id") {
                 request.id = WholeNumber(value, 0, 255);
@@ -84,8 +100,9 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             return Error("unknown option " + argument);
         } else if (request.subcommand.empty()) {
             request.subcommand = argument;
-        } else if (request.subcommand == "page" && !hasFile) {
-            request.messageFile = QString::fromLocal8Bit(argument);
+        } else if (const Subcommand* known = FindSubcommand(request.subcommand);
+                   known != nullptr && !known->file.empty() && !hasFile) {
+            request.file = QString::fromLocal8Bit(argument);
             hasFile = true;
         } else {
             return Error("unexpected argument \"" + argument + "\"");
@@ -94,10 +111,8 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     if (request.subcommand.empty()) {
         return Error("no command given");
     }
-    const auto subcommand =
-        std::find_if(kSubcommands.begin(), kSubcommands.end(),
-                     [&](const Subcommand& known) { return known.name == request.subcommand; });
-    if (subcommand == kSubcommands.end()) {
+    const Subcommand* subcommand = FindSubcommand(request.subcommand);
+    if (subcommand == nullptr) {
         return Error("unknown command \"" + request.subcommand + "\"");
     }
     if (subcommand->needsId && !request.id) {
@@ -106,15 +121,15 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     if (subcommand->needsPage && !request.page) {
         return Error(request.subcommand + " needs --page P");
     }
-    if (subcommand->needsFile && !hasFile) {
-        return Error(request.subcommand + " needs a message file");
+    if (!subcommand->file.empty() && !hasFile) {
+        return Error(request.subcommand + " needs " + std::string(subcommand->file));
     }
     return {request, {}};
 }
 
 std::string SendUsage() {
-    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE.msg] [--id N] [--page "
-           "P]\n"
+    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE] [--id N]\n"
+           "                   [--page P] [--letter L]\n"
            "\n"
            "Sends to the display panels of the settings file over the link that its\n"
            "SendMode selects, as the program's dialogs do.\n"
@@ -129,6 +144,10 @@ std::string SendUsage() {
            "  page FILE.msg --id N [--page P]\n"
            "                         download the message file into page P (default 001),\n"
            "                         after the Send Message dialog's checks\n"
+           "  schedule FILE.sch --id N [--letter L]\n"
+           "                         download the schedule file and its message files into\n"
+           "                         schedule L (A to J, default A) and its 12 pages, after\n"
+           "                         the Send Schedule dialog's checks\n"
            "\n"
            "Options:\n"
            "  --settings FILE        the settings file (default: pavrix.ini beside the program)\n"
@@ -140,8 +159,9 @@ std::string SendUsage() {
            "The final message goes to standard output (to standard error with --dry-run),\n"
            "progress to standard error. Exit status: 0 acknowledged or done, 1 the transfer\n"
            "or the link failed, 2 invalid input (usage, unknown or unconfigured display,\n"
-           "empty page, missing or unreadable message file, dimension not matched, no\n"
-           "address for TCPIP).\n";
+           "empty page, missing or unreadable file, dimension not matched, no address for\n"
+           "TCPIP, a schedule letter outside A to J, a message file of the schedule that is\n"
+           "missing or does not fit).\n";
 }
 
 }  // namespace pavrix

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/settings.h"
@@ -14,6 +15,8 @@
 #include "link/link_frames.h"
 #include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
+#include "schedules/schedule_file.h"
+#include "schedules/schedule_transmission.h"
 
 namespace pavrix {
 
@@ -93,6 +96,16 @@ void WarnOfNoLink(std::ostream& err) {
         << "\" names neither RS232 nor TCPIP; nothing is sent\n";
 }
 
+// With --dry-run the frames own standard output and every message goes to errors.
+std::ostream& MessagesStream(const SendRequest& request, std::ostream& out, std::ostream& err) {
+    return request.dryRun ? err : out;
+}
+
+int Tell(std::ostream& messages, const QString& text, int status) {
+    messages << text.toStdString() << '\n';
+    return status;
+}
+
 int RunCommandRequest(const SendRequest& request, Command command, std::ostream& out,
                       std::ostream& err) {
     const int id = *request.id;
@@ -101,16 +114,14 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
         err << "pavrix-send: display " << id << " is not configured\n";
         return kExitInvalid;
     }
-    // With --dry-run the frames own standard output and every message goes to errors.
-    std::ostream& messages = request.dryRun ? err : out;
+    std::ostream& messages = MessagesStream(request, out, err);
     if (RequestLink::kind() == LinkKind::None) {
         WarnOfNoLink(err);
     }
     RequestLink link(request, out);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
-        messages << LangTranslate(LinkOpenFailureText(opened)).toStdString() << '\n';
-        return kExitFailed;
+        return Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
     }
     const CommandReport report = RunCommand(link.link(), command, id, request.page.value_or(""),
                                             QDateTime::currentDateTime());
@@ -121,24 +132,21 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
     return report.shown && report.success ? kExitOk : kExitFailed;
 }
 
-// The Send Message dialog's Send: the same checks in the same order, each
-// ending with the dialog's message, then the download over the link.
-int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    std::ostream& messages = request.dryRun ? err : out;
-    const auto tell = [&messages](const QString& text, int status) {
-        messages << text.toStdString() << '\n';
-        return status;
-    };
-    const QString& path = request.messageFile;
-    const int id = *request.id;
-    const std::string entry = DisplayEntryText(id);
-    const std::string pageText = request.page.value_or("001");
-    const QString refusal = PageSendRefusal(path, entry, pageText);
-    if (!refusal.isEmpty()) {
-        return tell(refusal, kExitInvalid);
-    }
-    const PageDestination display = ReadPageDestination(entry);
-    // The dialog sends nothing and says nothing when no link is named.
+// How a download ended: the operator's message (English) and the exit status.
+struct DownloadEnd {
+    const char* message;
+    int status;
+};
+
+using Download = std::function<DownloadEnd(FrameLink& link, const SendStatus& status)>;
+
+// What the page and schedule downloads do once their checks have passed: the
+// link that the settings name, opened for the display, the download with its
+// status texts on errors, the final message, and the link closed after it.
+int RunDownload(const SendRequest& request, const std::string& entry, std::ostream& out,
+                std::ostream& err, const Download& download) {
+    std::ostream& messages = MessagesStream(request, out, err);
+    // The dialogs send nothing and say nothing when no link is named.
     if (RequestLink::kind() == LinkKind::None) {
         WarnOfNoLink(err);
         return kExitFailed;
@@ -146,16 +154,91 @@ int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& 
     RequestLink link(request, out);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
-        return tell(LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
+        return Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
     }
-    const bool sent = SendMsgFile(
-        link.link(), [&err](const QString& status) { err << status.toStdString() << '\n'; }, path,
-        id, PageDigits(pageText), display.rows, display.columns);
-    const int status =
-        sent ? tell(LangTranslate(QStringLiteral("Transmission finished!")), kExitOk)
-             : tell(LangTranslate(QStringLiteral("Transmission failure!")), kExitFailed);
+    const DownloadEnd end = download(
+        link.link(), [&err](const QString& status) { err << status.toStdString() << '\n'; });
+    const int status = Tell(messages, LangTranslate(QLatin1String(end.message)), end.status);
     link.Close(0);
     return status;
+}
+
+// The Send Message dialog's Send: the same checks in the same order, each
+// ending with the dialog's message, then the download over the link.
+int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+    const QString& path = request.file;
+    const int id = *request.id;
+    const std::string entry = DisplayEntryText(id);
+    const std::string pageText = request.page.value_or("001");
+    const QString refusal = PageSendRefusal(path, entry, pageText);
+    if (!refusal.isEmpty()) {
+        return Tell(MessagesStream(request, out, err), refusal, kExitInvalid);
+    }
+    const PageDestination display = ReadPageDestination(entry);
+    return RunDownload(request, entry, out, err, [&](FrameLink& link, const SendStatus& status) {
+        return SendMsgFile(link, status, path, id, PageDigits(pageText), display.rows,
+                           display.columns)
+                   ? DownloadEnd{"Transmission finished!", kExitOk}
+                   : DownloadEnd{"Transmission failure!", kExitFailed};
+    });
+}
+
+// The Send Schedule dialog's checks, in its order, for a file that no editor
+// has read: its header gives the dimension that the dialog's labels hold.
+// The operator's message (translated) of the first that refuses, else empty.
+QString ScheduleSendRefusal(const QString& path, std::string_view entry) {
+    if (!IsExistingFile(path)) {
+        return LangTranslate(QStringLiteral("File not found"));
+    }
+    if (entry.empty()) {
+        return LangTranslate(QStringLiteral("No ID Selected!"));
+    }
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    if (!CheckSchFileHeader(path, rows, columns)) {
+        return LangTranslate(QStringLiteral("Error in opening file")) + "!";
+    }
+    const PageDestination display = ReadPageDestination(entry);
+    if (rows != display.rows || columns != display.columns) {
+        return LangTranslate(QStringLiteral("Dimension not matched!"));
+    }
+    return QString();
+}
+
+// A refusal sent nothing: the download's input was wrong, not the transfer.
+DownloadEnd ScheduleDownloadEnd(ScheduleSendResult result, LinkKind kind) {
+    switch (result) {
+        case ScheduleSendResult::Sent:
+            return kind == LinkKind::Tcp
+                       ? DownloadEnd{"Schedules file is sent successfully through network", kExitOk}
+                       : DownloadEnd{"Transmission finished!", kExitOk};
+        case ScheduleSendResult::Refused:
+            return DownloadEnd{"Transmission failure!", kExitInvalid};
+        case ScheduleSendResult::Failed:
+            break;
+    }
+    return DownloadEnd{"Transmission failure!", kExitFailed};
+}
+
+// The Send Schedule dialog's Send. The download's own messages (a letter
+// outside A to J, a message file that does not fit, a page that failed) come
+// before the final one.
+int RunScheduleRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+    std::ostream& messages = MessagesStream(request, out, err);
+    const QString& path = request.file;
+    const int id = *request.id;
+    const std::string entry = DisplayEntryText(id);
+    const QString refusal = ScheduleSendRefusal(path, entry);
+    if (!refusal.isEmpty()) {
+        return Tell(messages, refusal, kExitInvalid);
+    }
+    const SendNotice notice = [&messages](const QString& text) {
+        messages << text.toStdString() << '\n';
+    };
+    return RunDownload(request, entry, out, err, [&](FrameLink& link, const SendStatus& status) {
+        return ScheduleDownloadEnd(SendSchFile(link, status, notice, path, id, request.letter),
+                                   link.kind());
+    });
 }
 
 }  // namespace
@@ -166,6 +249,9 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
     }
     if (request.subcommand == "page") {
         return RunPageRequest(request, out, err);
+    }
+    if (request.subcommand == "schedule") {
+        return RunScheduleRequest(request, out, err);
     }
     const auto known = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) {
         return request.subcommand == c.name;
