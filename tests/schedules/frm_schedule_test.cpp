@@ -320,6 +320,8 @@ TEST_F(FrmScheduleTest, AddRefusesFilesThatDoNotFitAndStopsOnCancel) {
     WriteFile("wide.msg", MsgFileBytes(2, 96));
     WriteFile("tall.msg", MsgFileBytes(3, 80));
     WriteFile("plain.txt", "Just some text that is long enough to be read\r\n");
+    // The schedule file keeps paths in Windows-1252, which has no Cyrillic letters.
+    WriteFile(QStringLiteral("\u0436.msg"), MsgFileBytes(2, 80));
     struct Case {
         std::vector<QString> choices;  // an empty name cancels
         std::vector<QString> messages;
@@ -328,6 +330,7 @@ TEST_F(FrmScheduleTest, AddRefusesFilesThatDoNotFitAndStopsOnCancel) {
         {{Path("wide.msg")}, {"Dimension not matched!"}},
         {{Path("tall.msg")}, {"Dimension not matched!"}},
         {{Path("plain.txt")}, {"Not Message File Format!"}},
+        {{Path(QStringLiteral("\u0436.msg"))}, {"Path Not Valid!"}},
         {{QString()}, {}},
         {{Path("missing.msg"), QString()}, {"File not found!"}},
     };
