@@ -251,7 +251,14 @@ char FeatureLetter(std::string_view featureName) {
     return 'A';
 }
 
-std::string ScheduleTimeDigits(std::string_view text) { return PatternDigits(text, 2); }
+std::string ScheduleTimeDigits(std::string_view text) {
+    if (TrimBlanks(text) == "**") {
+        return "**";
+    }
+    // The editor accepts any text whose number is in range ("", "5x"); the
+    // panel reads two digits, so such text travels as its number.
+    return PatternDigits(std::to_string(NumericValue(text)), 2);
+}
 
 std::string ScheduleItem(int page, int delaySeconds, char featureLetter) {
     return PatternDigits(std::to_string(page), 3) + PatternDigits(std::to_string(delaySeconds), 2) +

@@ -38,8 +38,9 @@ std::optional<ScheduleBlock> ScheduleBlockOf(std::string_view scheduleNumber);
 // or with the second language on the first character of LangFeatureLetter.
 char FeatureLetter(std::string_view featureName);
 
-// The hour or minute text as the frame carries it: a number rounded to at least
-// two digits ("8" -> "08"), any other text ("**") trimmed and unchanged.
+// The hour or minute text as the frame carries it: "**" (blanks around it
+// removed) stays, any other text is its number with at least two digits
+// ("8" -> "08", "" -> "00", "5x" -> "05").
 std::string ScheduleTimeDigits(std::string_view text);
 
 // "<page, 3 digits><delay, at least 2 digits><feature letter>": "01305A".

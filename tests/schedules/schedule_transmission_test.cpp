@@ -100,12 +100,15 @@ TEST(ScheduleItemTest, PageOfThreeDigitsDelayOfAtLeastTwo) {
     EXPECT_EQ(ScheduleItem(7, 100, 'B'), "007100B");
 }
 
-TEST(ScheduleTimeDigitsTest, NumbersGetTwoDigitsOtherTextStays) {
+// Text that the editor's check lets through but that is no number ("", "5x")
+// goes as its number: the panel reads two characters.
+TEST(ScheduleTimeDigitsTest, NumbersGetTwoDigitsAndOnlyTwoStarsStay) {
     const struct {
         const char* text;
         const char* digits;
     } cases[] = {{"8", "08"},   {" 7 ", "07"}, {"23", "23"},  {"0", "00"},    {"**", "**"},
-                 {"8.5", "08"}, {"9.5", "10"}, {"008", "08"}, {" ** ", "**"}, {"123", "123"}};
+                 {"8.5", "08"}, {"9.5", "10"}, {"008", "08"}, {" ** ", "**"}, {"123", "123"},
+                 {"", "00"},    {"5x", "05"},  {" 7 x", "07"}};
     for (const auto& c : cases) {
         EXPECT_EQ(ScheduleTimeDigits(c.text), c.digits) << c.text;
     }
