@@ -201,7 +201,8 @@ constexpr OptionSpec kOptions[] = {
     {"--close-after", "K", "after K frames answer the last, then close the connection",
      ApplyCloseAfter},
     {"--window", nullptr,
-     "show each played display ID in a window: its running page, else its last written one",
+     "show each played display ID in a window with what it was told last: the schedule it "
+     "plays, the page it runs, or the page last written",
      ApplyWindow},
     {"--size", "ROWSxCOLUMNS",
      "text rows (1 to 12) and dot-columns (5 to 3000) of the panels in the window (default 2x80)",
