@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSet>
+#include <QTableWidget>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,9 @@
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
 #include "platform/code_page.h"
+#include "schedules/frm_delay.h"
+#include "schedules/frm_schedule.h"
+#include "schedules/frm_send_sch.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -48,7 +52,7 @@ QSet<QString> SectionValues(const QString& utf8File, const QString& section) {
 }
 
 // Every caption the window shows: title, buttons, labels, frames, the command,
-// colour and size lists.
+// feature, colour and size lists, the table headings.
 QStringList Captions(QWidget& window, bool withTitle) {
     QStringList texts;
     if (withTitle) {
@@ -63,9 +67,18 @@ QStringList Captions(QWidget& window, bool withTitle) {
     for (const auto* frame : window.findChildren<QGroupBox*>()) {
         texts << frame->title();
     }
-    if (auto* list = window.findChild<QListWidget*>(QStringLiteral("ListCommand"))) {
-        for (int i = 0; i < list->count(); ++i) {
-            texts << list->item(i)->text();
+    for (const char* name : {"ListCommand", "ListFeature"}) {
+        if (auto* list = window.findChild<QListWidget*>(QLatin1String(name))) {
+            for (int i = 0; i < list->count(); ++i) {
+                texts << list->item(i)->text();
+            }
+        }
+    }
+    for (const auto* table : window.findChildren<QTableWidget*>()) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (const QTableWidgetItem* heading = table->horizontalHeaderItem(column)) {
+                texts << heading->text();
+            }
         }
     }
     for (const char* name : {"ComboColor", "ComboSize"}) {
@@ -113,6 +126,12 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
          [] { return std::make_unique<frmSendMsg>(); },
          true,
          {" Page :", "(001 - 120)"}},
+        {"frmSchedule",
+         [] { return std::make_unique<frmSchedule>(); },
+         true,
+         {"Hour:            Minute:           ( ** for every time.)"}},
+        {"frmDelay", [] { return std::make_unique<frmDelay>(); }, true, {}},
+        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); }, true, {"(A - J)"}},
     };
     const QString file = QString::fromUtf8(utf8);
     for (const WindowCase& window : windows) {
