@@ -49,6 +49,15 @@ bool BuildPageFrames(const QString& path, int displayId, const std::string& page
     return true;
 }
 
+// The line tag of a record as the panel reads it, five characters: a record
+// that a hand-made file starts with a one-digit tag, "<L1>", goes as "<L01>".
+std::string LineTag(std::string_view record) {
+    if (record.size() >= 4 && record.starts_with("<L") && record[3] == '>') {
+        return std::string("<L0") + record[2] + '>';
+    }
+    return std::string(record.substr(0, 5));
+}
+
 }  // namespace
 
 std::string StripColorTags(std::string_view text) {
@@ -96,7 +105,7 @@ std::string PageLineFrame(int displayId, std::string_view record, std::string_vi
         content = std::string(TrimBlanks(StripColorTags(content)));
     }
     std::string frame = AddressPrefix(displayId);
-    frame += std::string_view(fields).substr(0, 5);
+    frame += LineTag(fields);
     frame += "<P";
     frame += page;
     frame += '>';

@@ -61,11 +61,18 @@ QStringList FileDialogNameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& label = parts[i];
         QString pattern = parts[i + 1];
         // "*.*" means every file, also those without a dot.
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        filters << QStringLiteral("%1 (%2)").arg(
-            parts[i], pattern.replace(QLatin1Char(';'), QLatin1Char(' ')));
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // A label that already ends with its pattern, "Message File(*.msg)", is
+        // a filter the dialog reads as it stands.
+        if (pattern == parts[i + 1] && label.endsWith('(' + pattern + ')')) {
+            filters << label;
+        } else {
+            filters << QStringLiteral("%1 (%2)").arg(label, pattern);
+        }
     }
     return filters;
 }

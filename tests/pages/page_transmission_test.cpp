@@ -78,6 +78,9 @@ TEST(PageLineFrameTest, FramesOfTriAndMonoDisplays) {
         EXPECT_EQ(PageLineFrame(c.id, c.record, "001", c.mono), c.frame) << c.record;
     }
     EXPECT_EQ(PageLineFrame(1, "<L12>x", "abc", false), "<ID01><L12><Pabc>x \r\n");
+    // The reader takes a one-digit tag for its line; the panel reads two digits.
+    EXPECT_EQ(PageLineFrame(1, "<L1><SA><CA>HI", "001", false), "<ID01><L01><P001><SA><CA>HI \r\n");
+    EXPECT_EQ(PageLineFrame(1, "<L2>", "001", true), "<ID01><L02><P001> \r\n");
 }
 
 // A message file in the program folder and a display configured for it.

@@ -88,7 +88,9 @@ TEST(ScriptedPrompts, InstallsItselfForItsLifetime) {
 
 TEST(FileDialogNameFilters, LabelPatternPairs) {
     EXPECT_EQ(FileDialogNameFilters(QStringLiteral("All|*.*|Message File(*.msg)|*.msg")),
-              (QStringList{"All (*)", "Message File(*.msg) (*.msg)"}));
+              (QStringList{"All (*)", "Message File(*.msg)"}));
+    EXPECT_EQ(FileDialogNameFilters(QStringLiteral("Sch File(*.Sch)|*.Sch|Old(*.*)|*.*")),
+              (QStringList{"Sch File(*.Sch)", "Old(*.*) (*)"}));
     EXPECT_EQ(FileDialogNameFilters(QStringLiteral("Files|*.msg;*.sch|Dangling")),
               QStringList{"Files (*.msg *.sch)"});
     EXPECT_TRUE(FileDialogNameFilters(QString()).isEmpty());
