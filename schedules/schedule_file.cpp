@@ -37,21 +37,6 @@ bool TimeRefused(std::string_view text, int highest) {
     return value < 0 || value > highest;
 }
 
-bool ParseEntries(const std::vector<std::string_view>& lines, std::size_t count,
-                  std::vector<ScheduleEntry>& entries, MsgFileList& msgFiles) {
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t first = kHeadLineCount + k * kEntryLineCount;
-        const ScheduleEntry entry =
-            MakeScheduleEntry(lines[first], NumericValue(lines[first + 1]), lines[first + 2]);
-        // A 27th different file would not fit the editor's list nor the panel's block.
-        if (!AddDistinctMsgFile(msgFiles, entry.MsgFile)) {
-            return false;
-        }
-        entries.push_back(entry);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string FixedWidth(std::string_view text, std::size_t width) {
@@ -129,35 +114,57 @@ bool ReadSchFile(const QString& path, Schedule& schedule, MsgFileList& msgFiles,
     // One byte more than the cap tells a file at the cap from a larger one.
     const std::optional<std::string> bytes = ReadContentFileHead(
         path, std::numeric_limits<std::size_t>::max(), kMaxSchFileBytes + 1, error);
-    return bytes && bytes->size() <= kMaxSchFileBytes &&
-           ParseSchFileText(*bytes, schedule, msgFiles);
+    return bytes && ParseSchFileText(*bytes, schedule, msgFiles);
 }
 
-bool ParseSchFileText(std::string_view bytes, Schedule& schedule, MsgFileList& msgFiles) {
+std::optional<SchFileLines> SplitSchFile(std::string_view bytes) {
     if (std::int64_t(bytes.size()) < kMinContentFileBytes || bytes.size() > kMaxSchFileBytes) {
-        return false;
+        return std::nullopt;
     }
     const std::vector<std::string_view> lines = SplitLines(bytes);
     if (lines.size() < kHeadLineCount || TrimBlanks(lines[0]) != kSchFileHeader) {
+        return std::nullopt;
+    }
+    SchFileLines file;
+    file.weekIndex = HeaderNumber(lines[1]);
+    file.hour = HeaderValue(lines[2]);
+    file.minute = HeaderValue(lines[3]);
+    file.rows = HeaderNumber(lines[4]);
+    file.columns = HeaderNumber(lines[5]);
+    const int count = HeaderNumber(lines[6]);
+    if (file.weekIndex < 0 || file.weekIndex > 7 || count < 1 || count > kMaxFileEntries) {
+        return std::nullopt;
+    }
+    if (lines.size() < kHeadLineCount + std::size_t(count) * kEntryLineCount) {
+        return std::nullopt;  // the file ends before the last entry's lines
+    }
+    for (std::size_t first = kHeadLineCount; file.entries.size() < std::size_t(count);
+         first += kEntryLineCount) {
+        file.entries.push_back({lines[first], lines[first + 1], lines[first + 2]});
+    }
+    return file;
+}
+
+bool ParseSchFileText(std::string_view bytes, Schedule& schedule, MsgFileList& msgFiles) {
+    const std::optional<SchFileLines> file = SplitSchFile(bytes);
+    if (!file || file->rows == 0 || file->columns == 0) {
         return false;
     }
     Schedule read;
-    read.WeekIndex = HeaderNumber(lines[1]);
-    read.HourText = HeaderValue(lines[2]);
-    read.MinuteText = HeaderValue(lines[3]);
-    read.Rows = HeaderNumber(lines[4]);
-    read.Columns = HeaderNumber(lines[5]);
-    const int count = HeaderNumber(lines[6]);
-    if (read.WeekIndex < 0 || read.WeekIndex > 7 || read.Rows == 0 || read.Columns == 0 ||
-        count < 1 || count > kMaxFileEntries) {
-        return false;
-    }
-    if (lines.size() < kHeadLineCount + std::size_t(count) * kEntryLineCount) {
-        return false;  // the file ends before the last entry's lines
-    }
+    read.WeekIndex = file->weekIndex;
+    read.HourText = file->hour;
+    read.MinuteText = file->minute;
+    read.Rows = file->rows;
+    read.Columns = file->columns;
     MsgFileList readFiles;
-    if (!ParseEntries(lines, std::size_t(count), read.Entries, readFiles)) {
-        return false;
+    for (const SchFileLines::Entry& lines : file->entries) {
+        const ScheduleEntry entry =
+            MakeScheduleEntry(lines.path, NumericValue(lines.delay), lines.feature);
+        // A 27th different file would not fit the editor's list nor the panel's block.
+        if (!AddDistinctMsgFile(readFiles, entry.MsgFile)) {
+            return false;
+        }
+        read.Entries.push_back(entry);
     }
     schedule = std::move(read);
     msgFiles = std::move(readFiles);

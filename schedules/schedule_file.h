@@ -73,6 +73,29 @@ std::string SchFileText(const Schedule& schedule);
 // The time check is the caller's (SeqTableText).
 FileError WriteSchFile(const Schedule& schedule, const QString& path);
 
+// A schedule file's bytes read as its layout: the numbers after the first "="
+// of the Week, Row and Col lines, the texts after it of the Hour and Min lines
+// (unchanged), and the three lines of each entry. The editor and the download
+// each read the times and entries their own way.
+struct SchFileLines {
+    std::int16_t weekIndex = 0;
+    std::string_view hour;
+    std::string_view minute;
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    struct Entry {
+        std::string_view path;
+        std::string_view delay;
+        std::string_view feature;
+    };
+    std::vector<Entry> entries;  // into the bytes
+};
+
+// Nothing for fewer than 30 or more than 64 KiB, a wrong header, a weekday
+// index outside 0 to 7, an entry count outside 1 to 32, or a file that ends
+// before the last entry's lines. Rows and columns are the readers' to check.
+std::optional<SchFileLines> SplitSchFile(std::string_view bytes);
+
 // Reads the whole file. On success `schedule` and `msgFiles` are replaced; on
 // failure both are left as they were. False for a short or large file, a wrong
 // header, a file that ends early, a weekday index outside 0 to 7, rows or

@@ -85,46 +85,26 @@ std::optional<int> MsgFilePosition(std::vector<std::string>& msgFiles, std::stri
     return int(msgFiles.size() - 1);
 }
 
-// The file's lines 1 to 7, then 3 per entry.
-constexpr std::size_t kHeadLines = 7;
-constexpr std::size_t kEntryLines = 3;
-
 PlanReading ReadPlan(std::string_view bytes) {
     PlanReading reading;
-    if (bytes.size() < std::size_t(kMinContentFileBytes) || bytes.size() > kMaxSchFileBytes) {
-        return reading;
-    }
-    const std::vector<std::string_view> lines = SplitLines(bytes);
-    if (lines.size() < kHeadLines || TrimBlanks(lines[0]) != kSchFileHeader) {
+    const std::optional<SchFileLines> file = SplitSchFile(bytes);
+    // A negative dimension fits no panel either: its pages would be "sent" with no line.
+    if (!file || file->rows < 1 || file->columns < 1) {
         return reading;
     }
     SchedulePlan plan;
-    const std::int16_t weekIndex = HeaderNumber(lines[1]);
-    const std::int16_t entries = HeaderNumber(lines[6]);
-    plan.rows = HeaderNumber(lines[4]);
-    plan.columns = HeaderNumber(lines[5]);
-    // A negative dimension fits no panel either: its pages would be "sent" with no line.
-    if (weekIndex < 0 || weekIndex > 7 || entries < 1 || entries > kMaxFileEntries ||
-        plan.rows < 1 || plan.columns < 1) {
-        return reading;
-    }
-    plan.week = weekIndex == 0 ? '*' : char('0' + weekIndex - 1);
-    plan.hour = ScheduleTimeDigits(HeaderValue(lines[2]));
-    plan.minute = ScheduleTimeDigits(HeaderValue(lines[3]));
-    for (std::size_t k = 0; k < std::size_t(entries); ++k) {
-        const std::size_t at = kHeadLines + k * kEntryLines;
-        if (at >= lines.size()) {
-            return reading;
-        }
-        const std::optional<int> file = MsgFilePosition(plan.msgFiles, lines[at]);
-        if (!file) {
+    plan.week = file->weekIndex == 0 ? '*' : char('0' + file->weekIndex - 1);
+    plan.hour = ScheduleTimeDigits(file->hour);
+    plan.minute = ScheduleTimeDigits(file->minute);
+    plan.rows = file->rows;
+    plan.columns = file->columns;
+    for (const SchFileLines::Entry& entry : file->entries) {
+        const std::optional<int> position = MsgFilePosition(plan.msgFiles, entry.path);
+        if (!position) {
             reading.tooManyFiles = true;
             return reading;
         }
-        if (at + 2 >= lines.size()) {
-            return reading;
-        }
-        plan.items.push_back({*file, NumericValue(lines[at + 1]), FeatureLetter(lines[at + 2])});
+        plan.items.push_back({*position, NumericValue(entry.delay), FeatureLetter(entry.feature)});
     }
     reading.plan = std::move(plan);
     return reading;

@@ -64,9 +64,8 @@ struct SchedulePlan {
     std::vector<Item> items;  // one per entry, at most 32
 };
 
-// Nothing for a file whose header is wrong, that ends before a line it needs,
-// has an entry count outside 1 to 32, rows or columns of 0, or more than 26
-// different message files.
+// Nothing for a file that SplitSchFile refuses, with rows or columns below 1,
+// or with more than 26 different message files.
 std::optional<SchedulePlan> ReadSchedulePlan(std::string_view bytes);
 
 // The frame: address, "<T" letter ">", week, hour, minute, the items of the
