@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
@@ -430,6 +431,14 @@ void frmSchedule::CloseEditor() {
 }
 
 void frmSchedule::reject() { onButExitClicked(); }
+
+void frmSchedule::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmSchedule::closeEvent(QCloseEvent* event) {
     if (m_closing) {

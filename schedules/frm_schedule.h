@@ -79,6 +79,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter in a field or the table would click the dialog's default button
+    // (New, which empties the schedule unasked); a focused button keeps its Enter.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void onButNewClicked();

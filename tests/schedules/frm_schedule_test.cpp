@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "core/frm_main.h"
@@ -823,6 +824,43 @@ TEST_F(FrmScheduleTest, ChangingTheStartMomentAsksAtExit) {
     Click(editor->butExit);
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"File not saved. Save it now?"});
     EXPECT_TRUE(editor->isVisible());
+}
+
+// Enter after typing the hour must not reach a default button: New would
+// empty the schedule without asking.
+TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
+    NewSchedule();
+    AddEntry("a.msg");
+    m_prompts.clear();
+    int dialogsShown = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&dialogsShown] {
+        if (QWidget* dialog = QApplication::activeModalWidget();
+            dialog != nullptr && qobject_cast<frmSchedule*>(dialog) == nullptr) {
+            ++dialogsShown;
+            dialog->close();
+        }
+    });
+    closer.start();
+    for (QWidget* control :
+         {static_cast<QWidget*>(editor->txtHour), static_cast<QWidget*>(editor->txtMin),
+          static_cast<QWidget*>(editor->comboWeek), static_cast<QWidget*>(editor->GridSeqTable)}) {
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(dialogsShown, 0) << control->objectName().toStdString();
+        EXPECT_EQ(editor->CurrentSchedule().Entries.size(), 1u);
+    }
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_TRUE(m_prompts.fileDialogs().empty());
+
+    // A button with the focus still takes Enter.
+    editor->butClear->setFocus();
+    QTest::keyClick(editor->butClear, Qt::Key_Return);
+    closer.stop();
+    EXPECT_TRUE(editor->CurrentSchedule().Entries.empty());
 }
 
 enum class Operation { Send, Exit, CloseByFrame };
