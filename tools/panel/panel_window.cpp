@@ -62,14 +62,25 @@ PanelWindow::PanelWindow(const PanelState& state, const std::vector<int>& displa
     // A coarse timer may fire early, before the step has changed.
     m_stepTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_stepTimer, &QTimer::timeout, this, &PanelWindow::refresh);
+    m_scroll = scroll;
     refresh();
-    // The pictures have their size now: show them whole where the screen allows.
-    const int border = 2 * scroll->frameWidth();
-    QSize wanted = inner->sizeHint() + QSize(border, border);
+}
+
+void PanelWindow::growToContent() {
+    // The pictures and captions whole where the screen allows; once sized, the
+    // window only grows (a longer caption), never shrinks under the operator's hands.
+    const int border = 2 * m_scroll->frameWidth();
+    QSize wanted = m_scroll->widget()->sizeHint() + QSize(border, border);
     if (const QScreen* screen = this->screen()) {
         wanted = wanted.boundedTo(screen->availableSize() * 9 / 10);
     }
-    resize(wanted);
+    if (m_sized) {
+        wanted = wanted.expandedTo(size());
+    }
+    if (!m_sized || wanted != size()) {
+        resize(wanted);
+        m_sized = true;
+    }
 }
 
 void PanelWindow::onBlinkTick() {
@@ -99,6 +110,7 @@ void PanelWindow::draw(bool blinkTurned) {
         shown.drawn = true;
     }
     updateTitle();
+    growToContent();
     startStepTimer(now);
 }
 

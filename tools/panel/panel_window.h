@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -56,6 +57,7 @@ private:
     // blinkTurned: the blink phase has just changed, so blinking panels are drawn anew.
     void draw(bool blinkTurned);
     void updateTitle();
+    void growToContent();
     // Sets the step timer to the first moment a playing schedule moves on.
     void startStepTimer(std::chrono::steady_clock::time_point now);
 
@@ -65,6 +67,8 @@ private:
     BlinkPhase m_phase = BlinkPhase::On;
     QTimer m_blinkTimer;
     QTimer m_stepTimer;  // single shot, to the next step of any playing schedule
+    QScrollArea* m_scroll = nullptr;
+    bool m_sized = false;  // the first drawing has given the window its size
 };
 
 }  // namespace pavrix
