@@ -41,6 +41,17 @@ QTableWidgetItem* HeaderItem(QTableWidget& table, Qt::Orientation orientation, i
 
 QString SignPosition(int value) { return QString::fromStdString(SignPositionText(value)); }
 
+// The path as an entry keeps it: in Windows-1252 and in 100 characters. One
+// that does not fit is refused, since cut or converted it would name another file.
+std::optional<std::string> StorablePath(const QString& path) {
+    std::optional<std::string> bytes = ToCp1252(path);
+    if (!bytes || bytes->size() > kMsgFileWidth) {
+        ShowMessage(FileErrorText(FileError::PathNotValid));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 void frmSchedule::MakeCurrent(int widgetRow, int widgetColumn,
@@ -143,9 +154,8 @@ std::optional<std::string> frmSchedule::ChooseEntryFile(const QString& title, co
     if (!path) {
         return std::nullopt;
     }
-    const std::optional<std::string> bytes = ToCp1252(*path);
+    const std::optional<std::string> bytes = StorablePath(*path);
     if (!bytes) {
-        ShowMessage(FileErrorText(FileError::PathNotValid));
         return std::nullopt;
     }
     std::int16_t rows = 0;
@@ -298,9 +308,8 @@ void frmSchedule::ReplaceEntryFile(int row) {
     if (!path) {
         return;
     }
-    const std::optional<std::string> bytes = ToCp1252(*path);
+    const std::optional<std::string> bytes = StorablePath(*path);
     if (!bytes) {
-        ShowMessage(FileErrorText(FileError::PathNotValid));
         return;
     }
     m_schedule.Entries[row - 1].MsgFile = FixedWidth(*bytes, kMsgFileWidth);

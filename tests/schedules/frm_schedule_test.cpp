@@ -69,6 +69,28 @@ struct PropertyStart {
 
 const PropertyAnswer kCancel{false, QString(), QString()};
 
+// Closes, and counts, every dialog that opens over the editor while it lives:
+// a test of a step that should open none then fails instead of waiting.
+class DialogCloser {
+public:
+    DialogCloser() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* dialog = QApplication::activeModalWidget();
+                dialog != nullptr && qobject_cast<frmSchedule*>(dialog) == nullptr) {
+                ++m_closed;
+                dialog->close();
+            }
+        });
+        m_timer.start();
+    }
+    int closed() const { return m_closed; }
+
+private:
+    QTimer m_timer;
+    int m_closed = 0;
+};
+
 class FrmScheduleTest : public testing::ProgramDirTest {
 protected:
     void SetUp() override {
@@ -347,6 +369,40 @@ TEST_F(FrmScheduleTest, AddRefusesFilesThatDoNotFitAndStopsOnCancel) {
         EXPECT_TRUE(editor->MsgFiles().empty());
     }
     EXPECT_FALSE(editor->Modified());
+}
+
+// An entry keeps 100 characters of path: a longer one, cut, would name another file.
+TEST_F(FrmScheduleTest, APathLongerThanAnEntryHoldsIsRefused) {
+    NewSchedule();
+    const QString folder = m_dir.path() + '/';
+    ASSERT_LT(folder.size(), 90);
+    const auto nameOfLength = [&folder](int length) {
+        return QString(length - folder.size() - 4, QLatin1Char('m')) + ".msg";
+    };
+    const QString fits = nameOfLength(100);
+    const QString tooLong = nameOfLength(101);
+    WriteFile(fits, MsgFileBytes(2, 80));
+    WriteFile(tooLong, MsgFileBytes(2, 80));
+
+    {
+        DialogCloser closer;
+        for (QPushButton* button : {editor->butAdd, editor->butInsert}) {
+            m_prompts.clear();
+            RefusedAdd(tooLong, button);
+            EXPECT_EQ(MessageTexts(), std::vector<QString>{"Path Not Valid!"});
+            EXPECT_EQ(closer.closed(), 0) << "no Message Property dialog";
+            EXPECT_TRUE(editor->MsgFiles().empty());
+            EXPECT_EQ(editor->TableRowCount(), 2);
+        }
+    }
+    m_prompts.clear();
+    ASSERT_TRUE(AddEntry(fits)->shown);
+    EXPECT_EQ(editor->CurrentSchedule().Entries[0].MsgFile, (folder + fits).toStdString());
+
+    m_prompts.ChooseNext(Path(tooLong));
+    DoubleClickCell(1, 1);
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{"Path Not Valid!"});
+    EXPECT_EQ(editor->CurrentSchedule().Entries[0].MsgFile, (folder + fits).toStdString());
 }
 
 TEST_F(FrmScheduleTest, OneMessageFileNamedTwiceIsListedOnce) {
@@ -832,17 +888,7 @@ TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
     NewSchedule();
     AddEntry("a.msg");
     m_prompts.clear();
-    int dialogsShown = 0;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&dialogsShown] {
-        if (QWidget* dialog = QApplication::activeModalWidget();
-            dialog != nullptr && qobject_cast<frmSchedule*>(dialog) == nullptr) {
-            ++dialogsShown;
-            dialog->close();
-        }
-    });
-    closer.start();
+    DialogCloser closer;
     for (QWidget* control :
          {static_cast<QWidget*>(editor->txtHour), static_cast<QWidget*>(editor->txtMin),
           static_cast<QWidget*>(editor->comboWeek), static_cast<QWidget*>(editor->GridSeqTable)}) {
@@ -850,7 +896,7 @@ TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
         ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
-        EXPECT_EQ(dialogsShown, 0) << control->objectName().toStdString();
+        EXPECT_EQ(closer.closed(), 0) << control->objectName().toStdString();
         EXPECT_EQ(editor->CurrentSchedule().Entries.size(), 1u);
     }
     EXPECT_TRUE(m_prompts.messages().empty());
@@ -859,7 +905,6 @@ TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
     // A button with the focus still takes Enter.
     editor->butClear->setFocus();
     QTest::keyClick(editor->butClear, Qt::Key_Return);
-    closer.stop();
     EXPECT_TRUE(editor->CurrentSchedule().Entries.empty());
 }
 
