@@ -45,9 +45,6 @@ constexpr std::array<const char*, 8> kLoadWeekdays = {
 constexpr std::array<const char*, 8> kNewWeekdays = {"*",        "Sunday",  "Monday", "Tuesday",
                                                      "Wenesday", "Thurday", "Friday", "Sataruday"};
 
-// Save As keeps the chosen path in a field of this many characters.
-constexpr qsizetype kSaveAsPathWidth = 100;
-
 void ShowTranslated(const char* english) { ShowMessage(LangTranslate(QLatin1String(english))); }
 
 // Places a text field over a run of blanks of the label's caption, so that
@@ -405,7 +402,9 @@ void frmSchedule::onButSaveAsClicked() {
     if (!chosen || chosen->trimmed().isEmpty()) {
         return;
     }
-    SaveTo(chosen->left(kSaveAsPathWidth));
+    // The whole name: cut to the 100 characters of an entry's path, it would
+    // name another file, which the save would replace unasked.
+    SaveTo(*chosen);
 }
 
 void frmSchedule::onButSendClicked() {

@@ -735,18 +735,22 @@ TEST_F(FrmScheduleTest, SaveAsWritesUnderExactlyTheChosenName) {
     EXPECT_FALSE(QFile::exists(Path("weekly.Sch")));
 }
 
-TEST_F(FrmScheduleTest, SaveAsCutsTheChosenPathToOneHundredCharacters) {
+// Cut to 100 characters the name would be another file, and replace it.
+TEST_F(FrmScheduleTest, SaveAsWritesALongNameWhole) {
     NewSchedule();
     AddEntry("a.msg");
     const QString folder = m_dir.path() + '/';
     ASSERT_LT(folder.size(), 90);
     const QString name = QString(120 - folder.size(), QLatin1Char('n'));
+    const QString cut = (folder + name).left(100);
+    WriteFile(cut.mid(folder.size()), "another file");
     m_prompts.ChooseNext(folder + name);
     Click(editor->butSaveAs);
-    const QString cut = (folder + name).left(100);
-    EXPECT_EQ(editor->lblFileName->text(), cut);
-    EXPECT_TRUE(QFile::exists(cut));
-    EXPECT_FALSE(QFile::exists(folder + name));
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_EQ(editor->lblFileName->text(), folder + name);
+    EXPECT_EQ(ReadFile(name).substr(0, 30), "*** Pavrix Schedule File ***\r\n");
+    EXPECT_EQ(ReadFile(cut.mid(folder.size())), "another file");
+    EXPECT_FALSE(editor->Modified());
 }
 
 TEST_F(FrmScheduleTest, AFailedWriteIsToldAndKeepsModified) {
