@@ -242,10 +242,9 @@ Schedule frmSchedule::CurrentSchedule() const {
 
 // Files.
 
-std::optional<QString> frmSchedule::BrowseExistingFile(const QString& title,
-                                                       const QString& directory,
-                                                       const QString& fileName,
-                                                       const QString& filter, int filterIndex) {
+std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
+                                          const QString& fileName, const QString& filter,
+                                          int filterIndex) {
     const FileDialogRequest request{title, directory, fileName, filter, filterIndex};
     for (;;) {
         std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
