@@ -89,14 +89,36 @@ frmSchedule::frmSchedule(QWidget* parent)
     Label3 = Captioned<QLabel>(FrameSchTable, "Label3", kLabel3);
     txtHour = Named(new QLineEdit(Label3), "txtHour");
     txtMin = Named(new QLineEdit(Label3), "txtMin");
-    Label3->adjustSize();
-    Label3->setFixedSize(Label3->width(), std::max(Label3->height(), txtHour->sizeHint().height()));
-    PlaceOverBlanks(*Label3, *txtHour, QStringLiteral("Hour: "), 11);
-    PlaceOverBlanks(*Label3, *txtMin, QStringLiteral("Hour:            Minute: "), 10);
     for (QLineEdit* field : {txtHour, txtMin}) {
         field->setValidator(new Cp1252Validator(field));
     }
 
+    SetUpTable();
+    LayOut();
+
+    connect(butNew, &QPushButton::clicked, this, &frmSchedule::onButNewClicked);
+    connect(butOpen, &QPushButton::clicked, this, &frmSchedule::onButOpenClicked);
+    connect(butSave, &QPushButton::clicked, this, &frmSchedule::onButSaveClicked);
+    connect(butSaveAs, &QPushButton::clicked, this, &frmSchedule::onButSaveAsClicked);
+    connect(butSend, &QPushButton::clicked, this, &frmSchedule::onButSendClicked);
+    connect(butExit, &QPushButton::clicked, this, &frmSchedule::onButExitClicked);
+    connect(butAdd, &QPushButton::clicked, this, &frmSchedule::onButAddClicked);
+    connect(butInsert, &QPushButton::clicked, this, &frmSchedule::onButInsertClicked);
+    connect(butDelete, &QPushButton::clicked, this, &frmSchedule::onButDeleteClicked);
+    connect(butClear, &QPushButton::clicked, this, &frmSchedule::onButClearClicked);
+    connect(GridSeqTable, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { onTableClicked(row + 1, column + 1); });
+    connect(GridSeqTable, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { onTableDoubleClicked(row + 1, column + 1); });
+    // The start moment is part of the schedule: a change of it by the operator
+    // is asked about at Send and Exit like a change of the entries.
+    connect(txtHour, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    connect(txtMin, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    connect(comboWeek, &QComboBox::activated, this, [this] { m_modified = true; });
+    Load();
+}
+
+void frmSchedule::SetUpTable() {
     GridSeqTable->setColumnCount(3);
     GridSeqTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridSeqTable->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -115,6 +137,13 @@ frmSchedule::frmSchedule(QWidget* parent)
     rowHeadings->setSectionsClickable(false);
     GridSeqTable->horizontalHeader()->setSectionsClickable(false);
     GridSeqTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void frmSchedule::LayOut() {
+    Label3->adjustSize();
+    Label3->setFixedSize(Label3->width(), std::max(Label3->height(), txtHour->sizeHint().height()));
+    PlaceOverBlanks(*Label3, *txtHour, QStringLiteral("Hour: "), 11);
+    PlaceOverBlanks(*Label3, *txtMin, QStringLiteral("Hour:            Minute: "), 10);
 
     auto* dimension = new QGridLayout(FrameDimension);
     dimension->addWidget(labelRow, 0, 0);
@@ -152,27 +181,6 @@ frmSchedule::frmSchedule(QWidget* parent)
     layout->addLayout(files);
     layout->addWidget(FrameSchTable);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(butNew, &QPushButton::clicked, this, &frmSchedule::onButNewClicked);
-    connect(butOpen, &QPushButton::clicked, this, &frmSchedule::onButOpenClicked);
-    connect(butSave, &QPushButton::clicked, this, &frmSchedule::onButSaveClicked);
-    connect(butSaveAs, &QPushButton::clicked, this, &frmSchedule::onButSaveAsClicked);
-    connect(butSend, &QPushButton::clicked, this, &frmSchedule::onButSendClicked);
-    connect(butExit, &QPushButton::clicked, this, &frmSchedule::onButExitClicked);
-    connect(butAdd, &QPushButton::clicked, this, &frmSchedule::onButAddClicked);
-    connect(butInsert, &QPushButton::clicked, this, &frmSchedule::onButInsertClicked);
-    connect(butDelete, &QPushButton::clicked, this, &frmSchedule::onButDeleteClicked);
-    connect(butClear, &QPushButton::clicked, this, &frmSchedule::onButClearClicked);
-    connect(GridSeqTable, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { onTableClicked(row + 1, column + 1); });
-    connect(GridSeqTable, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int column) { onTableDoubleClicked(row + 1, column + 1); });
-    // The start moment is part of the schedule: a change of it by the operator
-    // is asked about at Send and Exit like a change of the entries.
-    connect(txtHour, &QLineEdit::textEdited, this, [this] { m_modified = true; });
-    connect(txtMin, &QLineEdit::textEdited, this, [this] { m_modified = true; });
-    connect(comboWeek, &QComboBox::activated, this, [this] { m_modified = true; });
-    Load();
 }
 
 void frmSchedule::Load() {
@@ -189,8 +197,19 @@ void frmSchedule::Load() {
     SetTableCell(0, 3, QStringLiteral("Feature"));
     SetTableCell(1, 0, QString());
     SelectTableRow(1);
-    // Room for the headings, ten entry rows and the scroll bar, so that one
-    // step of the scroll bar is one entry row.
+    FitTableToTenRows();
+
+    m_modified = false;
+    SetScheduleControlsEnabled(false);
+    FillWeekList(false);
+    if (LanguageOn) {
+        LangApplyFrmSchedule(*this);
+    }
+}
+
+// Room for the headings, ten entry rows and the scroll bar, so that one step
+// of the scroll bar is one entry row.
+void frmSchedule::FitTableToTenRows() {
     const int frame = 2 * GridSeqTable->frameWidth();
     int width =
         frame + Px(kColumnTwips[0]) +
@@ -201,26 +220,13 @@ void frmSchedule::Load() {
     GridSeqTable->setFixedSize(width, frame +
                                           GridSeqTable->horizontalHeader()->sizeHint().height() +
                                           kVisibleEntryRows * kRowHeight);
-
-    m_modified = false;
-    for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
-                             static_cast<QWidget*>(butAdd), static_cast<QWidget*>(butInsert),
-                             static_cast<QWidget*>(butClear), static_cast<QWidget*>(butDelete),
-                             static_cast<QWidget*>(GridSeqTable)}) {
-        control->setEnabled(false);
-    }
-    FillWeekList(false);
-    if (LanguageOn) {
-        LangApplyFrmSchedule(*this);
-    }
 }
 
-void frmSchedule::EnableScheduleControls() {
-    for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
-                             static_cast<QWidget*>(butAdd), static_cast<QWidget*>(butInsert),
-                             static_cast<QWidget*>(butClear), static_cast<QWidget*>(butDelete),
-                             static_cast<QWidget*>(GridSeqTable)}) {
-        control->setEnabled(true);
+void frmSchedule::SetScheduleControlsEnabled(bool enabled) {
+    const QList<QWidget*> controls = {butSave,  butSaveAs, butAdd,      butInsert,
+                                      butClear, butDelete, GridSeqTable};
+    for (QWidget* control : controls) {
+        control->setEnabled(enabled);
     }
 }
 
@@ -349,7 +355,7 @@ void frmSchedule::onButNewClicked() {
     lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.SCH")));
     Clear();
     m_modified = false;
-    EnableScheduleControls();
+    SetScheduleControlsEnabled(true);
     FillWeekList(true);
     txtHour->setText(QStringLiteral("**"));
     txtMin->setText(QStringLiteral("**"));
@@ -376,7 +382,7 @@ void frmSchedule::onButOpenClicked() {
     lblFileName->setText(*path);
     lblRow->setText(QString::fromStdString(SignPositionText(m_schedule.Rows)));
     lblCol->setText(QString::fromStdString(SignPositionText(m_schedule.Columns)));
-    EnableScheduleControls();
+    SetScheduleControlsEnabled(true);
     m_modified = false;
     RefreshSeqTable();
     SelectTableRow(1);

@@ -113,7 +113,10 @@ private:
         Failed,   // the file could not be written; the error was shown
     };
 
+    void SetUpTable();
+    void LayOut();
     void Load();
+    void FitTableToTenRows();
     QString CombinedFilter() const;
     SaveOutcome WriteSchedule(const QString& path, std::int16_t rows, std::int16_t columns);
     // Save and Save As: Modified is cleared unless the write itself failed.
@@ -121,7 +124,8 @@ private:
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);
-    void EnableScheduleControls();
+    // Save, Save As, the entry buttons and the table: off until New or Open.
+    void SetScheduleControlsEnabled(bool enabled);
     void FillWeekList(bool afterNew);
     void ShowOpenError(FileError error);
     void Clear();
