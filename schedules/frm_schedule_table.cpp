@@ -1,5 +1,4 @@
 // The sequence table of the Schedule editor and the entry buttons.
-#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidgetItem>
