@@ -912,7 +912,7 @@ TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
     EXPECT_TRUE(editor->CurrentSchedule().Entries.empty());
 }
 
-enum class Operation { Send, Exit, CloseByFrame };
+enum class Operation { Send, Exit, CloseByFrame, Escape };
 
 struct PromptCase {
     Operation operation;
@@ -958,6 +958,9 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
         case Operation::CloseByFrame:
             editor->close();
             break;
+        case Operation::Escape:
+            QTest::keyClick(editor->txtHour, Qt::Key_Escape);
+            break;
     }
 
     ASSERT_FALSE(m_prompts.messages().empty());
@@ -1000,7 +1003,9 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{
             Operation::Exit, PromptAnswer::Yes, true, {"Empty schedule is not allowed!"}, false},
         PromptCase{Operation::CloseByFrame, PromptAnswer::Cancel, false, {}, false},
-        PromptCase{Operation::CloseByFrame, PromptAnswer::No, true, {}, true}));
+        PromptCase{Operation::CloseByFrame, PromptAnswer::No, true, {}, true},
+        PromptCase{Operation::Escape, PromptAnswer::Cancel, false, {}, false},
+        PromptCase{Operation::Escape, PromptAnswer::Yes, false, {}, true}));
 
 TEST_F(FrmScheduleTest, SendRightAfterLoadOpensTheDialogWithoutAFile) {
     bool shown = false;
