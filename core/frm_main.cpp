@@ -23,8 +23,6 @@ constexpr int kDesignedClientWidth = 4935;
 constexpr int kDesignedClientHeight = 1470;
 constexpr int kWidenedOuterWidth = 9000;
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& caption,
                         const QString& toolTip, QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(parent);

@@ -3,9 +3,9 @@
 
 #include <array>
 
-namespace pavrix {
+#include "platform/twips.h"
 
-inline constexpr int kTwipsPerPixel = 15;
+namespace pavrix {
 
 struct TwipSpan {
     float left = 0;

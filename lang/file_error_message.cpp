@@ -1,5 +1,7 @@
 #include "lang/file_error_message.h"
 
+#include <QFileInfo>
+
 #include "lang/lang_file.h"
 #include "platform/prompts.h"
 
@@ -27,6 +29,29 @@ bool ShowFileError(FileError error) {
     }
     ShowMessage(text);
     return true;
+}
+
+void ShowWriteFailure(FileError error, const QString& path) {
+    if (!ShowFileError(error)) {
+        ShowMessage(LangTranslate(QStringLiteral("Cannot write the file")) + ' ' + path + '!',
+                    QString(), PromptIcon::Warning);
+    }
+}
+
+std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
+                                          const QString& fileName, const QString& filter,
+                                          int filterIndex) {
+    const FileDialogRequest request{title, directory, fileName, filter, filterIndex};
+    for (;;) {
+        std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        if (QFileInfo(*chosen).isFile()) {
+            return chosen;
+        }
+        ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
+    }
 }
 
 }  // namespace pavrix

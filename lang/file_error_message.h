@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "platform/file_errors.h"
 
@@ -13,5 +14,16 @@ QString FileErrorText(FileError error);
 
 // Shows the message of the error; false, with nothing shown, for an error that has none.
 bool ShowFileError(FileError error);
+
+// A save that did not happen is always told, so that nobody trusts the file:
+// the message of the error, or "Cannot write the file <path>!" for one without.
+void ShowWriteFailure(FileError error, const QString& path);
+
+// The open-file dialog, shown again after "File not found!" until the chosen
+// path names an existing file; nothing when it is cancelled. Every editor
+// opens its files through it.
+std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
+                                          const QString& fileName, const QString& filter,
+                                          int filterIndex);
 
 }  // namespace pavrix

@@ -1,7 +1,6 @@
 #include "pages/frm_msg_editor.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -231,22 +230,12 @@ void frmMsgEditor::SetFileName(const QString& path) {
 std::optional<QString> frmMsgEditor::ShowOpenMsgDialog(const QString& title,
                                                        const QString& directory,
                                                        const QString& fileName, int filterIndex) {
-    const FileDialogRequest request{
+    return BrowseExistingFile(
         title, directory, fileName,
         QStringLiteral("All|*.*|") + LangTranslate(QStringLiteral("Message File")) +
             QStringLiteral("(*.msg)|*.msg|") + LangTranslate(QStringLiteral("Schedule File")) +
             QStringLiteral("(*.sch)|*.sch"),
-        filterIndex};
-    for (;;) {
-        std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
-        if (!chosen) {
-            return std::nullopt;
-        }
-        if (QFileInfo(*chosen).isFile()) {
-            return chosen;
-        }
-        ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
-    }
+        filterIndex);
 }
 
 bool frmMsgEditor::WritePage(const QString& path) {
@@ -254,11 +243,7 @@ bool frmMsgEditor::WritePage(const QString& path) {
     if (error == FileError::None) {
         return true;
     }
-    // A save that did not happen is always said, so that nobody trusts the file.
-    if (!ShowFileError(error)) {
-        ShowMessage(LangTranslate(QStringLiteral("Cannot write the file")) + ' ' + path + '!',
-                    QString(), PromptIcon::Warning);
-    }
+    ShowWriteFailure(error, path);
     return false;
 }
 

@@ -1,7 +1,6 @@
 #include "schedules/frm_schedule.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +21,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/twips.h"
 #include "schedules/frm_send_sch.h"
 
 namespace pavrix {
@@ -31,8 +31,6 @@ bool DoubleClickMark = false;
 namespace {
 
 constexpr int kRowHeight = 20;
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 // Column 0 is the vertical header; columns 1 to 3 are the widget's columns.
 constexpr std::array<int, 4> kColumnTwips = {500, 3500, 700, 1000};
@@ -248,22 +246,6 @@ Schedule frmSchedule::CurrentSchedule() const {
 
 // Files.
 
-std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
-                                          const QString& fileName, const QString& filter,
-                                          int filterIndex) {
-    const FileDialogRequest request{title, directory, fileName, filter, filterIndex};
-    for (;;) {
-        std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
-        if (!chosen) {
-            return std::nullopt;
-        }
-        if (QFileInfo(*chosen).isFile()) {
-            return chosen;
-        }
-        ShowMessage(LangTranslate(QStringLiteral("File not found")) + '!');
-    }
-}
-
 QString frmSchedule::CombinedFilter() const {
     return LangTranslate(QStringLiteral("Message File")) + QStringLiteral("(*.msg)|*.msg|") +
            LangTranslate(QStringLiteral("Schedule File")) + QStringLiteral("(*.sch)|*.sch|All|*.*");
@@ -282,11 +264,7 @@ frmSchedule::SaveOutcome frmSchedule::WriteSchedule(const QString& path, std::in
     if (error == FileError::None) {
         return SaveOutcome::Written;
     }
-    // A save that did not happen is always said, so that nobody trusts the file.
-    if (!ShowFileError(error)) {
-        ShowMessage(LangTranslate(QStringLiteral("Cannot write the file")) + ' ' + path + '!',
-                    QString(), PromptIcon::Warning);
-    }
+    ShowWriteFailure(error, path);
     return SaveOutcome::Failed;
 }
 

@@ -20,13 +20,6 @@ namespace pavrix {
 // Set by a double-click in the table; false when an editor opens.
 extern bool DoubleClickMark;
 
-// The open-file dialog, shown again after "File not found!" until the chosen
-// path names an existing file; nothing when it is cancelled. For every editor
-// that opens a file, not only this one.
-std::optional<QString> BrowseExistingFile(const QString& title, const QString& directory,
-                                          const QString& fileName, const QString& filter,
-                                          int filterIndex);
-
 class frmSchedule : public QDialog {
     Q_OBJECT
 public:
