@@ -31,6 +31,11 @@ bool ShowFileError(FileError error) {
     return true;
 }
 
+PromptAnswer AskToSaveChanges() {
+    return ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
+                                   QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
+}
+
 void ShowWriteFailure(FileError error, const QString& path) {
     if (!ShowFileError(error)) {
         ShowMessage(LangTranslate(QStringLiteral("Cannot write the file")) + ' ' + path + '!',

@@ -1,11 +1,13 @@
-// File-system errors of the open, save and browse operations as the operator
-// is told of them, in the second language when it is on.
+// What the editors and send dialogs tell the operator about files: the
+// file-system errors, the save question, a save that failed; the open-file
+// loop. In the second language when it is on.
 #pragma once
 
 #include <QString>
 #include <optional>
 
 #include "platform/file_errors.h"
+#include "platform/prompts.h"
 
 namespace pavrix {
 
@@ -14,6 +16,10 @@ QString FileErrorText(FileError error);
 
 // Shows the message of the error; false, with nothing shown, for an error that has none.
 bool ShowFileError(FileError error);
+
+// The editors' question before unsaved changes would be lost: "File not
+// saved. Save it now?" with Yes, No and Cancel.
+PromptAnswer AskToSaveChanges();
 
 // A save that did not happen is always told, so that nobody trusts the file:
 // the message of the error, or "Cannot write the file <path>!" for one without.

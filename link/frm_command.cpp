@@ -1,6 +1,5 @@
 #include "link/frm_command.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -69,25 +68,11 @@ void frmCommand::Load() {
 }
 
 void frmCommand::DisableCommandControls() {
-    for (QWidget* control : {static_cast<QWidget*>(butSend), static_cast<QWidget*>(butDone),
-                             static_cast<QWidget*>(ComboID), static_cast<QWidget*>(ListCommand)}) {
-        control->setEnabled(false);
-    }
-    if (!m_waitCursor) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_waitCursor = true;
-    }
+    m_busyControls.Disable({butSend, butDone, ComboID, ListCommand});
 }
 
 void frmCommand::EnableCommandControls() {
-    for (QWidget* control : {static_cast<QWidget*>(butSend), static_cast<QWidget*>(butDone),
-                             static_cast<QWidget*>(ComboID), static_cast<QWidget*>(ListCommand)}) {
-        control->setEnabled(true);
-    }
-    if (m_waitCursor) {
-        QApplication::restoreOverrideCursor();
-        m_waitCursor = false;
-    }
+    m_busyControls.Enable({butSend, butDone, ComboID, ListCommand});
 }
 
 void frmCommand::onButSendClicked() {

@@ -10,6 +10,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+#include "link/qt_busy_controls.h"
 #include "link/transfer_timer.h"
 
 namespace pavrix {
@@ -44,7 +45,7 @@ private:
     void Load();
     void Send();
 
-    bool m_waitCursor = false;
+    BusyControls m_busyControls;
     bool m_busy = false;  // a Send is running; it cannot start again or close the dialog
 };
 

@@ -251,10 +251,7 @@ bool frmMsgEditor::SavePrompt() {
     if (!m_modified) {
         return true;
     }
-    const PromptAnswer answer =
-        ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
-                                QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
-    switch (answer) {
+    switch (AskToSaveChanges()) {
         case PromptAnswer::Yes:
             // The operation goes on only when the changes are safe on disk.
             return WritePage(m_fileName);

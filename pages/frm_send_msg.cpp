@@ -1,6 +1,5 @@
 #include "pages/frm_send_msg.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -108,24 +107,10 @@ QList<QWidget*> frmSendMsg::TransferControls() const {
     return {butSend, butDone, butBrowse, ComboID, txtPage};
 }
 
-void frmSendMsg::DisableSendMsgControls() {
-    for (QWidget* control : TransferControls()) {
-        control->setEnabled(false);
-    }
-    if (!m_waitCursor) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_waitCursor = true;
-    }
-}
+void frmSendMsg::DisableSendMsgControls() { m_busyControls.Disable(TransferControls()); }
 
 void frmSendMsg::EnableSendMsgControls() {
-    for (QWidget* control : TransferControls()) {
-        control->setEnabled(true);
-    }
-    if (m_waitCursor) {
-        QApplication::restoreOverrideCursor();
-        m_waitCursor = false;
-    }
+    m_busyControls.Enable(TransferControls());
     lblSendStatus->clear();
 }
 

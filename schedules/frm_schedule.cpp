@@ -284,10 +284,7 @@ bool frmSchedule::SavePrompt(const char* emptyMessage) {
     if (!m_modified) {
         return true;
     }
-    const PromptAnswer answer =
-        ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
-                                QString(), PromptIcon::Question, PromptButtons::YesNoCancel);
-    switch (answer) {
+    switch (AskToSaveChanges()) {
         case PromptAnswer::Yes:
             if (m_schedule.Entries.empty()) {
                 ShowTranslated(emptyMessage);

@@ -1,6 +1,5 @@
 #include "schedules/frm_send_sch.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -113,25 +112,11 @@ QList<QWidget*> frmSendSch::TransferControls() const {
     return {butSend, butDone, ComboSchID, butBrowse};
 }
 
-void frmSendSch::DisableSendSchControls() {
-    for (QWidget* control : TransferControls()) {
-        control->setEnabled(false);
-    }
-    if (!m_waitCursor) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_waitCursor = true;
-    }
-}
+void frmSendSch::DisableSendSchControls() { m_busyControls.Disable(TransferControls()); }
 
 void frmSendSch::RestoreSendSchControls() {
-    for (QWidget* control : TransferControls()) {
-        control->setEnabled(true);
-    }
+    m_busyControls.Enable(TransferControls());
     lblSendStatus->clear();
-    if (m_waitCursor) {
-        QApplication::restoreOverrideCursor();
-        m_waitCursor = false;
-    }
 }
 
 void frmSendSch::onButBrowseClicked() {

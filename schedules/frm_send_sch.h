@@ -11,6 +11,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
+#include "link/qt_busy_controls.h"
 #include "link/transfer_timer.h"
 
 namespace pavrix {
@@ -63,7 +64,7 @@ private:
     // The controls that a transfer disables; txtSchNo is not one of them.
     QList<QWidget*> TransferControls() const;
 
-    bool m_waitCursor = false;
+    BusyControls m_busyControls;
     bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
     QString m_browseName;  // what the file dialog held last; a cancel keeps it
 };
