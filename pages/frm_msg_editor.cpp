@@ -30,7 +30,7 @@ constexpr int kPanelWidth = 820;
 }  // namespace
 
 frmMsgEditor::frmMsgEditor(QWidget* parent)
-    : QDialog(parent),
+    : EnterlessDialog(parent),
       frameFileFunction(
           Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFileFunction")),
       butNew(Captioned<QPushButton>(frameFileFunction, "butNew", "New")),

@@ -15,12 +15,13 @@
 
 #include "pages/message_file.h"
 #include "pages/qt_msg_line_area.h"
+#include "platform/qt_enterless_dialog.h"
 
 class QKeyEvent;
 
 namespace pavrix {
 
-class frmMsgEditor : public QDialog {
+class frmMsgEditor : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmMsgEditor(QWidget* parent = nullptr);

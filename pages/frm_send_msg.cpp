@@ -26,7 +26,7 @@
 namespace pavrix {
 
 frmSendMsg::frmSendMsg(QWidget* parent)
-    : QDialog(parent),
+    : EnterlessDialog(parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFile")),
       lblFileName(Captioned<QLabel>(frameFile, "lblFileName", "")),
       LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),

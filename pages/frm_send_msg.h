@@ -12,10 +12,11 @@
 
 #include "link/qt_busy_controls.h"
 #include "link/transfer_timer.h"
+#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
-class frmSendMsg : public QDialog {
+class frmSendMsg : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmSendMsg(QWidget* parent = nullptr);

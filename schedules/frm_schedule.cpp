@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
@@ -58,7 +57,7 @@ void PlaceOverBlanks(QLabel& label, QLineEdit& field, const QString& before, int
 }  // namespace
 
 frmSchedule::frmSchedule(QWidget* parent)
-    : QDialog(parent),
+    : EnterlessDialog(parent),
       FrameDimension(Named(new QGroupBox(QStringLiteral("Dimension"), this), "FrameDimension")),
       labelRow(Captioned<QLabel>(FrameDimension, "labelRow", "Row :")),
       lblRow(Captioned<QLabel>(FrameDimension, "lblRow", "")),
@@ -410,14 +409,6 @@ void frmSchedule::CloseEditor() {
 }
 
 void frmSchedule::reject() { onButExitClicked(); }
-
-void frmSchedule::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void frmSchedule::closeEvent(QCloseEvent* event) {
     if (m_closing) {

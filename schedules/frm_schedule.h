@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/prompts.h"
+#include "platform/qt_enterless_dialog.h"
 #include "schedules/schedule_file.h"
 
 namespace pavrix {
@@ -20,7 +21,7 @@ namespace pavrix {
 // Set by a double-click in the table; false when an editor opens.
 extern bool DoubleClickMark;
 
-class frmSchedule : public QDialog {
+class frmSchedule : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmSchedule(QWidget* parent = nullptr);
@@ -79,9 +80,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Enter in a field or the table would click the dialog's default button
-    // (New, which empties the schedule unasked); a focused button keeps its Enter.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void onButNewClicked();

@@ -27,7 +27,7 @@
 namespace pavrix {
 
 frmSendSch::frmSendSch(QWidget* parent)
-    : QDialog(parent),
+    : EnterlessDialog(parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Schedule File"), this), "frameFile")),
       lblSchFileName(Captioned<QLabel>(frameFile, "lblSchFileName", "")),
       LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),

@@ -13,10 +13,11 @@
 
 #include "link/qt_busy_controls.h"
 #include "link/transfer_timer.h"
+#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
-class frmSendSch : public QDialog {
+class frmSendSch : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmSendSch(QWidget* parent = nullptr);

@@ -140,6 +140,17 @@ TEST_F(FrmSendMsgTest, OpensWithTheDisplaysAndPageOne) {
 // Each step removes the fault that stopped the previous one, so the checks
 // show their order. The serial port of these steps does not exist: a check
 // that came after opening it would say so instead.
+// Enter after typing the page clicks no default button (it was Browse).
+TEST_F(FrmSendMsgTest, EnterInThePageClicksNoButton) {
+    const auto dialog = OpenDialog(m_page);
+    dialog->txtPage->setFocus();
+    QTest::keyClick(dialog->txtPage, Qt::Key_Return);
+    QTest::keyClick(dialog->txtPage, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(m_prompts.fileDialogs().empty());
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(FrmSendMsgTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
     LinkSettings.SendMode = "RS232";
     SetSerialDevice(Path(QStringLiteral("absent")));

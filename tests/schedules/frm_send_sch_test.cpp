@@ -196,6 +196,17 @@ TEST_F(FrmSendSchTest, OpensWithTheDisplaysAndScheduleA) {
 // Each step removes the fault that stopped the previous one, so the checks
 // show their order. The serial port does not exist: a check that came after
 // opening it would say so instead.
+// Enter after typing the letter clicks no default button (it was Browse).
+TEST_F(FrmSendSchTest, EnterInTheScheduleNumberClicksNoButton) {
+    const auto dialog = OpenDialog(m_schedule);
+    dialog->txtSchNo->setFocus();
+    QTest::keyClick(dialog->txtSchNo, Qt::Key_Return);
+    QTest::keyClick(dialog->txtSchNo, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(m_prompts.fileDialogs().empty());
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(FrmSendSchTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
     LinkSettings.SendMode = "RS232";
     SetSerialDevice(Path(QStringLiteral("absent")));
