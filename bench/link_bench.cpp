@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
 #include "link/commands.h"
@@ -95,9 +96,7 @@ BENCHMARK(SpinningWait)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Five polls of a silent panel with the real 100 ms timer: 5 x (1.1 s + 0.3 s).
 void SilentPanelFiveAttempts(benchmark::State& state) {
-    pavrix::testing::PanelProcess panel(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/pavrix-panel"),
-        {"--tcp", "0", "--silent"}, 10000);
+    const pavrix::bench::BenchPanel panel({"--silent"});
     if (!panel.ready()) {
         state.SkipWithError("the virtual panel did not start");
         return;
@@ -109,7 +108,7 @@ void SilentPanelFiveAttempts(benchmark::State& state) {
     pavrix::TransferTimer timer;
     pavrix::TransferLink link(port, client, timer);
     const std::string entry =
-        "ID001     2x80     Tri-Color     127.0.0.1:" + std::to_string(panel.tcpPort());
+        "ID001     2x80     Tri-Color     127.0.0.1:" + std::to_string(panel.port());
     if (link.Open(entry) != pavrix::LinkOpenResult::Opened) {
         state.SkipWithError("no connection to the virtual panel");
         return;

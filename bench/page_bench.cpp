@@ -3,8 +3,6 @@
 // raw round trips and the Delay Period after the page.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <chrono>
@@ -12,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
 #include "pages/page_transmission.h"
-#include "tests/support/panel_process.h"
 
 namespace {
 
@@ -43,32 +41,16 @@ std::string PageFileText() {
     return text;
 }
 
-class PanelFixture {
-public:
-    PanelFixture()
-        : m_panel(QCoreApplication::applicationDirPath() + QStringLiteral("/pavrix-panel"),
-                  {"--tcp", "0", "--id", QString::number(kDisplayId)}, 10000) {}
-    bool ready() const { return m_panel.ready(); }
-    quint16 port() const { return m_panel.tcpPort(); }
-
-private:
-    pavrix::testing::PanelProcess m_panel;
-};
-
 // SendMsgFileTcp on one open connection: read the file, build the twelve
 // frames, send each and wait for its acknowledgement, pause the Delay Period.
 void PageDownloadTcp(benchmark::State& state) {
-    PanelFixture panel;
+    const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId)});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.msg"));
-    QFile file(path);
-    const std::string text = PageFileText();
-    if (!panel.ready() || !file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    if (!panel.ready() || !pavrix::bench::WriteBytes(path, PageFileText())) {
         state.SkipWithError("no virtual panel or no message file");
         return;
     }
-    file.close();
     pavrix::DisplayTable[kDisplayId] = {12, 96, 1, "127.0.0.1:" + std::to_string(panel.port())};
     pavrix::LinkSettings.DelayPeriod = kDelayPeriodMs;
     QTcpSocket client;
@@ -91,7 +73,7 @@ BENCHMARK(PageDownloadTcp)->Iterations(10)->Unit(benchmark::kMillisecond);
 // The same twelve frames over a plain blocking socket, each followed by a
 // blocking read of its 8-byte acknowledgement, then a sleep of the Delay Period.
 void RawPageRoundTrips(benchmark::State& state) {
-    PanelFixture panel;
+    const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId)});
     QTcpSocket client;
     client.connectToHost(QStringLiteral("127.0.0.1"), panel.port());
     if (!panel.ready() || !client.waitForConnected(2000)) {
@@ -105,15 +87,10 @@ void RawPageRoundTrips(benchmark::State& state) {
     const std::size_t ackSize = pavrix::AckFrame(kDisplayId).size();
     for (auto _ : state) {
         for (const std::string& frame : frames) {
-            client.write(frame.data(), qint64(frame.size()));
-            client.waitForBytesWritten(2000);
-            while (client.bytesAvailable() < qint64(ackSize)) {
-                if (!client.waitForReadyRead(2000)) {
-                    state.SkipWithError("no acknowledgement");
-                    return;
-                }
+            if (!pavrix::bench::RawRoundTrip(client, frame, ackSize)) {
+                state.SkipWithError("no acknowledgement");
+                return;
             }
-            client.read(qint64(ackSize));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kDelayPeriodMs));
     }

@@ -4,8 +4,6 @@
 // (one after each page, three before the schedule frame, four after it).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
 #include "core/numeric_value.h"
 #include "core/settings.h"
@@ -20,7 +19,6 @@
 #include "link/link_layer.h"
 #include "pages/page_transmission.h"
 #include "schedules/schedule_transmission.h"
-#include "tests/support/panel_process.h"
 
 namespace {
 
@@ -65,28 +63,12 @@ std::string ScheduleFileText(const QTemporaryDir& dir) {
     return text;
 }
 
-bool WriteBytes(const QString& path, const std::string& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
-}
-
-class PanelFixture {
-public:
-    PanelFixture()
-        : m_panel(QCoreApplication::applicationDirPath() + QStringLiteral("/pavrix-panel"),
-                  {"--tcp", "0", "--id", QString::number(kDisplayId), "--size", "12x96"}, 10000) {}
-    bool ready() const { return m_panel.ready(); }
-    quint16 port() const { return m_panel.tcpPort(); }
-
-private:
-    pavrix::testing::PanelProcess m_panel;
-};
+using pavrix::bench::WriteBytes;
 
 // SendSchFileTcp on one open connection: read and check the schedule and its
 // twelve message files, download each page, pause, send the schedule frame.
 void ScheduleDownloadTcp(benchmark::State& state) {
-    PanelFixture panel;
+    const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId), "--size", "12x96"});
     QTemporaryDir dir;
     bool written = dir.isValid();
     for (int page = 1; written && page <= kPages; ++page) {
@@ -123,7 +105,7 @@ BENCHMARK(ScheduleDownloadTcp)->Iterations(3)->Unit(benchmark::kMillisecond);
 // read of its 8-byte acknowledgement, and sleeps of the Delay Period where the
 // download pauses.
 void RawScheduleRoundTrips(benchmark::State& state) {
-    PanelFixture panel;
+    const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId), "--size", "12x96"});
     QTcpSocket client;
     client.connectToHost(QStringLiteral("127.0.0.1"), panel.port());
     if (!panel.ready() || !client.waitForConnected(2000)) {
@@ -147,15 +129,7 @@ void RawScheduleRoundTrips(benchmark::State& state) {
     const std::string scheduleFrame = pavrix::ScheduleFrame(kDisplayId, {'A', 1}, plan);
     const std::size_t ackSize = pavrix::AckFrame(kDisplayId).size();
     const auto roundTrip = [&](const std::string& frame) {
-        client.write(frame.data(), qint64(frame.size()));
-        client.waitForBytesWritten(2000);
-        while (client.bytesAvailable() < qint64(ackSize)) {
-            if (!client.waitForReadyRead(2000)) {
-                return false;
-            }
-        }
-        client.read(qint64(ackSize));
-        return true;
+        return pavrix::bench::RawRoundTrip(client, frame, ackSize);
     };
     const auto pause = [](int times) {
         std::this_thread::sleep_for(std::chrono::milliseconds(times * kDelayPeriodMs));
