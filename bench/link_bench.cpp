@@ -31,7 +31,6 @@
 #include "link/link_frames.h"
 #include "link/link_layer.h"
 #include "tests/support/low_port.h"
-#include "tests/support/panel_process.h"
 #include "tests/support/pty_pair.h"
 
 namespace {
