@@ -153,7 +153,7 @@ std::optional<std::string> frmSchedule::ChooseEntryFile(const QString& title, co
     if (!path) {
         return std::nullopt;
     }
-    const std::optional<std::string> bytes = StorablePath(*path);
+    std::optional<std::string> bytes = StorablePath(*path);
     if (!bytes) {
         return std::nullopt;
     }
@@ -307,7 +307,7 @@ void frmSchedule::ReplaceEntryFile(int row) {
     if (!path) {
         return;
     }
-    const std::optional<std::string> bytes = StorablePath(*path);
+    std::optional<std::string> bytes = StorablePath(*path);
     if (!bytes) {
         return;
     }
