@@ -16,6 +16,7 @@
 #include "platform/program_dir.h"
 #include "schedules/schedule_file.h"
 #include "tests/support/loopback_panel.h"
+#include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 
@@ -83,15 +84,7 @@ protected:
 
     // A page of rows x columns whose line L reads "L<L>", plain red.
     QString WritePage(const QString& name, std::int16_t rows, std::int16_t columns) {
-        PageMessage page;
-        page.Rows = rows;
-        page.Columns = columns;
-        for (int line = 1; line <= rows; ++line) {
-            const std::string text = "L" + std::to_string(line);
-            page.Line(line) = {text, std::string(text.size(), 'A'), std::string(text.size(), 'B'),
-                               std::string(text.size(), 'N')};
-        }
-        EXPECT_EQ(WriteMsgFile(page, Path(name)), FileError::None);
+        EXPECT_EQ(testing::WritePlainPage(Path(name), rows, columns), FileError::None);
         return Path(name);
     }
 
@@ -193,9 +186,6 @@ TEST_F(FrmSendSchTest, OpensWithTheDisplaysAndScheduleA) {
     EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
 }
 
-// Each step removes the fault that stopped the previous one, so the checks
-// show their order. The serial port does not exist: a check that came after
-// opening it would say so instead.
 // Enter after typing the letter clicks no default button (it was Browse).
 TEST_F(FrmSendSchTest, EnterInTheScheduleNumberClicksNoButton) {
     const auto dialog = OpenDialog(m_schedule);
@@ -207,6 +197,9 @@ TEST_F(FrmSendSchTest, EnterInTheScheduleNumberClicksNoButton) {
     EXPECT_TRUE(dialog->isVisible());
 }
 
+// Each step removes the fault that stopped the previous one, so the checks
+// show their order. The serial port does not exist: a check that came after
+// opening it would say so instead.
 TEST_F(FrmSendSchTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
     LinkSettings.SendMode = "RS232";
     SetSerialDevice(Path(QStringLiteral("absent")));
