@@ -142,6 +142,12 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     Load();
 }
 
+frmMsgEditor::~frmMsgEditor() {
+    for (MsgLineArea* area : Picture1) {
+        area->disconnect(this);
+    }
+}
+
 void frmMsgEditor::Load() {
     m_currentLine = 1;
     m_page.Rows = 0;

@@ -25,6 +25,9 @@ class frmMsgEditor : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmMsgEditor(QWidget* parent = nullptr);
+    // A visible editor hides as it goes, and its line areas lose the focus then:
+    // by that time this object is gone, so they no longer call it.
+    ~frmMsgEditor() override;
 
     QGroupBox* frameFileFunction;
     QPushButton* butNew;
