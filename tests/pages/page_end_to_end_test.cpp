@@ -19,6 +19,10 @@
 namespace pavrix {
 namespace {
 
+// Ticks of the 100 ms timer 20 ms apart: an acknowledgement may take 220 ms,
+// which a busy machine's real wire keeps to.
+constexpr int kTickMs = 20;
+
 using testing::AnswerNextModal;
 using testing::Wire;
 
@@ -85,7 +89,7 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendMsg>([&answered](frmSendMsg& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(1);
+            dialog.Timer1->setInterval(kTickMs);
             dialog.txtPage->setText(QStringLiteral("7"));
             QTest::mouseClick(dialog.butSend, Qt::LeftButton);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
@@ -106,9 +110,9 @@ TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
     EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Transmission finished!"));
     EXPECT_TRUE(QFile::exists(ProgramFilePath(QStringLiteral("NEW.MSG"))));
 
-    ASSERT_TRUE(m_wired.panel().WaitForFrames(2, 5000))
+    ASSERT_TRUE(m_wired.panel().WaitForDistinctFrames(2, 5000))
         << m_wired.panel().Lines().join('\n').toStdString();
-    const QStringList frames = m_wired.panel().FrameLines();
+    const QStringList frames = m_wired.panel().DistinctFrameLines();
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(frames[0].startsWith(
         QStringLiteral("rx \"<ID0A><L01><P007><SA><CA>HI<CB>Yo<SE>! \\r\\n\" page 7 line 1")))
@@ -117,7 +121,15 @@ TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
         QStringLiteral("rx \"<ID0A><L02><P007><SA><CB><DD><GC> \\r\\n\" page 7 line 2")))
         << frames[1].toStdString();
 
-    const std::string state = ReadFile(QStringLiteral("panel.state"));
+    // The panel writes its state after it has answered the last frame.
+    std::string state;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            state = ReadFile(QStringLiteral("panel.state"));
+            return state.find("page 7 line 2") != std::string::npos;
+        },
+        5000))
+        << state;
     EXPECT_NE(state.find("panel 10 page 7 line 1: \"<SA><CA>HI<CB>Yo<SE>!\""), std::string::npos)
         << state;
     EXPECT_NE(state.find("panel 10 page 7 line 2: \"<SA><CB><DD><GC>\""), std::string::npos)

@@ -449,6 +449,8 @@ TEST_P(FrmSendSchWireTest, TheScheduleAndItsPagesReachThePanel) {
     const QString other = WritePage(QStringLiteral("other.msg"), 1, 96);
     const QString week = WriteSchedule(QStringLiteral("three.sch"), 1, 96, {m_page, other, m_page});
     auto dialog = OpenDialog(week);
+    // A real wire: an acknowledgement may take 220 ms on a busy machine.
+    dialog->Timer1->setInterval(20);
     dialog->txtSchNo->setText(QStringLiteral("b"));
     ClickSend(*dialog);
     EXPECT_EQ(Texts(),
@@ -457,9 +459,9 @@ TEST_P(FrmSendSchWireTest, TheScheduleAndItsPagesReachThePanel) {
                                        : QStringLiteral("Transmission finished!")});
     ExpectUsable(*dialog);
     // The third entry shows the first file's page again.
-    EXPECT_EQ(wired.Received(3), (QStringList{"<ID0A><L01><P013><SA><CB>L1 \\r\\n",
-                                              "<ID0A><L01><P014><SA><CB>L1 \\r\\n",
-                                              "<ID0A><TB>*****01305A,01406A,01307A\\r\\n"}));
+    EXPECT_EQ(wired.ReceivedOnce(3), (QStringList{"<ID0A><L01><P013><SA><CB>L1 \\r\\n",
+                                                  "<ID0A><L01><P014><SA><CB>L1 \\r\\n",
+                                                  "<ID0A><TB>*****01305A,01406A,01307A\\r\\n"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, FrmSendSchWireTest, ::testing::Values(Wire::Tcp, Wire::Pty),

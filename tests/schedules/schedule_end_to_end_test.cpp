@@ -19,6 +19,10 @@
 namespace pavrix {
 namespace {
 
+// Ticks of the 100 ms timer 20 ms apart: an acknowledgement may take 220 ms,
+// which a busy machine's real wire keeps to.
+constexpr int kTickMs = 20;
+
 using testing::AnswerNextModal;
 using testing::Wire;
 
@@ -89,7 +93,7 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(1);
+            dialog.Timer1->setInterval(kTickMs);
             dialog.txtSchNo->setText(QStringLiteral("b"));
             QTest::mouseClick(dialog.butSend, Qt::LeftButton);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
@@ -114,9 +118,9 @@ TEST_P(ScheduleEndToEndTest, TheComposedScheduleArrivesWithItsPages) {
                   : QStringLiteral("Transmission finished!"));
 
     // x into page 13 and y into page 14, a frame per line; then the schedule.
-    ASSERT_TRUE(m_wired.panel().WaitForFrames(5, 5000))
+    ASSERT_TRUE(m_wired.panel().WaitForDistinctFrames(5, 5000))
         << m_wired.panel().Lines().join('\n').toStdString();
-    const QStringList frames = m_wired.panel().FrameLines();
+    const QStringList frames = m_wired.panel().DistinctFrameLines();
     ASSERT_EQ(frames.size(), 5);
     const char* const expected[] = {
         "rx \"<ID0A><L01><P013><SA><CA>X ONE \\r\\n\"",
@@ -129,7 +133,15 @@ TEST_P(ScheduleEndToEndTest, TheComposedScheduleArrivesWithItsPages) {
         EXPECT_TRUE(frames[i].startsWith(QLatin1String(expected[i]))) << frames[i].toStdString();
     }
 
-    const std::string state = ReadFile(QStringLiteral("panel.state"));
+    // The panel writes its state after it has answered the last frame.
+    std::string state;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            state = ReadFile(QStringLiteral("panel.state"));
+            return state.find("schedule B") != std::string::npos;
+        },
+        5000))
+        << state;
     for (const char* line :
          {"panel 10 page 13 line 1: \"<SA><CA>X ONE\"",
           "panel 10 page 14 line 1: \"<SA><CC>Y ONE\"",

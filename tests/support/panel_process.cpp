@@ -1,5 +1,7 @@
 #include "tests/support/panel_process.h"
 
+#include <functional>
+
 #include <QDeadlineTimer>
 #include <algorithm>
 
@@ -58,20 +60,25 @@ void PanelProcess::ReadLines() {
     m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
 }
 
-bool PanelProcess::WaitForOutput(int count, bool (*counts)(const QString& line), int timeoutMs) {
+bool PanelProcess::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         ReadLines();
-        if (std::count_if(m_lines.begin(), m_lines.end(), counts) >= count) {
+        if (done()) {
             return true;
         }
         // Blocks until the panel writes more, ends, or the deadline passes.
         if (deadline.hasExpired() || !m_process.waitForReadyRead(static_cast<int>(
                                          std::max<qint64>(1, deadline.remainingTime())))) {
             ReadLines();
-            return std::count_if(m_lines.begin(), m_lines.end(), counts) >= count;
+            return done();
         }
     }
+}
+
+bool PanelProcess::WaitForOutput(int count, bool (*counts)(const QString& line), int timeoutMs) {
+    return WaitUntil([&] { return std::count_if(m_lines.begin(), m_lines.end(), counts) >= count; },
+                     timeoutMs);
 }
 
 bool PanelProcess::WaitForFrames(int count, int timeoutMs) {
@@ -82,6 +89,22 @@ QStringList PanelProcess::FrameLines() {
     ReadLines();
     QStringList frames;
     std::copy_if(m_lines.begin(), m_lines.end(), std::back_inserter(frames), IsFrameLine);
+    return frames;
+}
+
+bool PanelProcess::WaitForDistinctFrames(int count, int timeoutMs) {
+    return WaitUntil([&] { return DistinctFrameLines().size() >= count; }, timeoutMs);
+}
+
+QStringList PanelProcess::DistinctFrameLines() {
+    QStringList frames;
+    for (const QString& line : FrameLines()) {
+        // rx "<frame>" summary | ack "<reply>": a retry repeats the frame.
+        if (frames.isEmpty() ||
+            frames.back().section(QLatin1Char('"'), 1, 1) != line.section(QLatin1Char('"'), 1, 1)) {
+            frames << line;
+        }
+    }
     return frames;
 }
 

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace pavrix::testing {
 
@@ -38,6 +39,11 @@ public:
     bool WaitForFrames(int count, int timeoutMs);
     // The "rx " lines so far.
     QStringList FrameLines();
+    // The same with each retry dropped: a frame that repeats the one before it
+    // (sent again for want of a timely acknowledgement) counts once. For tests
+    // of what arrives rather than of how often it was tried.
+    QStringList DistinctFrameLines();
+    bool WaitForDistinctFrames(int count, int timeoutMs);
     // Every line of standard output so far.
     QStringList Lines();
     // Standard error so far.
@@ -45,6 +51,7 @@ public:
 
 private:
     void ReadLines();
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
     bool WaitForOutput(int count, bool (*counts)(const QString& line), int timeoutMs);
 
     QProcess m_process;

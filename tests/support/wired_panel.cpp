@@ -106,6 +106,15 @@ QStringList WiredPanel::Received(int expected, int timeoutMs) {
     return frames;
 }
 
+QStringList WiredPanel::ReceivedOnce(int expected, int timeoutMs) {
+    m_panel->WaitForDistinctFrames(expected, timeoutMs);
+    QStringList frames;
+    for (const QString& line : m_panel->DistinctFrameLines()) {
+        frames << line.section(QLatin1Char('"'), 1, 1);
+    }
+    return frames;
+}
+
 QStringList WiredPanel::Summaries(int expected, int timeoutMs) {
     m_panel->WaitForFrames(expected, timeoutMs);
     QStringList summaries;

@@ -83,7 +83,10 @@ public:
     // Waits up to timeoutMs for the panel to have received expected frames in all,
     // then gives every frame so far, escaped as the panel prints it, in order.
     QStringList Received(int expected, int timeoutMs = 5000);
-    // The same wait; the panel's summary of each frame ("page 7 line 1: ...").
+    // The same for frames that arrived, each retry counted once: for tests of
+    // what a transfer delivers, on a machine busy enough to miss a time-out.
+    QStringList ReceivedOnce(int expected, int timeoutMs = 5000);
+    // The same wait as Received; the panel's summary of each frame ("page 7 line 1: ...").
     QStringList Summaries(int expected, int timeoutMs = 5000);
 
 private:
