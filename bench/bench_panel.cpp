@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "core/settings.h"
+#include "link/link_layer.h"
+
 namespace pavrix::bench {
 
 BenchPanel::BenchPanel(const QStringList& arguments)
@@ -25,6 +28,13 @@ bool WriteBytes(const QString& path, const std::string& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
            file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+bool ConnectAsDisplay(const BenchPanel& panel, int displayId, int delayPeriodMs,
+                      QTcpSocket& client) {
+    DisplayTable[std::size_t(displayId)] = {12, 96, 1, "127.0.0.1:" + std::to_string(panel.port())};
+    LinkSettings.DelayPeriod = std::int16_t(delayPeriodMs);
+    return OpenTcpLink(client, QStringLiteral("127.0.0.1"), std::int16_t(panel.port()));
 }
 
 }  // namespace pavrix::bench

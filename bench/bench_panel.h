@@ -28,4 +28,9 @@ bool RawRoundTrip(QTcpSocket& client, const std::string& frame, std::size_t ackS
 
 bool WriteBytes(const QString& path, const std::string& bytes);
 
+// Makes the panel display `displayId` (12 x 96, tri-colour) with a Delay Period
+// of delayPeriodMs, and connects the client to it as the dialogs do.
+bool ConnectAsDisplay(const BenchPanel& panel, int displayId, int delayPeriodMs,
+                      QTcpSocket& client);
+
 }  // namespace pavrix::bench

@@ -12,7 +12,6 @@
 
 #include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
-#include "core/settings.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
 #include "pages/page_transmission.h"
@@ -51,11 +50,9 @@ void PageDownloadTcp(benchmark::State& state) {
         state.SkipWithError("no virtual panel or no message file");
         return;
     }
-    pavrix::DisplayTable[kDisplayId] = {12, 96, 1, "127.0.0.1:" + std::to_string(panel.port())};
-    pavrix::LinkSettings.DelayPeriod = kDelayPeriodMs;
     QTcpSocket client;
     pavrix::TransferTimer timer;  // the windows' 100 ms
-    if (!pavrix::OpenTcpLink(client, QStringLiteral("127.0.0.1"), std::int16_t(panel.port()))) {
+    if (!pavrix::bench::ConnectAsDisplay(panel, kDisplayId, kDelayPeriodMs, client)) {
         state.SkipWithError("no connection to the virtual panel");
         return;
     }

@@ -401,8 +401,7 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
         ASSERT_TRUE(wired.Start(QStringList{"--id", "10"} + c.faults)) << wired.Problem();
         m_prompts.clear();
         auto dialog = OpenDialog(m_page);
-        // A real wire: an acknowledgement may take 220 ms on a busy machine.
-        dialog->Timer1->setInterval(20);
+        dialog->Timer1->setInterval(testing::kWireTickMs);
         dialog->txtPage->setText(QStringLiteral("9"));
         QTest::mouseClick(dialog->butSend, Qt::LeftButton);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});

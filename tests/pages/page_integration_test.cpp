@@ -64,7 +64,7 @@ TEST_P(PageIntegrationTest, TheTransmissionWritesEveryLineOfThePage) {
     QSerialPort port;
     QTcpSocket client;
     TransferTimer timer;
-    timer.setInterval(10);  // an acknowledgement may take 110 ms on a busy machine
+    timer.setInterval(testing::kWireTickMs);
     std::vector<QString> status;
     const SendStatus record = [&status](const QString& text) { status.push_back(text); };
     const QString path = Path(QStringLiteral("page.msg"));

@@ -449,8 +449,7 @@ TEST_P(FrmSendSchWireTest, TheScheduleAndItsPagesReachThePanel) {
     const QString other = WritePage(QStringLiteral("other.msg"), 1, 96);
     const QString week = WriteSchedule(QStringLiteral("three.sch"), 1, 96, {m_page, other, m_page});
     auto dialog = OpenDialog(week);
-    // A real wire: an acknowledgement may take 220 ms on a busy machine.
-    dialog->Timer1->setInterval(20);
+    dialog->Timer1->setInterval(testing::kWireTickMs);
     dialog->txtSchNo->setText(QStringLiteral("b"));
     ClickSend(*dialog);
     EXPECT_EQ(Texts(),

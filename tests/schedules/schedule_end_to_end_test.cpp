@@ -19,10 +19,6 @@
 namespace pavrix {
 namespace {
 
-// Ticks of the 100 ms timer 20 ms apart: an acknowledgement may take 220 ms,
-// which a busy machine's real wire keeps to.
-constexpr int kTickMs = 20;
-
 using testing::AnswerNextModal;
 using testing::Wire;
 
@@ -93,7 +89,7 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(kTickMs);
+            dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtSchNo->setText(QStringLiteral("b"));
             QTest::mouseClick(dialog.butSend, Qt::LeftButton);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);

@@ -65,7 +65,7 @@ protected:
         QSerialPort port;
         QTcpSocket client;
         TransferTimer timer;
-        timer.setInterval(10);  // an acknowledgement may take 110 ms on a busy machine
+        timer.setInterval(testing::kWireTickMs);
         const SendStatus status = [this](const QString& text) { m_status.push_back(text); };
         const SendNotice notice = [this](const QString& text) { m_notices.push_back(text); };
         const QString path = Path(QStringLiteral("s.sch"));

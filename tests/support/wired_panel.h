@@ -23,6 +23,11 @@ namespace pavrix::testing {
 
 enum class Wire { Tcp, Pty };
 
+// Real milliseconds between two ticks of the 100 ms transfer timer in tests
+// over a real wire: an acknowledgement then has 220 ms, which a machine busy
+// with parallel tests keeps to, while a silent panel still fails in about a second.
+inline constexpr int kWireTickMs = 20;
+
 // "Tcp" or "Pty".
 std::string WireName(Wire wire);
 
