@@ -14,6 +14,7 @@
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
 #include "schedules/frm_schedule.h"
+#include "scrolling/frm_shift_msg.h"
 
 namespace pavrix {
 
@@ -76,9 +77,7 @@ frmMain::frmMain(QWidget* parent)
 
     butShiftMsg->setObjectName(QStringLiteral("butShiftMsg"));
     butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
-
-    // Its tool is not part of this build yet.
-    butShiftMsg->setEnabled(false);
+    connect(butShiftMsg, &QPushButton::clicked, this, &frmMain::onButShiftMsgClicked);
     connect(butMsgEdit, &QToolButton::clicked, this, &frmMain::onButMsgEditClicked);
     connect(butSchEdit, &QToolButton::clicked, this, &frmMain::onButSchEditClicked);
     connect(butConfigEdit, &QToolButton::clicked, this, &frmMain::onButConfigEditClicked);
@@ -139,6 +138,11 @@ void frmMain::onButMsgEditClicked() {
 
 void frmMain::onButSchEditClicked() {
     frmSchedule editor(this);
+    editor.exec();
+}
+
+void frmMain::onButShiftMsgClicked() {
+    frmShiftMsg editor(this);
     editor.exec();
 }
 

@@ -30,6 +30,7 @@ protected:
 private slots:
     void onButMsgEditClicked();
     void onButSchEditClicked();
+    void onButShiftMsgClicked();
     void onButConfigEditClicked();
     void onButCommandClicked();
     void onButEndClicked();

@@ -100,8 +100,13 @@ bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int
             steps.beforeAttempt();
         }
         // A frame that cannot be written is a failed attempt, like a missing answer.
-        if (link.Send(frame) && link.WaitAck(displayId)) {
-            return true;
+        if (link.Send(frame)) {
+            if (steps.pauseBeforeAck > 0) {
+                link.Pause(steps.pauseBeforeAck);
+            }
+            if (link.WaitAck(displayId)) {
+                return true;
+            }
         }
         if (steps.pauseAfterFailure) {
             link.Pause(LinkSettings.DelayPeriod);

@@ -39,6 +39,7 @@ inline constexpr int kFrameAttempts = 5;
 struct ExchangeSteps {
     bool pauseAfterFailure = true;        // LinkSettings.DelayPeriod
     std::function<void()> beforeAttempt;  // runs before every attempt when set
+    int pauseBeforeAck = 0;               // milliseconds between the frame and its wait
 };
 
 // Sends the frame until it is acknowledged, at most `attempts` times, with a

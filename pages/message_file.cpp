@@ -34,15 +34,36 @@ bool LongEnough(const QString& path, FileError* error) {
     return std::int64_t(info.st_size) >= kMinContentFileBytes;
 }
 
-// The attributes that the tags of a record set, carried from one record to the next.
-struct CurrentAttributes {
-    char size = '\0';
-    char color = '\0';
-    char blink = '\0';
-};
+char CodeAt(const std::string& codes, std::size_t i) { return i < codes.size() ? codes[i] : '\0'; }
+
+// The size-and-blink tag: the size letter, moved on by four for a blinking A-D.
+std::string SizeTag(char size, char blink) {
+    const bool blinking = blink == 'B' && size >= 'A' && size <= 'D';
+    return std::string("<S") + char(blinking ? size + 4 : size) + '>';
+}
+
+std::string LineRecord(const PageLine& line, int number) {
+    std::string record = "<L";
+    record += char('0' + number / 10);
+    record += char('0' + number % 10);
+    record += '>';
+    return record + TaggedLineText(line);
+}
+
+// The lines, the header check and the Row and Col numbers, whatever the size.
+std::optional<MsgFileLines> SplitMsgLines(std::string_view bytes) {
+    MsgFileLines file;
+    file.lines = SplitLines(bytes);
+    if (file.lines.size() < 3 || TrimBlanks(file.lines[0]) != kMsgFileHeader) {
+        return std::nullopt;
+    }
+    file.rows = HeaderNumber(file.lines[1]);
+    file.columns = HeaderNumber(file.lines[2]);
+    return file;
+}
 
 // Applies a size-and-blink tag letter: A-D steady, E-H blinking A-D, others nothing.
-void ApplySizeLetter(char letter, CurrentAttributes& current) {
+void ApplySizeLetter(char letter, TagAttributes& current) {
     if (letter >= 'A' && letter <= 'D') {
         current.size = letter;
         current.blink = 'N';
@@ -52,21 +73,21 @@ void ApplySizeLetter(char letter, CurrentAttributes& current) {
     }
 }
 
-// Reads one line record into `line`; false when a line tag names another line.
-// A line tag counts wherever it stands in the record, not only at its start.
-bool ParseLineRecord(std::string_view work, int number, CurrentAttributes& current,
-                     PageLine& line) {
+}  // namespace
+
+bool ParseTaggedText(std::string_view work, TagAttributes& current, PageLine& line,
+                     int lineNumber) {
     while (!work.empty()) {
         if (work.size() >= 4 && work[0] == '<') {
-            if (work[1] == 'L' && work[3] == '>') {
-                if (NumericValue(work.substr(2, 1)) != number) {
+            if (lineNumber > 0 && work[1] == 'L' && work[3] == '>') {
+                if (NumericValue(work.substr(2, 1)) != lineNumber) {
                     return false;
                 }
                 work.remove_prefix(4);
                 continue;
             }
-            if (work[1] == 'L' && work.size() >= 5 && work[4] == '>') {
-                if (NumericValue(work.substr(2, 2)) != number) {
+            if (lineNumber > 0 && work[1] == 'L' && work.size() >= 5 && work[4] == '>') {
+                if (NumericValue(work.substr(2, 2)) != lineNumber) {
                     return false;
                 }
                 work.remove_prefix(5);
@@ -92,19 +113,8 @@ bool ParseLineRecord(std::string_view work, int number, CurrentAttributes& curre
     return true;
 }
 
-char CodeAt(const std::string& codes, std::size_t i) { return i < codes.size() ? codes[i] : '\0'; }
-
-// The size-and-blink tag: the size letter, moved on by four for a blinking A-D.
-std::string SizeTag(char size, char blink) {
-    const bool blinking = blink == 'B' && size >= 'A' && size <= 'D';
-    return std::string("<S") + char(blinking ? size + 4 : size) + '>';
-}
-
-std::string LineRecord(const PageLine& line, int number) {
-    std::string record = "<L";
-    record += char('0' + number / 10);
-    record += char('0' + number % 10);
-    record += '>';
+std::string TaggedLineText(const PageLine& line) {
+    std::string text;
     // "Z" is no attribute's value, so the first character always gets both tags.
     char size = 'Z';
     char blink = 'Z';
@@ -114,32 +124,18 @@ std::string LineRecord(const PageLine& line, int number) {
         const char nextBlink = CodeAt(line.BlinkFlags, i);
         const char nextColor = CodeAt(line.ColorCodes, i);
         if (nextSize != size || nextBlink != blink) {
-            record += SizeTag(nextSize, nextBlink);
+            text += SizeTag(nextSize, nextBlink);
             size = nextSize;
             blink = nextBlink;
         }
         if (nextColor != color) {
-            record += std::string("<C") + nextColor + '>';
+            text += std::string("<C") + nextColor + '>';
             color = nextColor;
         }
-        record += line.Text[i];
+        text += line.Text[i];
     }
-    return record;
+    return text;
 }
-
-// The lines, the header check and the Row and Col numbers, whatever the size.
-std::optional<MsgFileLines> SplitMsgLines(std::string_view bytes) {
-    MsgFileLines file;
-    file.lines = SplitLines(bytes);
-    if (file.lines.size() < 3 || TrimBlanks(file.lines[0]) != kMsgFileHeader) {
-        return std::nullopt;
-    }
-    file.rows = HeaderNumber(file.lines[1]);
-    file.columns = HeaderNumber(file.lines[2]);
-    return file;
-}
-
-}  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
@@ -261,13 +257,13 @@ bool ParseMsgFileText(std::string_view bytes, PageMessage& page) {
     page.Rows = head->rows;
     page.Columns = head->columns;
     page.Lines = {};
-    CurrentAttributes current;
+    TagAttributes current;
     for (int number = 1; number <= head->rows; ++number) {
         const std::size_t index = 2 + std::size_t(number);
         if (index >= head->lines.size()) {
             return false;  // fewer line records than the Row line announces
         }
-        if (!ParseLineRecord(head->lines[index], number, current, page.Line(number))) {
+        if (!ParseTaggedText(head->lines[index], current, page.Line(number), number)) {
             return false;
         }
     }

@@ -38,6 +38,26 @@ struct PageMessage {
     bool operator==(const PageMessage&) const = default;
 };
 
+// The attributes that the tags read so far set; '\0' before the first tag of its kind.
+struct TagAttributes {
+    char size = '\0';
+    char color = '\0';
+    char blink = '\0';
+};
+
+// Appends the characters of tagged text to `line`, each with the attributes
+// that the "<S?>" and "<C?>" tags before it set ("<SA>"-"<SD>" steady,
+// "<SE>"-"<SH>" blinking A-D, another letter changes nothing); a "<" that
+// starts no whole tag is a character. With a `lineNumber` above 0 the line
+// tags "<Ln>" and "<Lnn>" are dropped too, and false is returned for one that
+// names another line.
+bool ParseTaggedText(std::string_view text, TagAttributes& current, PageLine& line,
+                     int lineNumber = 0);
+
+// The characters of the line with tags only where an attribute changes: the
+// size-and-blink tag before the colour tag, both before the first character.
+std::string TaggedLineText(const PageLine& line);
+
 inline constexpr std::string_view kMsgFileHeader = "*** Pavrix Message File ***";
 
 // Every reader of a content file refuses one shorter than this without opening it.

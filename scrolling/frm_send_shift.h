@@ -1,0 +1,60 @@
+// The Send Scrolling Message dialog: downloads one scrolling file to one row
+// of one display, always over the serial link.
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTcpSocket>
+
+#include "link/qt_busy_controls.h"
+#include "link/transfer_timer.h"
+#include "platform/qt_enterless_dialog.h"
+
+namespace pavrix {
+
+class frmSendShift : public EnterlessDialog {
+    Q_OBJECT
+public:
+    explicit frmSendShift(QWidget* parent = nullptr);
+
+    QGroupBox* Source;
+    QPushButton* butBrowse;
+    QLabel* lblFileName;
+    QGroupBox* Frame3D1;
+    QLabel* Label1;
+    QComboBox* ComboID;
+    QLabel* Label2;
+    QLineEdit* txtLine;
+    QGroupBox* Frame3D2;
+    QLabel* lblSendStatus;
+    QPushButton* butSend;
+    QPushButton* butDone;
+    QSerialPort* Comm1;
+    QTcpSocket* Winsock1;  // carried by the dialog, never used: scrolling goes by serial
+    TransferTimer* Timer1;
+
+public slots:
+    void reject() override;
+
+private slots:
+    void onButBrowseClicked();
+    void onButSendClicked();
+    void onButDoneClicked();
+
+private:
+    void Load();
+    void Browse();
+    void Send();
+    QList<QWidget*> TransferControls() const;
+
+    BusyControls m_busyControls;
+    bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
+    QString m_browseName;  // what the file dialog held last; a cancel keeps it
+};
+
+}  // namespace pavrix
