@@ -1,0 +1,28 @@
+// The settings reader: any file loads into values inside their ranges, and
+// what SaveSettings writes loads back to the same table and link.
+#include <cstdint>
+
+#include "core/settings.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace pavrix;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 256 * 1024) {
+        return 0;
+    }
+    const QString path = fuzz::InputFile("pavrix.ini", fuzz::AsBytes(data, size));
+    SetSettingsFilePath(path);
+    LoadSettings();
+    PAVRIX_REQUIRE(LinkSettings.DelayPeriod >= 0 && LinkSettings.DelayPeriod <= kMaxDelayPeriod);
+    const DisplayTableType table = DisplayTable;
+    const LinkSettingsType link = LinkSettings;
+    if (!SaveSettings(table, 1, link.Baudrate, link.ComPort)) {
+        return 0;
+    }
+    LoadSettings();
+    PAVRIX_REQUIRE(DisplayTable == table);
+    PAVRIX_REQUIRE(LinkSettings.SendMode == "TCPIP");
+    PAVRIX_REQUIRE(LinkSettings.DelayPeriod == link.DelayPeriod);
+    return 0;
+}

@@ -1,0 +1,71 @@
+// What every fuzz target shares: invariant checks that stop the run, and a
+// private folder for the readers that read files.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace pavrix::fuzz {
+
+// An invariant that does not hold is a finding: the run stops with the input kept.
+#define PAVRIX_REQUIRE(condition)                                                        \
+    do {                                                                                 \
+        if (!(condition)) {                                                              \
+            std::fprintf(stderr, "invariant failed: %s (%s:%d)\n", #condition, __FILE__, \
+                         __LINE__);                                                      \
+            std::abort();                                                                \
+        }                                                                                \
+    } while (false)
+
+// A folder of this process, made at the first call and used for every input.
+inline const QString& ScratchDir() {
+    static const QString dir = [] {
+        char pattern[] = "/tmp/pavrix-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made) {
+            std::abort();
+        }
+        return QString::fromLocal8Bit(made);
+    }();
+    return dir;
+}
+
+// Writes the input to a file of the scratch folder and returns its path.
+inline QString InputFile(const char* name, std::string_view bytes) {
+    const QString path = ScratchDir() + QLatin1Char('/') + QLatin1String(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        std::abort();
+    }
+    return path;
+}
+
+// True when four (or, for a line tag, five) characters of the text would read
+// as a tag: such text does not survive a write and a read, since the file
+// formats have no escape.
+inline bool HasTagForm(std::string_view text, bool lineTags) {
+    for (std::size_t i = 0; i + 4 <= text.size(); ++i) {
+        if (text[i] != '<') {
+            continue;
+        }
+        const char kind = text[i + 1];
+        if ((kind == 'S' || kind == 'C' || (lineTags && kind == 'L')) && text[i + 3] == '>') {
+            return true;
+        }
+        if (lineTags && kind == 'L' && i + 5 <= text.size() && text[i + 4] == '>') {
+            return true;
+        }
+    }
+    return false;
+}
+
+inline std::string_view AsBytes(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace pavrix::fuzz
