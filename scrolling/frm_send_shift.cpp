@@ -1,35 +1,247 @@
 #include "scrolling/frm_send_shift.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/numeric_value.h"
+#include "core/qt_display_id_list.h"
+#include "lang/file_error_message.h"
+#include "link/link_layer.h"
+#include "link/send_dialog_support.h"
+#include "pages/page_send_checks.h"
+#include "platform/code_page.h"
+#include "platform/program_dir.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+#include "scrolling/shift_file.h"
+#include "scrolling/shift_transmission.h"
+
 namespace pavrix {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The leading number of a text as NumericValue reads it: blanks skipped, then
+// a sign, digits and a fraction; empty when the text begins with no number.
+std::string_view LeadingNumber(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+        ++start;
+    }
+    std::size_t end = start;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
+        ++end;
+    }
+    bool digits = false;
+    for (; end < text.size() && IsDigit(text[end]); ++end) {
+        digits = true;
+    }
+    if (end < text.size() && text[end] == '.') {
+        for (++end; end < text.size() && IsDigit(text[end]); ++end) {
+            digits = true;
+        }
+    }
+    return digits ? text.substr(start, end - start) : std::string_view();
+}
+
+// The row of the line field (no number is row 0); nothing when the number
+// does not fit 16 bits. NumericValue clamps into range, so the number is
+// compared with its own digits, rounded as NumericValue rounds them.
+std::optional<std::int16_t> RowNumber(std::string_view text) {
+    const std::string_view number = LeadingNumber(text);
+    if (number.empty()) {
+        return std::int16_t(0);
+    }
+    const std::int16_t row = NumericValue(number);
+    if (PatternDigits(number, 1) != std::to_string(row)) {
+        return std::nullopt;
+    }
+    return row;
+}
+
+}  // namespace
 
 frmSendShift::frmSendShift(QWidget* parent)
     : EnterlessDialog(parent),
-      Source(new QGroupBox(QStringLiteral("Scrolling Message File"), this)),
-      butBrowse(new QPushButton(QStringLiteral("Browse"), Source)),
-      lblFileName(new QLabel(Source)),
-      Frame3D1(new QGroupBox(QStringLiteral("Destination"), this)),
-      Label1(new QLabel(QStringLiteral("ID Number"), Frame3D1)),
-      ComboID(new QComboBox(Frame3D1)),
-      Label2(new QLabel(QStringLiteral(" Line :"), Frame3D1)),
-      txtLine(new QLineEdit(Frame3D1)),
-      Frame3D2(new QGroupBox(QStringLiteral("Send Status"), this)),
-      lblSendStatus(new QLabel(Frame3D2)),
-      butSend(new QPushButton(QStringLiteral("Send"), this)),
-      butDone(new QPushButton(QStringLiteral("Done"), this)),
-      Comm1(new QSerialPort(this)),
-      Winsock1(new QTcpSocket(this)),
-      Timer1(new TransferTimer(this)) {
+      Source(Named(new QGroupBox(QStringLiteral("Scrolling Message File"), this), "Source")),
+      butBrowse(Named(new QPushButton(QStringLiteral("Browse"), Source), "butBrowse")),
+      lblFileName(Captioned<QLabel>(Source, "lblFileName", "")),
+      Frame3D1(Named(new QGroupBox(QStringLiteral("Destination"), this), "Frame3D1")),
+      Label1(Captioned<QLabel>(Frame3D1, "Label1", "ID Number")),
+      ComboID(Named(new QComboBox(Frame3D1), "ComboID")),
+      Label2(Captioned<QLabel>(Frame3D1, "Label2", " Line :")),
+      txtLine(Named(new QLineEdit(Frame3D1), "txtLine")),
+      Frame3D2(Named(new QGroupBox(QStringLiteral("Send Status"), this), "Frame3D2")),
+      lblSendStatus(Captioned<QLabel>(Frame3D2, "lblSendStatus", "")),
+      butSend(Named(new QPushButton(QStringLiteral("Send"), this), "butSend")),
+      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")),
+      Comm1(Named(new QSerialPort(this), "Comm1")),
+      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
+      Timer1(Named(new TransferTimer(this), "Timer1")) {
+    setObjectName(QStringLiteral("frmSendShift"));
     setWindowTitle(QStringLiteral("Send Scrolling Message"));
+    setModal(true);
+    lblFileName->setMinimumWidth(360);
+    lblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ComboID->setMinimumWidth(300);
+    txtLine->setMaximumWidth(80);
+    lblSendStatus->setMinimumWidth(240);
+
+    auto* file = new QGridLayout(Source);
+    file->addWidget(lblFileName, 0, 0, 1, 2);
+    file->addWidget(butBrowse, 1, 1);
+    file->setColumnStretch(0, 1);
+
+    auto* destination = new QGridLayout(Frame3D1);
+    destination->addWidget(Label1, 0, 0);
+    destination->addWidget(ComboID, 0, 1, 1, 2);
+    destination->addWidget(Label2, 1, 0);
+    destination->addWidget(txtLine, 1, 1);
+    destination->setColumnStretch(2, 1);
+
+    (new QVBoxLayout(Frame3D2))->addWidget(lblSendStatus);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(butSend);
+    buttons->addWidget(butDone);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Source);
+    layout->addWidget(Frame3D1);
+    layout->addWidget(Frame3D2);
+    layout->addLayout(buttons);
+
+    connect(butBrowse, &QPushButton::clicked, this, &frmSendShift::onButBrowseClicked);
+    connect(butSend, &QPushButton::clicked, this, &frmSendShift::onButSendClicked);
+    connect(butDone, &QPushButton::clicked, this, &frmSendShift::onButDoneClicked);
+    Load();
 }
 
-void frmSendShift::reject() { EnterlessDialog::reject(); }
+void frmSendShift::Load() {
+    FillDisplayIdList(*ComboID, false);
+    txtLine->setText(QStringLiteral("1"));
+}
 
-void frmSendShift::onButBrowseClicked() {}
-void frmSendShift::onButSendClicked() {}
-void frmSendShift::onButDoneClicked() {}
-void frmSendShift::Load() {}
-void frmSendShift::Browse() {}
-void frmSendShift::Send() {}
-QList<QWidget*> frmSendShift::TransferControls() const { return {}; }
+QList<QWidget*> frmSendShift::TransferControls() const {
+    return {butSend, butDone, butBrowse, ComboID, txtLine};
+}
+
+void frmSendShift::DisableTransferControls() { m_busyControls.Disable(TransferControls()); }
+
+void frmSendShift::RestoreTransferControls() {
+    m_busyControls.Enable(TransferControls());
+    lblSendStatus->clear();
+}
+
+void frmSendShift::onButBrowseClicked() {
+    if (!m_busy) {
+        Browse();
+    }
+}
+
+void frmSendShift::Browse() {
+    const FileDialogRequest request{QStringLiteral("Browse"), ProgramDir(), m_browseName,
+                                    QStringLiteral("Scrolling Message File|*.srl|All|*.*"), 1};
+    // A cancelled dialog hands back the name it held before.
+    if (const std::optional<QString> chosen = ActivePrompts().ChooseFile(request)) {
+        m_browseName = *chosen;
+    }
+    const QString path = m_browseName;
+    if (!IsExistingFile(path)) {
+        ShowTranslated("File not found", true);
+        return;
+    }
+    FileError error = FileError::None;
+    if (!Guarded([&] { return CheckSrlFileHeader(path, &error); })) {
+        if (error == FileError::None) {
+            ShowTranslated("Error in opening file", true);
+        } else {
+            ShowFileError(error);
+        }
+        return;
+    }
+    lblFileName->setText(path);
+}
+
+void frmSendShift::onButSendClicked() {
+    // The waits process events: a second click must not start a second transfer.
+    if (m_busy) {
+        return;
+    }
+    m_busy = true;
+    try {
+        Send();
+    } catch (const std::exception&) {
+        // Only a message box can fail outside the guarded steps; there is
+        // nothing left to tell, but the port and the controls come back.
+    }
+    if (Comm1->isOpen()) {
+        CloseSerialPort(*Comm1);
+    }
+    RestoreTransferControls();
+    m_busy = false;
+}
+
+void frmSendShift::Send() {
+    const QString path = lblFileName->text();
+    if (!IsExistingFile(path)) {
+        ShowTranslated("File not found", true);
+        return;
+    }
+    // A file that the system cannot read ends here with the message Browse
+    // gives; an error without one leaves the refusal to the transmission.
+    FileError error = FileError::None;
+    Guarded([&] { return ReadSrlFileHead(path, &error).has_value(); });
+    if (ShowFileError(error)) {
+        return;
+    }
+    if (ComboID->count() == 0 || ComboID->currentIndex() < 0) {
+        ShowTranslated("Invalid ID Selection!");
+        return;
+    }
+    if (txtLine->text().isEmpty()) {
+        ShowTranslated("Invalid Line No.!");
+        return;
+    }
+    const PageDestination destination = ReadPageDestination(ToCp1252Lossy(ComboID->currentText()));
+    const std::optional<std::int16_t> row = RowNumber(ToCp1252Lossy(txtLine->text()));
+    // Rows of 0 or below go as they are: the check is on the upper bound only.
+    if (!row || *row > destination.rows) {
+        ShowTranslated("Line No. Not Valid!");
+        return;
+    }
+
+    // Scrolling messages go over the serial port whatever the send mode says.
+    DisableTransferControls();
+    if (!Guarded([&] { return OpenSerialPort(*Comm1); })) {
+        ShowTranslated("Fail to initialize communication port!");
+        return;
+    }
+    const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };
+    const bool sent =
+        Guarded([&] { return SendSrlFile(*Comm1, *Timer1, status, path, destination.id, *row); });
+    ShowTranslated(sent ? "Transmission finished!" : "Transmission failure!");
+    CloseSerialPort(*Comm1);
+}
+
+void frmSendShift::onButDoneClicked() {
+    if (!m_busy) {
+        accept();
+    }
+}
+
+void frmSendShift::reject() {
+    if (!m_busy) {
+        QDialog::reject();
+    }
+}
 
 }  // namespace pavrix

@@ -50,7 +50,10 @@ private:
     void Load();
     void Browse();
     void Send();
+    // The controls that a transfer disables.
     QList<QWidget*> TransferControls() const;
+    void DisableTransferControls();
+    void RestoreTransferControls();
 
     BusyControls m_busyControls;
     bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
