@@ -1,0 +1,397 @@
+#include "scrolling/frm_send_shift.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "platform/file_errors.h"
+#include "platform/program_dir.h"
+#include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
+
+namespace pavrix {
+namespace {
+
+using testing::Wire;
+
+// What the operator saw while a message box was up.
+struct SeenAtMessage {
+    QString text;
+    QString status;
+    bool controlsEnabled = false;  // any of Send, Done, Browse, the list, the line
+    bool busyPointer = false;
+};
+
+// Forwards to the scripted prompts and notes the dialog's state at each message.
+class WatchingPrompts final : public Prompts {
+public:
+    WatchingPrompts(ScriptedPrompts& inner, const frmSendShift& dialog)
+        : m_inner(inner), m_dialog(dialog) {
+        SetActivePrompts(this);
+    }
+    ~WatchingPrompts() override { SetActivePrompts(&m_inner); }
+
+    PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons) override {
+        const bool enabled = m_dialog.butSend->isEnabled() || m_dialog.butDone->isEnabled() ||
+                             m_dialog.butBrowse->isEnabled() || m_dialog.ComboID->isEnabled() ||
+                             m_dialog.txtLine->isEnabled();
+        seen.push_back({text, m_dialog.lblSendStatus->text(), enabled,
+                        QApplication::overrideCursor() != nullptr});
+        return m_inner.Message(text, title, icon, buttons);
+    }
+    std::optional<QString> ChooseFile(const FileDialogRequest& request) override {
+        return m_inner.ChooseFile(request);
+    }
+    void Beep() override { m_inner.Beep(); }
+
+    std::vector<SeenAtMessage> seen;
+
+private:
+    ScriptedPrompts& m_inner;
+    const frmSendShift& m_dialog;
+};
+
+constexpr const char* kPortFailure = "Fail to initialize communication port!";
+
+class FrmSendShiftTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        DisplayTable[10] = {2, 96, 1, "10.0.0.7:80"};
+        LinkSettings.DelayPeriod = 0;
+        // Serial port 2 names no device: a Send that gets past its checks says so.
+        SetSerialDevice(Path(QStringLiteral("absent")));
+        m_file = WriteScroll(QStringLiteral("hello.srl"), "<SA><CA>HELLO");
+    }
+
+    QString WriteScroll(const QString& name, const std::string& content) {
+        WriteFile(name, "*** Pavrix Shift Message File ***\r\n" + content + "\r\n");
+        return Path(name);
+    }
+
+    void SetSerialDevice(const QString& device) {
+        WriteFile(QStringLiteral("pavrix.ini"),
+                  "[Serial Devices]\r\nCOM2=" + device.toStdString() + "\r\n");
+    }
+
+    // The dialog as the scrolling editor opens it, its 100 ms ticks 1 ms apart.
+    std::unique_ptr<frmSendShift> OpenDialog(const QString& file) {
+        auto dialog = std::make_unique<frmSendShift>();
+        dialog->Timer1->setInterval(1);
+        dialog->lblFileName->setText(file);
+        dialog->show();
+        return dialog;
+    }
+
+    std::vector<QString> Texts() const {
+        std::vector<QString> texts;
+        for (const RecordedMessage& message : m_prompts.messages()) {
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+
+    // The one message that a click on Send showed.
+    std::vector<QString> SendShows(frmSendShift& dialog) {
+        m_prompts.clear();
+        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        return Texts();
+    }
+
+    static void ExpectUsable(const frmSendShift& dialog) {
+        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
+                                       static_cast<const QWidget*>(dialog.butDone),
+                                       static_cast<const QWidget*>(dialog.butBrowse),
+                                       static_cast<const QWidget*>(dialog.ComboID),
+                                       static_cast<const QWidget*>(dialog.txtLine)}) {
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
+        EXPECT_FALSE(dialog.Comm1->isOpen());
+    }
+
+    QString m_file;
+};
+
+TEST_F(FrmSendShiftTest, OpensWithTheDisplaysWithoutAddressesAndLineOne) {
+    DisplayTable[3] = {12, 1000, 0, "10.0.0.9:80"};
+    auto dialog = std::make_unique<frmSendShift>();
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendShift"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Scrolling Message"));
+    EXPECT_TRUE(dialog->isModal());
+    ASSERT_EQ(dialog->ComboID->count(), 2);
+    EXPECT_EQ(dialog->ComboID->currentIndex(), 0);
+    EXPECT_EQ(dialog->ComboID->itemText(0), QStringLiteral("ID003     12x1000     Mono-Color"));
+    EXPECT_EQ(dialog->ComboID->itemText(1), QStringLiteral("ID010     2x96     Tri-Color"));
+    EXPECT_EQ(dialog->txtLine->text(), QStringLiteral("1"));
+    const std::pair<const QWidget*, const char*> captions[] = {
+        {dialog->Source, "Scrolling Message File"},
+        {dialog->butBrowse, "Browse"},
+        {dialog->Frame3D1, "Destination"},
+        {dialog->Label1, "ID Number"},
+        {dialog->Label2, " Line :"},
+        {dialog->Frame3D2, "Send Status"},
+        {dialog->butSend, "Send"},
+        {dialog->butDone, "Done"},
+    };
+    for (const auto& [control, caption] : captions) {
+        const QString shown = control->property("title").isValid()
+                                  ? control->property("title").toString()
+                                  : control->property("text").toString();
+        EXPECT_EQ(shown, QLatin1String(caption)) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialog->lblFileName->text().isEmpty());
+    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+}
+
+TEST_F(FrmSendShiftTest, EnterInTheLineFieldClicksNoButton) {
+    const auto dialog = OpenDialog(m_file);
+    dialog->txtLine->setFocus();
+    QTest::keyClick(dialog->txtLine, Qt::Key_Return);
+    QTest::keyClick(dialog->txtLine, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(m_prompts.fileDialogs().empty());
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// Each step removes the fault that stopped the one before, so the checks show
+// their order; the port that does not exist comes last. The checks run with
+// the controls enabled: only the transfer disables them.
+TEST_F(FrmSendShiftTest, TheChecksRunInOrderBeforeThePortOpens) {
+    LinkSettings.SendMode = "TCPIP";  // scrolling goes by serial all the same
+    // The editor of a new message passes a name that it has not written.
+    auto dialog = OpenDialog(ProgramFilePath(QStringLiteral("NEW.SRL")));
+    dialog->ComboID->setCurrentIndex(-1);
+    dialog->txtLine->clear();
+    WatchingPrompts watching(m_prompts, *dialog);
+
+    const struct {
+        const char* text;
+        std::function<void()> nextFix;
+    } steps[] = {
+        {"File not found!", [&] { dialog->lblFileName->setText(m_file); }},
+        {"Invalid ID Selection!", [&] { dialog->ComboID->setCurrentIndex(0); }},
+        {"Invalid Line No.!", [&] { dialog->txtLine->setText(QStringLiteral("3")); }},
+        {"Line No. Not Valid!", [&] { dialog->txtLine->setText(QStringLiteral("2")); }},
+        {kPortFailure, [] {}},
+    };
+    for (const auto& step : steps) {
+        watching.seen.clear();
+        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        ASSERT_EQ(watching.seen.size(), 1u) << step.text;
+        EXPECT_EQ(watching.seen[0].text, QLatin1String(step.text));
+        const bool transfer = step.text == kPortFailure;
+        EXPECT_EQ(watching.seen[0].controlsEnabled, !transfer) << step.text;
+        EXPECT_EQ(watching.seen[0].busyPointer, transfer) << step.text;
+        EXPECT_TRUE(watching.seen[0].status.isEmpty());
+        ExpectUsable(*dialog);
+        step.nextFix();
+    }
+    EXPECT_EQ(dialog->txtLine->text(), QStringLiteral("2")) << "inputs stay as they were";
+    EXPECT_EQ(dialog->lblFileName->text(), m_file);
+}
+
+TEST_F(FrmSendShiftTest, WithoutDisplaysTheFileIsTestedBeforeTheSelection) {
+    DisplayTable = {};
+    auto dialog = OpenDialog(QString());
+    EXPECT_EQ(dialog->ComboID->count(), 0);
+    EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("File not found!")});
+    dialog->lblFileName->setText(m_file);
+    EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Invalid ID Selection!")});
+    ExpectUsable(*dialog);
+}
+
+// An accepted row gets as far as the port. Row 0, negative rows and text
+// without a number pass; above the display's rows, or beyond 16 bits (which a
+// clamped number would hide from a display of 32767 rows), they do not.
+TEST_F(FrmSendShiftTest, TheRowMayNotExceedTheDisplaysRowsNorSixteenBits) {
+    DisplayTable[20] = {32767, 96, 1, ""};
+    const QString notValid = QStringLiteral("Line No. Not Valid!");
+    const struct {
+        int entry;  // 0: two rows, 1: 32767 rows
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {0, "1", true},         {0, "2", true},        {0, "3", false},     {0, "0", true},
+        {0, "abc", true},       {0, "-5", true},       {0, " 2abc", true},  {0, "2.5", true},
+        {0, "2.6", false},      {0, "32768", false},   {0, "-32768", true}, {0, "-32769", false},
+        {0, "99999999", false}, {1, "32767", true},    {1, "32768", false}, {1, "32767.5", false},
+        {1, "32767.4", true},   {1, "-32768.5", true},
+    };
+    auto dialog = OpenDialog(m_file);
+    for (const auto& c : cases) {
+        dialog->ComboID->setCurrentIndex(c.entry);
+        dialog->txtLine->setText(QLatin1String(c.line));
+        EXPECT_EQ(SendShows(*dialog),
+                  std::vector<QString>{c.accepted ? QLatin1String(kPortFailure) : notValid})
+            << c.line << " for entry " << c.entry;
+        ExpectUsable(*dialog);
+    }
+}
+
+TEST_F(FrmSendShiftTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
+    WriteFile(QStringLiteral("page.msg"),
+              "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 96\r\n<L01>A\r\n<L02>B\r\n");
+    const QString other = WriteScroll(QStringLiteral("other.srl"), "<SA><CB>OTHER");
+    auto dialog = OpenDialog(m_file);
+    const struct {
+        QString chosen;  // empty: the dialog is cancelled
+        const char* message;
+        QString fileName;
+    } steps[] = {
+        {QString(), "File not found!", m_file},
+        {Path(QStringLiteral("missing.srl")), "File not found!", m_file},
+        {Path(QStringLiteral("page.msg")), "Error in opening file!", m_file},
+        {other, nullptr, other},
+        {QString(), nullptr, other},  // the last name, checked again
+    };
+    for (const auto& step : steps) {
+        m_prompts.clear();
+        m_prompts.ChooseNext(step.chosen);
+        QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+        const std::vector<QString> expected =
+            step.message ? std::vector<QString>{QString::fromLatin1(step.message)}
+                         : std::vector<QString>{};
+        EXPECT_EQ(Texts(), expected) << step.chosen.toStdString();
+        EXPECT_EQ(dialog->lblFileName->text(), step.fileName);
+    }
+    const FileDialogRequest& request = m_prompts.fileDialogs().back();
+    EXPECT_EQ(request.title, QStringLiteral("Browse"));
+    EXPECT_EQ(request.directory, ProgramDir());
+    EXPECT_EQ(request.fileName, other);
+    EXPECT_EQ(request.filter, QStringLiteral("Scrolling Message File|*.srl|All|*.*"));
+    EXPECT_EQ(request.filterIndex, 1);
+}
+
+// A file that exists but that the system refuses to read: Browse and Send
+// both end with the message of the error, Send before it looks at the display.
+TEST_F(FrmSendShiftTest, AFileTheSystemCannotReadEndsBrowseAndSendWithItsMessage) {
+    const QString unreadable = Path(QStringLiteral("speed.srl"));
+    // The kernel answers a read of the loopback's link speed with EINVAL.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/sys/class/net/lo/speed"), unreadable));
+    FileError error = FileError::None;
+    if (ReadWholeFile(unreadable, &error) || error != FileError::PathNotValid) {
+        GTEST_SKIP() << "this system reads /sys/class/net/lo/speed without an error";
+    }
+    auto dialog = OpenDialog(m_file);
+    m_prompts.ChooseNext(unreadable);
+    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Path Not Valid!")});
+    EXPECT_EQ(dialog->lblFileName->text(), m_file);
+
+    dialog->lblFileName->setText(unreadable);
+    dialog->ComboID->setCurrentIndex(-1);
+    EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Path Not Valid!")});
+    ExpectUsable(*dialog);
+}
+
+TEST_F(FrmSendShiftTest, MessagesComeFromTheLanguageFileWithTheirExclamationAfter) {
+    WriteFile(QStringLiteral("langSetting.INI"),
+              "[Message]\r\nmsgNotFound=Datei fehlt\r\nmsgErrOpen=Fehler beim \xC3\xB6"
+              "ffnen\r\n"
+              "msgErrComm=Schnittstelle fehlt\r\n");
+    LanguageOn = true;
+    auto dialog = OpenDialog(QString());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Scrolling Message")) << "not localised";
+    EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Datei fehlt!")});
+    dialog->lblFileName->setText(m_file);
+    EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Schnittstelle fehlt")});
+    m_prompts.clear();
+    m_prompts.ChooseNext(ProgramFilePath(QStringLiteral("pavrix.ini")));
+    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    EXPECT_EQ(Texts(), std::vector<QString>{QString::fromUtf8("Fehler beim \xC3\xB6"
+                                                              "ffnen!")});
+}
+
+// The virtual panel program at the other end of a pty pair.
+class FrmSendShiftWireTest : public FrmSendShiftTest {
+protected:
+    void SetUp() override {
+        FrmSendShiftTest::SetUp();
+        ASSERT_TRUE(m_wired.ok()) << m_wired.Problem();
+        SetSerialDevice(m_wired.SerialDevice());
+    }
+
+    std::unique_ptr<frmSendShift> OpenWiredDialog() {
+        auto dialog = OpenDialog(m_file);
+        dialog->Timer1->setInterval(testing::kWireTickMs);
+        return dialog;
+    }
+
+    testing::WiredPanel m_wired{Wire::Pty};
+};
+
+// Whatever the send mode, the row goes by serial; the status tells of the
+// transfer only while it runs, and the controls wait for the result.
+TEST_F(FrmSendShiftWireTest, TheMessageReachesTheRowOverTheSerialLine) {
+    ASSERT_TRUE(m_wired.Start({"--id", "10"})) << m_wired.Problem();
+    LinkSettings.SendMode = "TCPIP";
+    auto dialog = OpenWiredDialog();
+    WatchingPrompts watching(m_prompts, *dialog);
+    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+    for (const char* line : {"0", "2", "abc"}) {
+        dialog->txtLine->setText(QLatin1String(line));
+        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        ExpectUsable(*dialog);
+    }
+    ASSERT_EQ(watching.seen.size(), 3u);
+    for (const SeenAtMessage& seen : watching.seen) {
+        EXPECT_EQ(seen.text, QStringLiteral("Transmission finished!"));
+        EXPECT_EQ(seen.status, QStringLiteral("<--- Ack"));
+        EXPECT_FALSE(seen.controlsEnabled);
+        EXPECT_TRUE(seen.busyPointer);
+    }
+    EXPECT_EQ(m_wired.ReceivedOnce(3),
+              (QStringList{"<ID0A><L0><SA><CA>HELLO\\r\\n", "<ID0A><L2><SA><CA>HELLO\\r\\n",
+                           "<ID0A><L0><SA><CA>HELLO\\r\\n"}));
+}
+
+// Five unanswered frames: "Transmission failure!" with "Sending --->" still
+// shown. Meanwhile neither a second Send, Done, Browse nor closing the window
+// has any effect.
+TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
+    ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
+    auto dialog = OpenWiredDialog();
+    WatchingPrompts watching(m_prompts, *dialog);
+    bool triedDuringTransfer = false;
+    QTimer poke;
+    poke.setInterval(1);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        if (!triedDuringTransfer && !dialog->lblSendStatus->text().isEmpty()) {
+            triedDuringTransfer = true;
+            emit dialog->butSend->clicked();
+            emit dialog->butDone->clicked();
+            emit dialog->butBrowse->clicked();
+            dialog->close();
+        }
+    });
+    poke.start();
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    poke.stop();
+    EXPECT_TRUE(triedDuringTransfer);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(m_prompts.fileDialogs().empty());
+    ASSERT_EQ(watching.seen.size(), 1u);
+    EXPECT_EQ(watching.seen[0].text, QStringLiteral("Transmission failure!"));
+    EXPECT_EQ(watching.seen[0].status, QStringLiteral("Sending --->"));
+    EXPECT_FALSE(watching.seen[0].controlsEnabled);
+    EXPECT_EQ(m_wired.Received(5), QStringList(5, "<ID0A><L1><SA><CA>HELLO\\r\\n"));
+    ExpectUsable(*dialog);
+
+    QTest::mouseClick(dialog->butDone, Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+}  // namespace
+}  // namespace pavrix
