@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 
 #include "pages/char_canvas.h"
 
@@ -36,22 +37,32 @@ void MsgLineArea::Clear(int width) {
     update();
 }
 
-void MsgLineArea::DrawLine(const PageLine& line) {
+void MsgLineArea::DrawLine(const PageLine& line, std::size_t first, std::size_t cells) {
     QPainter painter(&m_image);
     PrepareCanvas(painter);
-    DrawLineCells(painter, line, m_image.width());
+    const int width = m_image.width();
+    // Cell `cells` starts at cells * 12 + 1; the drawing stops before it, and
+    // the area beyond is only cleared.
+    const int cellsWidth =
+        cells < std::size_t(width) ? std::min(int(cells) * kCellWidth + 1, width) : width;
+    if (cellsWidth < width) {
+        painter.fillRect(m_image.rect(), CanvasBackground());
+    }
+    DrawLineCells(painter, line, cellsWidth, first);
     update();
 }
 
-void MsgLineArea::DrawBlinkingCells(const PageLine& line, bool shown) {
+void MsgLineArea::DrawBlinkingCells(const PageLine& line, bool shown, std::size_t first,
+                                    std::size_t cells) {
     QPainter painter(&m_image);
     PrepareCanvas(painter);
     QRegion changed;
-    for (std::size_t j = 0; j < line.size(); ++j) {
+    const std::size_t end = first + std::min(cells, line.size() - std::min(first, line.size()));
+    for (std::size_t j = first; j < end; ++j) {
         if (line.BlinkFlags[j] != 'B') {
             continue;
         }
-        const std::int16_t x = CellX(j);
+        const std::int16_t x = CellX(j - first);
         if (shown) {
             DrawCharCell(painter, line.ColorCodes[j], line.SizeCodes[j],
                          std::string_view(line.Text).substr(j, 1), x, 0);

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <cstddef>
+#include <limits>
 
 #include "pages/line_editing.h"
 #include "pages/message_file.h"
@@ -25,11 +27,17 @@ public:
 
     // Sets the size and fills the whole area with the background.
     void Clear(int width);
-    // Clears the area and draws every character of the line in its cell.
-    void DrawLine(const PageLine& line);
-    // Draws every blinking character of the line in its cell, or blanks those
-    // cells; the other cells are left as they are.
-    void DrawBlinkingCells(const PageLine& line, bool shown);
+    // No limit to the cells drawn but the area's width.
+    static constexpr std::size_t kEveryCell = std::numeric_limits<std::size_t>::max();
+
+    // Clears the area and draws the characters of the line from position
+    // `first` (counted from 0) on, at most `cells` of them, each in its cell
+    // from the left edge.
+    void DrawLine(const PageLine& line, std::size_t first = 0, std::size_t cells = kEveryCell);
+    // Of the same characters, draws every blinking one in its cell, or blanks
+    // those cells; the other cells are left as they are.
+    void DrawBlinkingCells(const PageLine& line, bool shown, std::size_t first = 0,
+                           std::size_t cells = kEveryCell);
     // The vertical caret line before character `column` + 1.
     void DrawCaret(int column, const QColor& color);
 

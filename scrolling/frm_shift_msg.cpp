@@ -1,27 +1,257 @@
 #include "scrolling/frm_shift_msg.h"
 
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <array>
+#include <utility>
+
+#include "lang/file_error_message.h"
+#include "lang/lang_file.h"
+#include "pages/qt_attribute_lists.h"
+#include "platform/program_dir.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+#include "scrolling/frm_send_shift.h"
+
 namespace pavrix {
+
+namespace {
+
+constexpr int kCaretInterval = 400;
+constexpr int kBlinkInterval = 700;
+const QString kNewFileName = QStringLiteral("NEW.SRL");
+
+}  // namespace
 
 frmShiftMsg::frmShiftMsg(QWidget* parent)
     : EnterlessDialog(parent),
-      Frame3D1(new QGroupBox(QStringLiteral("Message File"), this)),
-      butNew(new QPushButton(QStringLiteral("New"), Frame3D1)),
-      butOpen(new QPushButton(QStringLiteral("Open"), Frame3D1)),
-      butSave(new QPushButton(QStringLiteral("Save"), Frame3D1)),
-      butSaveAs(new QPushButton(QStringLiteral("Save As"), Frame3D1)),
-      butSend(new QPushButton(QStringLiteral("Send"), Frame3D1)),
-      butExit(new QPushButton(QStringLiteral("Exit"), Frame3D1)),
-      lblFileName(new QLabel(Frame3D1)),
-      frameProperties(new QGroupBox(QStringLiteral("Format"), this)),
-      Label1(new QLabel(QStringLiteral("Color"), frameProperties)),
-      ComboColor(new QComboBox(frameProperties)),
-      Label2(new QLabel(QStringLiteral("Size"), frameProperties)),
-      ComboSize(new QComboBox(frameProperties)),
-      chkBlink(new QCheckBox(QStringLiteral("Blinking"), frameProperties)),
-      Picture1(new MsgLineArea(1, this)),
-      Timer1(new QTimer(this)),
-      Timer2(new QTimer(this)) {
+      Frame3D1(Named(new QGroupBox(QStringLiteral("Message File"), this), "Frame3D1")),
+      butNew(Captioned<QPushButton>(Frame3D1, "butNew", "New")),
+      butOpen(Captioned<QPushButton>(Frame3D1, "butOpen", "Open")),
+      butSave(Captioned<QPushButton>(Frame3D1, "butSave", "Save")),
+      butSaveAs(Captioned<QPushButton>(Frame3D1, "butSaveAs", "Save As")),
+      butSend(Captioned<QPushButton>(Frame3D1, "butSend", "Send")),
+      butExit(Captioned<QPushButton>(Frame3D1, "butExit", "Exit")),
+      lblFileName(Captioned<QLabel>(Frame3D1, "lblFileName", "")),
+      frameProperties(Named(new QGroupBox(QStringLiteral("Format"), this), "frameProperties")),
+      Label1(Captioned<QLabel>(frameProperties, "Label1", "Color")),
+      ComboColor(Named(new QComboBox(frameProperties), "ComboColor")),
+      Label2(Captioned<QLabel>(frameProperties, "Label2", "Size")),
+      ComboSize(Named(new QComboBox(frameProperties), "ComboSize")),
+      chkBlink(Named(new QCheckBox(QStringLiteral("Blinking"), frameProperties), "chkBlink")),
+      Picture1(Named(new MsgLineArea(1, this), "Picture1")),
+      Timer1(Named(new QTimer(this), "Timer1")),
+      Timer2(Named(new QTimer(this), "Timer2")) {
+    setObjectName(QStringLiteral("frmShiftMsg"));
     setWindowTitle(QStringLiteral("Scrolling Message Editor"));
+    setModal(true);
+    Picture1->setCursor(Qt::IBeamCursor);
+    LayOut();
+
+    Timer1->setInterval(kCaretInterval);
+    Timer2->setInterval(kBlinkInterval);
+    connect(butNew, &QPushButton::clicked, this, &frmShiftMsg::onButNewClicked);
+    connect(butOpen, &QPushButton::clicked, this, &frmShiftMsg::onButOpenClicked);
+    connect(butSave, &QPushButton::clicked, this, &frmShiftMsg::onButSaveClicked);
+    connect(butSaveAs, &QPushButton::clicked, this, &frmShiftMsg::onButSaveAsClicked);
+    connect(butSend, &QPushButton::clicked, this, &frmShiftMsg::onButSendClicked);
+    connect(butExit, &QPushButton::clicked, this, &frmShiftMsg::onButExitClicked);
+    connect(ComboColor, &QComboBox::currentIndexChanged, this, &frmShiftMsg::onComboColorChanged);
+    connect(ComboSize, &QComboBox::currentIndexChanged, this, &frmShiftMsg::onComboSizeChanged);
+    connect(chkBlink, &QCheckBox::toggled, this, &frmShiftMsg::onChkBlinkToggled);
+    connect(Timer1, &QTimer::timeout, this, &frmShiftMsg::onTimer1Tick);
+    connect(Timer2, &QTimer::timeout, this, &frmShiftMsg::onTimer2Tick);
+    connect(Picture1, &MsgLineArea::keyPressed, this, &frmShiftMsg::onCanvasKeyPressed);
+    connect(Picture1, &MsgLineArea::pressed, this, &frmShiftMsg::onCanvasPressed);
+    connect(Picture1, &MsgLineArea::focusGained, this, &frmShiftMsg::onCanvasFocusGained);
+    connect(Picture1, &MsgLineArea::focusLost, this, &frmShiftMsg::onCanvasFocusLost);
+    Load();
+}
+
+frmShiftMsg::~frmShiftMsg() { Picture1->disconnect(this); }
+
+void frmShiftMsg::LayOut() {
+    auto* files = new QGridLayout(Frame3D1);
+    const std::array<QPushButton*, 6> fileButtons = {butNew,    butOpen, butSave,
+                                                     butSaveAs, butSend, butExit};
+    for (std::size_t i = 0; i < fileButtons.size(); ++i) {
+        files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
+    }
+    files->addWidget(lblFileName, 2, 0, 1, 3);
+
+    auto* format = new QGridLayout(frameProperties);
+    format->addWidget(Label1, 0, 0);
+    format->addWidget(ComboColor, 0, 1);
+    format->addWidget(Label2, 1, 0);
+    format->addWidget(ComboSize, 1, 1);
+    format->addWidget(chkBlink, 2, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Frame3D1, 1);
+    top->addWidget(frameProperties);
+
+    Picture1->setFixedSize(kShiftCanvasWidth, kShiftCanvasHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(8);
+    layout->addWidget(Picture1, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmShiftMsg::Load() {
+    Picture1->show();
+    Picture1->Clear(kShiftCanvasWidth);
+    FillColorList(*ComboColor);
+    m_currentColor = 'A';
+    FillSizeList(*ComboSize);
+    m_currentSize = 'A';
+    chkBlink->setChecked(false);
+    m_currentBlink = 'N';
+    Timer1->stop();
+    m_blinkPhase = false;
+    SetFileName(ProgramFilePath(kNewFileName));
+    StartMessage(ShiftMessage{});
+    Timer2->start();
+}
+
+void frmShiftMsg::SetFileName(const QString& path) {
+    m_fileName = path;
+    lblFileName->setText(path);
+}
+
+void frmShiftMsg::StartMessage(ShiftMessage message) {
+    m_message = std::move(message);
+    m_cursor = 0;
+    m_firstVisible = 0;
+    DrawCanvas();
+    m_modified = false;
+}
+
+// Files.
+
+bool frmShiftMsg::WriteMessage(const QString& path) {
+    const FileError error = WriteSrlFile(m_message, path);
+    if (error == FileError::None) {
+        return true;
+    }
+    ShowWriteFailure(error, path);
+    return false;
+}
+
+bool frmShiftMsg::SavePrompt() {
+    if (!m_modified) {
+        return true;
+    }
+    switch (AskToSaveChanges()) {
+        case PromptAnswer::Yes:
+            // The operation goes on only when the changes are safe on disk.
+            return WriteMessage(m_fileName);
+        case PromptAnswer::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void frmShiftMsg::onButNewClicked() {
+    if (!SavePrompt()) {
+        return;
+    }
+    SetFileName(ProgramFilePath(kNewFileName));
+    StartMessage(ShiftMessage{});
+}
+
+void frmShiftMsg::onButOpenClicked() {
+    if (!SavePrompt()) {
+        return;
+    }
+    const std::optional<QString> path =
+        BrowseExistingFile(QStringLiteral("Open Message"), ProgramDir(), QString(),
+                           QStringLiteral("All|*.*|Scrolling Message|*.srl"), 1);
+    if (!path) {
+        return;
+    }
+    FileError error = FileError::None;
+    if (!CheckSrlFileHeader(*path, &error)) {
+        if (error == FileError::None) {
+            ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
+        } else {
+            ShowFileError(error);
+        }
+        return;
+    }
+    ShiftMessage message;
+    if (!ReadSrlFile(*path, message, &error)) {
+        // A file without its content line, or one too long for a panel's frame, too.
+        if (error == FileError::None) {
+            ShowMessage(LangTranslate(QStringLiteral("Error in Opening file")) + '!');
+        } else {
+            ShowFileError(error);
+        }
+        return;
+    }
+    SetFileName(*path);
+    StartMessage(std::move(message));
+}
+
+void frmShiftMsg::onButSaveClicked() {
+    if (WriteMessage(m_fileName)) {
+        m_modified = false;
+    }
+}
+
+void frmShiftMsg::onButSaveAsClicked() {
+    const FileDialogRequest request{QStringLiteral("Save As"), ProgramDir(), QString(),
+                                    QStringLiteral("All|*.*|scrolling File(*.srl)|*.srl"), 1};
+    const std::optional<QString> path = ActivePrompts().ChooseFile(request);
+    if (!path || path->trimmed().isEmpty()) {
+        return;
+    }
+    if (!WriteMessage(*path)) {
+        return;
+    }
+    SetFileName(*path);
+    m_modified = false;
+}
+
+void frmShiftMsg::onButSendClicked() {
+    if (!SavePrompt()) {
+        return;
+    }
+    frmSendShift dialog(this);
+    dialog.lblFileName->setText(m_fileName);
+    dialog.exec();
+}
+
+void frmShiftMsg::onButExitClicked() {
+    if (SavePrompt()) {
+        CloseEditor();
+    }
+}
+
+void frmShiftMsg::CloseEditor() {
+    m_closing = true;
+    Timer1->stop();
+    Timer2->stop();
+    QDialog::done(QDialog::Accepted);
+}
+
+void frmShiftMsg::reject() { onButExitClicked(); }
+
+void frmShiftMsg::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (SavePrompt()) {
+        CloseEditor();
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 }  // namespace pavrix

@@ -14,12 +14,22 @@
 #include "platform/qt_enterless_dialog.h"
 #include "scrolling/shift_file.h"
 
+class QKeyEvent;
+
 namespace pavrix {
+
+// Character cells the canvas shows, and its size in pixels.
+inline constexpr int kShiftVisibleCells = 30;
+inline constexpr int kShiftCanvasWidth = 365;
+inline constexpr int kShiftCanvasHeight = 20;
 
 class frmShiftMsg : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmShiftMsg(QWidget* parent = nullptr);
+    // A visible editor hides as it goes, and its canvas loses the focus then:
+    // by that time this object is gone, so the canvas no longer calls it.
+    ~frmShiftMsg() override;
 
     QGroupBox* Frame3D1;
     QPushButton* butNew;
@@ -44,12 +54,62 @@ public:
     const QString& FileName() const { return m_fileName; }
     int Cursor() const { return m_cursor; }
     int FirstVisible() const { return m_firstVisible; }
+    bool BlinkPhase() const { return m_blinkPhase; }
+
+public slots:
+    // Closing by Escape or the window frame asks to save, as Exit does.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void onButNewClicked();
+    void onButOpenClicked();
+    void onButSaveClicked();
+    void onButSaveAsClicked();
+    void onButSendClicked();
+    void onButExitClicked();
+    void onComboColorChanged(int index);
+    void onComboSizeChanged(int index);
+    void onChkBlinkToggled(bool checked);
+    void onTimer1Tick();
+    void onTimer2Tick();
+    void onCanvasKeyPressed(int line, QKeyEvent* event);
+    void onCanvasPressed(int line, double x);
+    void onCanvasFocusGained(int line);
+    void onCanvasFocusLost(int line);
 
 private:
+    void LayOut();
+    void Load();
+    void DrawCanvas();
+    void ShowCursor();
+    void HideCursor();
+    // Scrolls the view just far enough that the cursor stands within it.
+    void ScrollToCursor();
+    // False when the operation is to stop: Cancel, or a write that failed.
+    bool SavePrompt();
+    bool WriteMessage(const QString& path);
+    void SetFileName(const QString& path);
+    // Shows `message` from its start, unmodified.
+    void StartMessage(ShiftMessage message);
+    void CloseEditor();
+    void CharacterKey(char code);
+    void TypeCharacter(char32_t code);
+    void OtherKey(int key);
+    int Length() const { return static_cast<int>(m_message.size()); }
+
     ShiftMessage m_message;
+    char m_currentSize = 'A';
+    char m_currentColor = 'A';
+    char m_currentBlink = 'N';
     int m_cursor = 0;
     int m_firstVisible = 0;
+    bool m_caretPhase = false;
+    bool m_blinkPhase = false;
     bool m_modified = false;
+    bool m_closing = false;  // the save prompt has been answered; the close goes through
     QString m_fileName;
 };
 

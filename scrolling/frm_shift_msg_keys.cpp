@@ -1,0 +1,182 @@
+// The scrolling editor's typing: character and other keys, the mouse, focus,
+// the caret and blink ticks, the attribute lists, and the canvas's window of
+// 30 characters that follows the cursor.
+#include <QKeyEvent>
+#include <algorithm>
+#include <optional>
+
+#include "pages/char_canvas.h"
+#include "pages/line_editing.h"
+#include "platform/code_page.h"
+#include "platform/prompts.h"
+#include "scrolling/frm_shift_msg.h"
+
+namespace pavrix {
+
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+
+// Control characters would split the content line of the file or the frame.
+bool IsStorable(char byte) {
+    const auto code = static_cast<unsigned char>(byte);
+    return code >= 0x20 && code != 0x7F;
+}
+
+}  // namespace
+
+// Attributes.
+
+void frmShiftMsg::onComboColorChanged(int index) {
+    if (const char code = ColorCodeOfEntry(index)) {
+        m_currentColor = code;
+    }
+}
+
+void frmShiftMsg::onComboSizeChanged(int index) {
+    if (const char code = SizeCodeOfEntry(index)) {
+        m_currentSize = code;
+    }
+}
+
+void frmShiftMsg::onChkBlinkToggled(bool checked) { m_currentBlink = checked ? 'B' : 'N'; }
+
+// The canvas.
+
+void frmShiftMsg::DrawCanvas() {
+    // Blink flags are ignored here: the next blink tick blanks the cells again.
+    Picture1->DrawLine(m_message, std::size_t(m_firstVisible), kShiftVisibleCells);
+}
+
+void frmShiftMsg::ShowCursor() {
+    Picture1->DrawCaret(m_cursor - m_firstVisible, Qt::white);
+    m_caretPhase = false;
+}
+
+void frmShiftMsg::HideCursor() {
+    Picture1->DrawCaret(m_cursor - m_firstVisible, CanvasBackground());
+    m_caretPhase = false;
+}
+
+void frmShiftMsg::ScrollToCursor() {
+    if (m_cursor < m_firstVisible) {
+        m_firstVisible = m_cursor;
+    } else if (m_cursor - m_firstVisible > kShiftVisibleCells) {
+        m_firstVisible = m_cursor - kShiftVisibleCells;
+    }
+}
+
+// Timers.
+
+void frmShiftMsg::onTimer1Tick() {
+    Picture1->DrawCaret(m_cursor - m_firstVisible,
+                        m_caretPhase ? QColor(Qt::white) : CanvasBackground());
+    m_caretPhase = !m_caretPhase;
+}
+
+void frmShiftMsg::onTimer2Tick() {
+    m_blinkPhase = !m_blinkPhase;
+    if (!m_message.Text.empty()) {
+        Picture1->DrawBlinkingCells(m_message, m_blinkPhase, std::size_t(m_firstVisible),
+                                    kShiftVisibleCells);
+    }
+}
+
+// Keys, mouse and focus.
+
+void frmShiftMsg::onCanvasKeyPressed(int, QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Delete:
+            OtherKey(event->key());
+            return;
+        case Qt::Key_Backspace:
+            CharacterKey(kBackspace);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CharacterKey(kEnter);
+            return;
+        default:
+            break;
+    }
+    for (const char32_t code : event->text().toUcs4()) {
+        TypeCharacter(code);
+    }
+}
+
+void frmShiftMsg::TypeCharacter(char32_t code) {
+    const std::optional<char> byte =
+        code <= 0xFFFF ? CharToCp1252(QChar(static_cast<char16_t>(code))) : std::nullopt;
+    if (!byte || !IsStorable(*byte)) {
+        ActivePrompts().Beep();
+        return;
+    }
+    CharacterKey(*byte);
+}
+
+void frmShiftMsg::CharacterKey(char code) {
+    if (code == kBackspace) {
+        if (m_cursor > 0) {
+            RemoveLineChar(m_message, std::size_t(m_cursor - 1));
+            --m_cursor;
+        }
+    } else if (code != kEnter && m_message.size() < kMaxShiftChars) {
+        InsertLineChar(m_message, std::size_t(m_cursor), code, m_currentSize, m_currentColor,
+                       m_currentBlink);
+        ++m_cursor;
+    }
+    ScrollToCursor();
+    m_modified = true;
+    DrawCanvas();
+    ShowCursor();
+}
+
+void frmShiftMsg::OtherKey(int key) {
+    switch (key) {
+        case Qt::Key_End:
+            m_cursor = Length();
+            break;
+        case Qt::Key_Home:
+            m_cursor = 0;
+            break;
+        case Qt::Key_Left:
+            m_cursor = std::max(m_cursor - 1, 0);
+            break;
+        case Qt::Key_Right:
+            m_cursor = std::min(m_cursor + 1, Length());
+            break;
+        case Qt::Key_Delete:
+            if (m_cursor < Length()) {
+                RemoveLineChar(m_message, std::size_t(m_cursor));
+                m_modified = true;
+            }
+            break;
+        default:
+            return;
+    }
+    ScrollToCursor();
+    DrawCanvas();
+    ShowCursor();
+}
+
+void frmShiftMsg::onCanvasPressed(int, double x) {
+    // A press lies within the canvas, so the caret stays in view.
+    const int column = std::clamp(PressedColumn(x), 0, kShiftVisibleCells);
+    HideCursor();
+    m_cursor = std::min(m_firstVisible + column, Length());
+    ShowCursor();
+}
+
+void frmShiftMsg::onCanvasFocusGained(int) { Timer1->start(); }
+
+void frmShiftMsg::onCanvasFocusLost(int) {
+    Timer1->stop();
+    HideCursor();
+}
+
+}  // namespace pavrix
