@@ -234,7 +234,7 @@ TEST_F(PanelScreenTest, APlayingScheduleStepsThroughItsPages) {
     EXPECT_EQ(Caption(seconds(118)), "display 1: schedule B, page 13, Appear, 5 s");
 
     // The window's timer is set to the next step, not to a poll.
-    EXPECT_EQ(NextScreenChange(Panel(), m_start + seconds(106)), m_start + seconds(115));
+    EXPECT_EQ(NextScreenChange(Panel(), {}, m_start + seconds(106)), m_start + seconds(115));
 }
 
 TEST_F(PanelScreenTest, TheLastFrameDecidesBetweenScheduleAndPage) {
@@ -246,12 +246,12 @@ TEST_F(PanelScreenTest, TheLastFrameDecidesBetweenScheduleAndPage) {
     // A page written after the schedule shows, not the page that ran before it.
     Apply("<ID01><L01><P007>SEVEN \r\n", seconds(1));
     EXPECT_EQ(Caption(seconds(1)), "display 1: page 7 (last written)");
-    EXPECT_FALSE(NextScreenChange(Panel(), m_start + seconds(1)));
+    EXPECT_FALSE(NextScreenChange(Panel(), {}, m_start + seconds(1)));
 
     // Each schedule frame plays from the moment it came.
     Apply(kScheduleB, seconds(10));
     EXPECT_EQ(Caption(seconds(14)), "display 1: schedule B, page 13, Appear, 5 s");
-    EXPECT_EQ(NextScreenChange(Panel(), m_start + seconds(14)), m_start + seconds(15));
+    EXPECT_EQ(NextScreenChange(Panel(), {}, m_start + seconds(14)), m_start + seconds(15));
     Apply("<ID01><RP002>\r\n", seconds(20));
     EXPECT_EQ(Caption(seconds(20)), "display 1: page 2 (running)");
 }
@@ -283,7 +283,7 @@ TEST_F(PanelScreenTest, APageThatThePanelLacksShowsEmpty) {
     Apply("<ID01><TC>*****\r\n");  // no steps at all
     EXPECT_EQ(Caption({}), "display 1: schedule C, no pages");
     EXPECT_EQ(Screen().rows, std::vector<PanelRow>(2));
-    EXPECT_FALSE(NextScreenChange(Panel(), m_start));
+    EXPECT_FALSE(NextScreenChange(Panel(), {}, m_start));
 }
 
 bool IsRed(QRgb pixel) { return qRed(pixel) > 160 && qGreen(pixel) < 80 && qBlue(pixel) < 80; }
@@ -362,6 +362,186 @@ TEST_F(PanelScreenTest, AGraphicIsAFramedLetter) {
     Apply("<ID01><L01><P001><SE><GB> \r\n");
     const QImage off = RenderPanelScreen(Screen(), {}, BlinkPhase::Off);
     EXPECT_EQ(CountPixels(off, Cell(0, 0), marker).inside, 0);
+}
+
+// Rows of five cells: 25 dot-columns.
+const PanelSize kFiveCells{2, 25};
+
+steady_clock::duration Steps(int count) { return milliseconds(count * kScrollStepMs); }
+
+TEST_F(PanelScreenTest, AScrollingRowEntersAtTheRightLeavesAtTheLeftAndComesAgain) {
+    Apply("<ID01><L01><P001>PAGE1 \r\n");
+    Apply("<ID01><L02><P001>PAGE2 \r\n");
+    // Seven cells, 35 dot-columns: with the row's 25 a loop of 60 steps.
+    Apply("<ID01><L2><SE><CB>AB<SA><CC>C<DD>\r\n", seconds(1));
+    const struct {
+        int steps;
+        int offset;
+    } cases[] = {
+        {-3, 25},  // a moment before the frame came
+        {0, 25},  {1, 24}, {25, 0}, {59, -34}, {60, 25}, {61, 24}, {60 * 1000 + 7, 18},
+    };
+    for (const auto& c : cases) {
+        const PanelScreen screen = Screen(kFiveCells, seconds(1) + Steps(c.steps));
+        ASSERT_EQ(screen.scrolling.size(), 1u) << c.steps;
+        EXPECT_EQ(screen.scrolling[0].offset, c.offset) << c.steps;
+    }
+
+    const PanelScreen screen = Screen(kFiveCells, seconds(1));
+    const ScrollingRow& row = screen.scrolling[0];
+    EXPECT_EQ(row.row, 2);
+    // A scrolling message has no date field: its tags are size, blink and colour only.
+    EXPECT_EQ(row.content.cells.Text, "ABC<DD>");
+    EXPECT_EQ(row.content.cells.SizeCodes, "AAAAAAA");
+    EXPECT_EQ(row.content.cells.ColorCodes, "BBCCCCC");
+    EXPECT_EQ(row.content.cells.BlinkFlags, "BBNNNNN");
+    EXPECT_EQ(screen.rows[0].cells.Text, "PAGE1");
+    EXPECT_EQ(screen.rows[1], PanelRow{});  // the page line under it is covered
+    EXPECT_TRUE(screen.HasBlinking());
+    EXPECT_EQ(PanelCaption(1, screen), "display 1: page 1 (last written); scrolling row 2");
+}
+
+TEST_F(PanelScreenTest, RowsScrollAtOnceEachFromItsOwnFrame) {
+    Apply("<ID01><L1>X\r\n");
+    Apply("<ID01><L2>YY\r\n", Steps(10));
+    PanelScreen screen = Screen(kFiveCells, Steps(12));
+    ASSERT_EQ(screen.scrolling.size(), 2u);
+    EXPECT_EQ(screen.scrolling[0].row, 1);
+    EXPECT_EQ(screen.scrolling[0].offset, 25 - 12);
+    EXPECT_EQ(screen.scrolling[1].row, 2);
+    EXPECT_EQ(screen.scrolling[1].offset, 25 - 2);
+    EXPECT_EQ(PanelCaption(1, screen), "display 1: scrolling rows 1, 2");
+
+    // A new frame for a row starts it again with its content; rows the panel
+    // does not have do not show.
+    for (const char* frame :
+         {"<ID01><L1>Z\r\n", "<ID01><L0>Q\r\n", "<ID01><L3>Q\r\n", "<ID01><L-1>Q\r\n"}) {
+        Apply(frame, Steps(20));
+    }
+    screen = Screen(kFiveCells, Steps(21));
+    ASSERT_EQ(screen.scrolling.size(), 2u);
+    EXPECT_EQ(screen.scrolling[0].content.cells.Text, "Z");
+    EXPECT_EQ(screen.scrolling[0].offset, 24);
+    EXPECT_EQ(screen.scrolling[1].offset, 25 - 11);
+    EXPECT_EQ(Screen({3, 25}, Steps(21)).scrolling.size(), 3u);
+
+    // The window is woken for the next step, and what shows changes only then.
+    const auto now = m_start + Steps(21) + milliseconds(7);
+    const auto next = NextScreenChange(Panel(), kFiveCells, now);
+    ASSERT_TRUE(next);
+    EXPECT_GT(*next, now);
+    EXPECT_LE(*next, now + Steps(1));
+    const auto at = [&](steady_clock::time_point moment) {
+        return ComposePanelScreen(Panel(), kFiveCells, kClock, moment);
+    };
+    EXPECT_EQ(at(*next - std::chrono::nanoseconds(1)), at(now));
+    EXPECT_EQ(at(*next).scrolling[0].offset, at(now).scrolling[0].offset - 1);
+}
+
+TEST_F(PanelScreenTest, NothingToScrollWakesNoTimer) {
+    Apply("<ID01><L3>OFF THE PANEL\r\n");
+    EXPECT_FALSE(NextScreenChange(Panel(), kFiveCells, m_start));
+    EXPECT_EQ(Caption({}), "display 1: no page");
+    Apply("<ID01><L1><SA><CB>\r\n");  // tags, but no character
+    const PanelScreen screen = Screen(kFiveCells, Steps(3));
+    ASSERT_EQ(screen.scrolling.size(), 1u);
+    EXPECT_EQ(screen.scrolling[0].content, PanelRow{});
+    EXPECT_EQ(PanelCaption(1, screen), "display 1: scrolling row 1");
+    EXPECT_FALSE(NextScreenChange(Panel(), kFiveCells, m_start));
+}
+
+TEST_F(PanelScreenTest, APageLineRunPageOrScheduleTakesOverFromTheScrollingRows) {
+    const auto start = [&] {
+        m_state = PanelState({1});
+        Apply("<ID01><L01><P013>OLD \r\n");
+        Apply("<ID01><L1>S\r\n");
+    };
+    const struct {
+        std::string frame;
+        const char* caption;
+        const char* firstRow;
+    } takers[] = {
+        {"<ID01><L02><P003>NEW \r\n", "display 1: page 3 (last written)", ""},
+        {"<ID01><RP013>\r\n", "display 1: page 13 (running)", "OLD"},
+        {kScheduleB, "display 1: schedule B, page 13, Appear, 5 s", "OLD"},
+    };
+    for (const auto& taker : takers) {
+        start();
+        ASSERT_EQ(Screen().scrolling.size(), 1u);
+        Apply(taker.frame);
+        const PanelScreen screen = Screen();
+        EXPECT_TRUE(screen.scrolling.empty()) << taker.frame;
+        EXPECT_EQ(PanelCaption(1, screen), taker.caption);
+        EXPECT_EQ(screen.rows[0].cells.Text, taker.firstRow);
+    }
+    for (const char* frame :
+         {"<ID01><D013>\r\n", "<ID01><D*>\r\n", "<ID01><?>\r\n", "<T2403155143005>\r\n",
+          "<ID01><L01><P121>X \r\n", "<ID01><RP000>\r\n", "<ID02><L01><P001>X \r\n"}) {
+        start();
+        Apply(frame);
+        EXPECT_EQ(Screen().scrolling.size(), 1u) << frame;
+    }
+
+    // A row scrolls over a playing schedule, which plays on beneath.
+    Apply(kScheduleB);
+    Apply("<ID01><L2>S\r\n");
+    EXPECT_EQ(Screen().shows, PanelShows::Schedule);
+    EXPECT_EQ(Caption(seconds(5)),
+              "display 1: schedule B, page 14 (not on the panel), Flip, 10 s; scrolling row 2");
+}
+
+class ScrollPictureTest : public PanelScreenTest {
+protected:
+    // One row of five cells.
+    const PanelSize m_size{1, 25};
+
+    QImage ScrollPicture(int steps, BlinkPhase phase = BlinkPhase::On) {
+        return RenderPanelScreen(Screen(m_size, Steps(steps)), m_size, phase);
+    }
+    // The same content as a page line.
+    QImage PagePicture(const std::string& content) {
+        PanelState page({1});
+        page.Apply(DecodeFrame("<ID01><L01><P001>" + content + " \r\n"));
+        return RenderPanelScreen(ComposePanelScreen(*page.Panel(1), m_size, kClock, m_start),
+                                 m_size, BlinkPhase::On);
+    }
+};
+
+TEST_F(ScrollPictureTest, AScrollingRowIsDrawnAsAPageLineMovedByItsOffset) {
+    Apply("<ID01><L1><CA>R<CB>G\r\n");
+    const QImage empty = PagePicture("");
+    EXPECT_EQ(ScrollPicture(0), empty);  // not yet in
+    // One dot-column in: red shows in the last cell only.
+    const PixelCount entering = CountPixels(ScrollPicture(1), Cell(0, 4), IsRed);
+    EXPECT_GT(entering.inside, 0);
+    EXPECT_EQ(entering.outside, 0);
+    EXPECT_EQ(CountPixels(ScrollPicture(1), Cell(0, 4), IsGreen).inside, 0);
+    // A cell's five steps move it by a cell.
+    EXPECT_EQ(ScrollPicture(20), PagePicture("<CA> R<CB>G"));
+    EXPECT_EQ(ScrollPicture(25), PagePicture("<CA>R<CB>G"));
+    EXPECT_EQ(ScrollPicture(30), PagePicture("<CB>G"));
+    // Leaving at the left, never drawn beyond it.
+    const PixelCount leaving = CountPixels(ScrollPicture(32), Cell(0, 0), IsGreen);
+    EXPECT_GT(leaving.inside, 0);
+    EXPECT_EQ(leaving.outside, 0);
+    EXPECT_EQ(ScrollPicture(35), empty);
+    EXPECT_EQ(ScrollPicture(35 + 25), PagePicture("<CA>R<CB>G"));  // and round again
+
+    // The middle of a long content fills the row.
+    Apply("<ID01><L1><CB>" + std::string(1000, 'W') + "\r\n");
+    EXPECT_EQ(ScrollPicture(25 + 5 * 500), PagePicture("<CB>WWWWW"));
+}
+
+TEST_F(ScrollPictureTest, ABlinkingCharacterBlinksAsItScrolls) {
+    Apply("<ID01><L1><SE><CA>X<SA><CB>Y\r\n");
+    // Two cells in from the right: X in cell 2, Y in cell 3.
+    const QImage on = ScrollPicture(15, BlinkPhase::On);
+    const QImage off = ScrollPicture(15, BlinkPhase::Off);
+    EXPECT_GT(CountPixels(on, Cell(0, 2), IsRed).inside, 10);
+    EXPECT_EQ(CountPixels(off, Cell(0, 2), IsRed).inside, 0);
+    EXPECT_GT(CountPixels(off, Cell(0, 3), IsGreen).inside, 10);
+    EXPECT_EQ(CountPixels(on, Cell(0, 3), IsGreen).inside,
+              CountPixels(off, Cell(0, 3), IsGreen).inside);
 }
 
 TEST(PanelServerTest, TellsWhenAFrameChangesThePanels) {

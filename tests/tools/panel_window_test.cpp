@@ -1,10 +1,16 @@
-// The virtual panel's window, offscreen: a playing schedule moves on by itself.
+// The virtual panel's window, offscreen: a playing schedule and a scrolling row
+// move on by themselves.
 #include "tools/panel/panel_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <optional>
+#include <set>
+
+#include "pages/char_canvas.h"
 
 #include "tools/panel/panel_frame.h"
 
@@ -34,6 +40,55 @@ TEST(PanelWindowTest, APlayingScheduleMovesToItsNextStepByItself) {
     EXPECT_GE(window.width(), label->sizeHint().width());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Caption(window).contains("page 2, Flip"); }, 5000))
         << Caption(window).toStdString();
+}
+
+// The leftmost pixel column of the panel's picture that holds red, if any.
+std::optional<int> LeftmostRed(const PanelWindow& window) {
+    auto* picture = window.findChild<PanelPicture*>(QStringLiteral("PanelPicture1"));
+    const QImage image = picture->grab().toImage();
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 160 && qGreen(p) < 80 && qBlue(p) < 80) {
+                return x;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A row of five cells: the red character enters in the last cell, crosses to
+// the first step by step and enters at the right again, with no frame and no
+// refresh from outside.
+TEST(PanelWindowTest, AScrollingRowMovesAcrossByItself) {
+    PanelState state({1});
+    state.Apply(DecodeFrame("<ID01><L01><P001><CB>PAGE \r\n"));
+    PanelWindow window(state, {1}, PanelSize{1, 25});
+    window.show();
+    state.Apply(DecodeFrame("<ID01><L1><CA>R\r\n"));
+    window.refresh();
+    EXPECT_EQ(Caption(window), QStringLiteral("display 1: page 1 (last written); scrolling row 1"));
+
+    const auto redFrom = [&](int least, int most) {
+        return [&window, least, most] {
+            const auto x = LeftmostRed(window);
+            return x && *x >= least && *x < most;
+        };
+    };
+    const int lastCell = 4 * kCellWidth;
+    EXPECT_TRUE(QTest::qWaitFor(redFrom(lastCell, lastCell + kCellWidth), 5000));
+    // Twenty steps on the way: far more places than the blink ticks would give.
+    std::set<int> places;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (const auto x = LeftmostRed(window)) {
+                places.insert(*x);
+            }
+            return redFrom(0, kCellWidth)();
+        },
+        5000));
+    EXPECT_GE(places.size(), 5u);
+    EXPECT_TRUE(QTest::qWaitFor(redFrom(lastCell, lastCell + kCellWidth), 5000));
 }
 
 }  // namespace

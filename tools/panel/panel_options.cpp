@@ -202,7 +202,7 @@ constexpr OptionSpec kOptions[] = {
      ApplyCloseAfter},
     {"--window", nullptr,
      "show each played display ID in a window with what it was told last: the schedule it "
-     "plays, the page it runs, or the page last written",
+     "plays, the page it runs, or the page last written, and the rows it scrolls",
      ApplyWindow},
     {"--size", "ROWSxCOLUMNS",
      "text rows (1 to 12) and dot-columns (5 to 3000) of the panels in the window (default 2x80)",

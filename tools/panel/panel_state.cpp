@@ -58,6 +58,7 @@ void PanelState::ApplyToPanel(const DecodedFrame& frame,
             if (page) {
                 panel.runningPage = page;
                 panel.playingSchedule.reset();
+                panel.scrollingSince.clear();
             }
             break;
         case FrameKind::SetClock:
@@ -69,6 +70,7 @@ void PanelState::ApplyToPanel(const DecodedFrame& frame,
                 panel.pages[*page][frame.line] = frame.content;
                 panel.lastWrittenPage = page;
                 panel.playingSchedule.reset();
+                panel.scrollingSince.clear();
             }
             break;
         case FrameKind::Schedule:
@@ -78,9 +80,11 @@ void PanelState::ApplyToPanel(const DecodedFrame& frame,
             panel.playingSchedule = frame.scheduleLetter;
             panel.scheduleSetAt = received;
             panel.runningPage.reset();
+            panel.scrollingSince.clear();
             break;
         case FrameKind::Scroll:
             panel.scrollRows[frame.line] = frame.content;
+            panel.scrollingSince[frame.line] = received;
             break;
         case FrameKind::Poll:
         case FrameKind::Unknown:

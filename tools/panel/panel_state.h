@@ -28,6 +28,9 @@ struct DisplayPanel {
     // later run-page frame or page line. It plays from the moment its frame came.
     std::optional<char> playingSchedule;
     std::chrono::steady_clock::time_point scheduleSetAt{};
+    // The rows that scroll over what the panel shows, each from when its frame
+    // came. A later page line, run-page or schedule frame shows that instead.
+    std::map<int, std::chrono::steady_clock::time_point> scrollingSince;
 };
 
 class PanelState {

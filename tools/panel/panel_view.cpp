@@ -1,9 +1,12 @@
 #include "tools/panel/panel_view.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <ratio>
 
 #include "pages/char_canvas.h"
 #include "platform/code_page.h"
@@ -19,6 +22,8 @@ constexpr std::array<const char*, 12> kMonthNames = {"JAN", "FEB", "MAR", "APR",
 
 // The editor's line area is this much wider than its cells.
 constexpr int kLineAreaMargin = 5;
+// The dot-columns of a cell, as LineCapacity counts them.
+constexpr int kColumnsPerCell = 5;
 // The frame around a graphic: no LED colour, so that it reads as a stand-in.
 const QColor kGraphicMarker(200, 200, 200);
 
@@ -42,22 +47,31 @@ void AppendText(PanelRow& row, std::string_view text, const Attributes& current)
     }
 }
 
-// Applies the tag at the front of rest and returns its length; 0 when rest does
-// not start with a tag the panel knows.
-std::size_t TakeTag(std::string_view rest, const ClockFields& clock, Attributes& current,
-                    PanelRow& row) {
+// Applies a size-and-blink or colour tag at the front of rest and returns its
+// length; 0 when rest does not start with one.
+std::size_t TakeAttributeTag(std::string_view rest, Attributes& current) {
+    if (rest.size() < 4 || rest[0] != '<' || rest[3] != '>') {
+        return 0;
+    }
+    const char letter = rest[2];
+    if (rest[1] == 'S' && letter >= 'A' && letter <= 'H') {
+        // E to H are the sizes A to D, blinking.
+        current.size = static_cast<char>('A' + (letter - 'A') % 4);
+        current.blink = letter >= 'E' ? 'B' : 'N';
+        return 4;
+    }
+    if (rest[1] == 'C' && letter >= 'A' && letter <= 'P') {
+        current.color = letter;
+        return 4;
+    }
+    return 0;
+}
+
+// Adds the cells of the date, time or graphic field at the front of rest and
+// returns its length; 0 when rest does not start with one.
+std::size_t TakeFieldTag(std::string_view rest, const ClockFields& clock, const Attributes& current,
+                         PanelRow& row) {
     if (rest.size() >= 4 && rest[0] == '<' && rest[3] == '>') {
-        const char letter = rest[2];
-        if (rest[1] == 'S' && letter >= 'A' && letter <= 'H') {
-            // E to H are the sizes A to D, blinking.
-            current.size = static_cast<char>('A' + (letter - 'A') % 4);
-            current.blink = letter >= 'E' ? 'B' : 'N';
-            return 4;
-        }
-        if (rest[1] == 'C' && letter >= 'A' && letter <= 'P') {
-            current.color = letter;
-            return 4;
-        }
         if (rest.starts_with("<DD>")) {
             AppendText(row, clock.date, current);
             return 4;
@@ -67,7 +81,7 @@ std::size_t TakeTag(std::string_view rest, const ClockFields& clock, Attributes&
             return 4;
         }
         if (rest[1] == 'G') {
-            AppendCell(row, letter, current, true);
+            AppendCell(row, rest[2], current, true);
             return 4;
         }
     }
@@ -77,6 +91,27 @@ std::size_t TakeTag(std::string_view rest, const ClockFields& clock, Attributes&
         return 3;
     }
     return 0;
+}
+
+// The cells of a content: takeTag(rest, current, row) applies the tag at the
+// front of rest and returns its length, 0 for a character.
+template <typename TakeTag>
+PanelRow ParseCells(std::string_view content, TakeTag takeTag) {
+    PanelRow row;
+    Attributes current;
+    while (!content.empty()) {
+        std::size_t taken = takeTag(content, current, row);
+        if (taken == 0) {
+            AppendCell(row, content.front(), current, false);
+            taken = 1;
+        }
+        content.remove_prefix(taken);
+    }
+    return row;
+}
+
+std::size_t RowCapacity(const PanelSize& size) {
+    return static_cast<std::size_t>(std::max(LineCapacity(size.columns), 0));
 }
 
 PanelRow CutToCapacity(PanelRow row, std::size_t capacity) {
@@ -121,7 +156,7 @@ void FillRows(PanelScreen& screen, const DisplayPanel& panel, int pageNumber, co
     if (page == panel.pages.end()) {
         return;  // a page that holds nothing (yet)
     }
-    const auto capacity = static_cast<std::size_t>(std::max(LineCapacity(size.columns), 0));
+    const std::size_t capacity = RowCapacity(size);
     for (const auto& [line, content] : page->second) {
         if (line >= 1 && line <= size.rows) {
             screen.rows[static_cast<std::size_t>(line - 1)] =
@@ -142,30 +177,105 @@ QString ScheduleCaption(const ShownStep& shown) {
            QString::number(shown.delay) + QStringLiteral(" s");
 }
 
+// Scrolling steps on one grid for every row and panel, so that rows that
+// scroll at once move together and the window draws once a step.
+using ScrollSteps = std::chrono::duration<std::int64_t, std::ratio<kScrollStepMs, 1000>>;
+
+std::int64_t ScrollStepAt(std::chrono::steady_clock::time_point moment) {
+    return std::chrono::floor<ScrollSteps>(moment.time_since_epoch()).count();
+}
+
+// Dot-columns: the track of a content runs from the row's right edge until its
+// last column has left at the left edge. Content that cannot show stands still.
+int ScrollOffset(std::size_t capacity, std::size_t length, std::int64_t steps) {
+    const auto width = static_cast<std::int64_t>(capacity) * kColumnsPerCell;
+    const auto loop = width + static_cast<std::int64_t>(length) * kColumnsPerCell;
+    if (width == 0 || length == 0) {
+        return static_cast<int>(width);
+    }
+    return static_cast<int>(width - std::max<std::int64_t>(steps, 0) % loop);
+}
+
+// The scrolling rows that lie on the panel, parsed.
+std::vector<ScrollingRow> ScrollingRows(const DisplayPanel& panel, const PanelSize& size,
+                                        std::chrono::steady_clock::time_point now) {
+    std::vector<ScrollingRow> rows;
+    for (const auto& [row, since] : panel.scrollingSince) {
+        const auto content = panel.scrollRows.find(row);
+        if (row < 1 || row > size.rows || content == panel.scrollRows.end()) {
+            continue;
+        }
+        ScrollingRow scrolling{row, ParseScrollContent(content->second), 0};
+        scrolling.offset = ScrollOffset(RowCapacity(size), scrolling.content.cells.size(),
+                                        ScrollStepAt(now) - ScrollStepAt(since));
+        rows.push_back(std::move(scrolling));
+    }
+    return rows;
+}
+
+QString ScrollCaption(const std::vector<ScrollingRow>& rows) {
+    QStringList numbers;
+    for (const ScrollingRow& row : rows) {
+        numbers.append(QString::number(row.row));
+    }
+    return (rows.size() == 1 ? QStringLiteral("scrolling row ")
+                             : QStringLiteral("scrolling rows ")) +
+           numbers.join(QStringLiteral(", "));
+}
+
+int FloorDiv(int value, int divisor) {
+    return value / divisor - (value % divisor != 0 && value < 0 ? 1 : 0);
+}
+
 int CellX(std::size_t position) { return static_cast<int>(position) * kCellWidth + 1; }
 
-QImage RenderRow(const PanelRow& row, int width, BlinkPhase phase) {
+// The line area of a row, its cells from position `first` on drawn from the left edge.
+QImage RenderRow(const PanelRow& row, int width, BlinkPhase phase, std::size_t first = 0) {
     QImage area(width, kCellHeight, QImage::Format_RGB32);
     QPainter painter(&area);
     painter.setFont(CanvasFont());
     painter.setBackground(CanvasBackground());
-    DrawLineCells(painter, row.cells, width);
+    DrawLineCells(painter, row.cells, width, first);
+    std::size_t end = first;
+    while (end < row.cells.size() && CellX(end - first) < width) {
+        ++end;
+    }
     const auto blank = [&](std::size_t i) {
         return phase == BlinkPhase::Off && row.cells.BlinkFlags[i] == 'B';
     };
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         // The editors' way of hiding a blinking character.
         if (blank(i)) {
-            DrawCharCell(painter, 'Q', 'A', " ", static_cast<std::int16_t>(CellX(i)), 0);
+            DrawCharCell(painter, 'Q', 'A', " ", static_cast<std::int16_t>(CellX(i - first)), 0);
         }
     }
     painter.setPen(kGraphicMarker);
     painter.setBrush(Qt::NoBrush);
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         if (row.graphic[i] && !blank(i)) {
-            painter.drawRect(CellX(i) - 1, 0, kCellWidth - 1, kCellHeight - 1);
+            painter.drawRect(CellX(i - first) - 1, 0, kCellWidth - 1, kCellHeight - 1);
         }
     }
+    return area;
+}
+
+// The cells that reach into the row, drawn as a page line from the first of
+// them and moved to where the offset puts them.
+QImage RenderScrollingRow(const ScrollingRow& scrolling, std::size_t capacity, int width,
+                          BlinkPhase phase) {
+    QImage area(width, kCellHeight, QImage::Format_RGB32);
+    area.fill(CanvasBackground());
+    // The pixels of an offset, the cells' left edge at 0.
+    const int left = FloorDiv(scrolling.offset * kCellWidth, kColumnsPerCell);
+    const auto first = static_cast<std::size_t>(left >= 0 ? 0 : -left / kCellWidth);
+    const auto cellsWidth = static_cast<int>(capacity) * kCellWidth;
+    if (first >= scrolling.content.cells.size() || left >= cellsWidth) {
+        return area;
+    }
+    QPainter painter(&area);
+    painter.setClipRect(0, 0, CellX(capacity), kCellHeight);
+    painter.drawImage(left + static_cast<int>(first) * kCellWidth, 0,
+                      RenderRow(scrolling.content, cellsWidth + 2 * kCellWidth, phase, first));
     return area;
 }
 
@@ -201,17 +311,16 @@ std::optional<QDateTime> PanelClockTime(const DisplayPanel& panel,
 }
 
 PanelRow ParsePanelContent(std::string_view content, const ClockFields& clock) {
-    PanelRow row;
-    Attributes current;
-    while (!content.empty()) {
-        std::size_t taken = TakeTag(content, clock, current, row);
-        if (taken == 0) {
-            AppendCell(row, content.front(), current, false);
-            taken = 1;
-        }
-        content.remove_prefix(taken);
-    }
-    return row;
+    return ParseCells(content, [&](std::string_view rest, Attributes& current, PanelRow& row) {
+        const std::size_t taken = TakeAttributeTag(rest, current);
+        return taken != 0 ? taken : TakeFieldTag(rest, clock, current, row);
+    });
+}
+
+PanelRow ParseScrollContent(std::string_view content) {
+    return ParseCells(content, [](std::string_view rest, Attributes& current, PanelRow&) {
+        return TakeAttributeTag(rest, current);
+    });
 }
 
 std::optional<ShownPage> ChoosePage(const DisplayPanel& panel) {
@@ -225,9 +334,12 @@ std::optional<ShownPage> ChoosePage(const DisplayPanel& panel) {
 }
 
 bool PanelScreen::HasBlinking() const {
-    return std::any_of(rows.begin(), rows.end(), [](const PanelRow& row) {
+    const auto blinks = [](const PanelRow& row) {
         return row.cells.BlinkFlags.find('B') != std::string::npos;
-    });
+    };
+    return std::any_of(rows.begin(), rows.end(), blinks) ||
+           std::any_of(scrolling.begin(), scrolling.end(),
+                       [&](const ScrollingRow& row) { return blinks(row.content); });
 }
 
 std::optional<ScheduleMoment> ScheduleMomentAt(const PanelSchedule& schedule,
@@ -287,17 +399,33 @@ PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
     if (page) {
         FillRows(screen, panel, *page, size, clock);
     }
+    screen.scrolling = ScrollingRows(panel, size, now);
+    for (const ScrollingRow& scrolling : screen.scrolling) {
+        screen.rows[static_cast<std::size_t>(scrolling.row - 1)] = PanelRow{};
+    }
     return screen;
 }
 
 std::optional<std::chrono::steady_clock::time_point> NextScreenChange(
-    const DisplayPanel& panel, std::chrono::steady_clock::time_point now) {
-    const PanelSchedule* schedule = PlayingSchedule(panel);
-    if (schedule == nullptr) {
-        return std::nullopt;
+    const DisplayPanel& panel, const PanelSize& size, std::chrono::steady_clock::time_point now) {
+    std::optional<std::chrono::steady_clock::time_point> next;
+    if (const PanelSchedule* schedule = PlayingSchedule(panel)) {
+        if (const auto moment = ScheduleMomentAt(*schedule, panel.scheduleSetAt, now)) {
+            next = moment->nextChange;
+        }
     }
-    const auto moment = ScheduleMomentAt(*schedule, panel.scheduleSetAt, now);
-    return moment ? std::optional(moment->nextChange) : std::nullopt;
+    const auto rows = ScrollingRows(panel, size, now);
+    const bool moving =
+        RowCapacity(size) > 0 && std::any_of(rows.begin(), rows.end(), [](const ScrollingRow& row) {
+            return !row.content.cells.Text.empty();
+        });
+    if (moving) {
+        const std::chrono::steady_clock::time_point step(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                ScrollSteps(ScrollStepAt(now) + 1)));
+        next = next ? std::min(*next, step) : step;
+    }
+    return next;
 }
 
 QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase) {
@@ -311,21 +439,33 @@ QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, Blink
         painter.drawImage(0, r * kCellHeight,
                           RenderRow(screen.rows[static_cast<std::size_t>(r)], width, phase));
     }
+    for (const ScrollingRow& scrolling : screen.scrolling) {
+        if (scrolling.row >= 1 && scrolling.row <= drawn) {
+            painter.drawImage(0, (scrolling.row - 1) * kCellHeight,
+                              RenderScrollingRow(scrolling, RowCapacity(size), width, phase));
+        }
+    }
     return image;
 }
 
 QString PanelCaption(int displayId, const PanelScreen& screen) {
-    const QString display = QStringLiteral("display %1: ").arg(displayId);
+    QString shown;
     if (screen.shows == PanelShows::Schedule) {
-        return display + ScheduleCaption(screen.schedule);
+        shown = ScheduleCaption(screen.schedule);
+    } else if (screen.shows == PanelShows::Page) {
+        shown = QStringLiteral("page %1 (%2)")
+                    .arg(screen.page.page)
+                    .arg(screen.page.running ? QStringLiteral("running")
+                                             : QStringLiteral("last written"));
+    } else if (screen.scrolling.empty()) {
+        shown = QStringLiteral("no page");
     }
-    if (screen.shows != PanelShows::Page) {
-        return display + QStringLiteral("no page");
+    if (!screen.scrolling.empty()) {
+        // A semicolon: the schedule's own parts are separated by commas.
+        shown +=
+            (shown.isEmpty() ? QString() : QStringLiteral("; ")) + ScrollCaption(screen.scrolling);
     }
-    return display + QStringLiteral("page %1 (%2)")
-                         .arg(screen.page.page)
-                         .arg(screen.page.running ? QStringLiteral("running")
-                                                  : QStringLiteral("last written"));
+    return QStringLiteral("display %1: ").arg(displayId) + shown;
 }
 
 }  // namespace pavrix

@@ -49,6 +49,11 @@ struct PanelRow {
 // that nothing the panel was sent disappears unseen.
 PanelRow ParsePanelContent(std::string_view content, const ClockFields& clock);
 
+// Reads the content of a scrolling frame into cells: the size-and-blink and
+// colour tags as in a page line; a scrolling message has no fields, so "<DD>",
+// "<DT>" and "<G..>" are characters.
+PanelRow ParseScrollContent(std::string_view content);
+
 // Which page a panel shows: the one it was last told to run, else the one last written.
 struct ShownPage {
     int page = 0;
@@ -88,6 +93,22 @@ struct ShownStep {
     bool operator==(const ShownStep&) const = default;
 };
 
+// A scrolling row moves its content one dot-column to the left each step.
+inline constexpr int kScrollStepMs = 40;
+
+// A row that scrolls over what the panel shows: its content enters at the
+// row's right edge, leaves at its left and then enters again.
+struct ScrollingRow {
+    int row = 0;       // the panel row, from 1
+    PanelRow content;  // the whole content, however long
+    // Dot-columns from the row's left edge to the content's: the row's width
+    // when the frame comes, one less each step, down to minus the content's
+    // width, then the row's width again.
+    int offset = 0;
+
+    bool operator==(const ScrollingRow&) const = default;
+};
+
 // The kinds of content a panel can be showing.
 enum class PanelShows {
     Nothing,
@@ -100,20 +121,24 @@ struct PanelScreen {
     ShownPage page;              // when showing a page
     ShownStep schedule;          // when showing a schedule
     std::vector<PanelRow> rows;  // one per panel row, cut to what a row holds
+    // In row order; the rows they scroll in stay empty above.
+    std::vector<ScrollingRow> scrolling;
 
     bool HasBlinking() const;
     bool operator==(const PanelScreen&) const = default;
 };
 
 // What the panel of that size shows at `now`, with `clock` in its date and time
-// fields: the schedule it plays, else the page that ChoosePage gives.
+// fields: the schedule it plays, else the page that ChoosePage gives, and over
+// it the rows that scroll. Rows outside the panel's do not show.
 PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
                                const ClockFields& clock, std::chrono::steady_clock::time_point now);
 
-// When what the panel shows next changes by itself (the next step of its
-// schedule); none when it shows no schedule with steps.
+// When what the panel shows next changes by itself: the next step of its
+// schedule or of a scrolling row that has something to move. None when
+// nothing moves.
 std::optional<std::chrono::steady_clock::time_point> NextScreenChange(
-    const DisplayPanel& panel, std::chrono::steady_clock::time_point now);
+    const DisplayPanel& panel, const PanelSize& size, std::chrono::steady_clock::time_point now);
 
 enum class BlinkPhase {
     On,
@@ -123,11 +148,14 @@ enum class BlinkPhase {
 inline constexpr int kBlinkIntervalMs = 700;
 
 // The picture of the panel: one line area of the editor's geometry per row,
-// LineCapacity(columns) cells of 12x20 pixels, stacked without gap.
+// LineCapacity(columns) cells of 12x20 pixels, stacked without gap. A
+// scrolling row is drawn as a page line would be, moved by its offset and cut
+// at the right edge of its cells.
 QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase);
 
 // "display 1: page 7 (running)", "display 1: page 3 (last written)", "display 1: no page",
-// "display 1: schedule B, page 13, Appear, 5 s".
+// "display 1: schedule B, page 13, Appear, 5 s"; with rows scrolling
+// "display 1: scrolling row 2", "display 1: page 3 (last written); scrolling rows 1, 2".
 QString PanelCaption(int displayId, const PanelScreen& screen);
 
 }  // namespace pavrix

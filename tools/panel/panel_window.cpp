@@ -59,7 +59,7 @@ PanelWindow::PanelWindow(const PanelState& state, const std::vector<int>& displa
     connect(&m_blinkTimer, &QTimer::timeout, this, &PanelWindow::onBlinkTick);
     m_blinkTimer.start(kBlinkIntervalMs);
     m_stepTimer.setSingleShot(true);
-    // A coarse timer may fire early, before the step has changed.
+    // A coarse timer may fire early, before the step or the scrolling has moved on.
     m_stepTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_stepTimer, &QTimer::timeout, this, &PanelWindow::refresh);
     m_scroll = scroll;
@@ -118,7 +118,7 @@ void PanelWindow::startStepTimer(std::chrono::steady_clock::time_point now) {
     std::optional<std::chrono::steady_clock::time_point> next;
     for (const Shown& shown : m_shown) {
         if (const DisplayPanel* panel = m_state.Panel(shown.displayId)) {
-            const auto change = NextScreenChange(*panel, now);
+            const auto change = NextScreenChange(*panel, m_size, now);
             if (change && (!next || *change < *next)) {
                 next = change;
             }

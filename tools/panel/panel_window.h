@@ -1,5 +1,5 @@
 // The window of pavrix-panel: every played panel as it would look, with a
-// caption naming its display ID and the page it shows.
+// caption naming its display ID, the page it shows and the rows it scrolls.
 #pragma once
 
 #include <QImage>
@@ -41,7 +41,8 @@ public:
 
 public slots:
     // Draws again what changed: after a frame, on every blink tick (the clock
-    // fields run on) and when a schedule moves to its next step.
+    // fields run on), when a schedule moves to its next step and with every
+    // step of a scrolling row.
     void refresh();
 
 private:
@@ -58,7 +59,7 @@ private:
     void draw(bool blinkTurned);
     void updateTitle();
     void growToContent();
-    // Sets the step timer to the first moment a playing schedule moves on.
+    // Sets the step timer to the first moment a schedule or a scrolling row moves on.
     void startStepTimer(std::chrono::steady_clock::time_point now);
 
     const PanelState& m_state;
@@ -66,7 +67,8 @@ private:
     std::vector<Shown> m_shown;
     BlinkPhase m_phase = BlinkPhase::On;
     QTimer m_blinkTimer;
-    QTimer m_stepTimer;  // single shot, to the next step of any playing schedule
+    // Single shot, to the next step of any playing schedule or scrolling row.
+    QTimer m_stepTimer;
     QScrollArea* m_scroll = nullptr;
     bool m_sized = false;  // the first drawing has given the window its size
 };
