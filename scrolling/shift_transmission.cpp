@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/numeric_value.h"
 #include "core/settings.h"
 #include "link/commands.h"
 #include "link/link_frames.h"
@@ -9,6 +10,46 @@
 #include "scrolling/shift_file.h"
 
 namespace pavrix {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The leading number of a text as NumericValue reads it (blanks, a sign,
+// digits, a fraction); empty when the text begins with no number.
+std::string_view LeadingNumber(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
+        ++start;
+    }
+    std::size_t end = start;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
+        ++end;
+    }
+    bool digits = false;
+    for (; end < text.size() && IsDigit(text[end]); ++end) {
+        digits = true;
+    }
+    if (end < text.size() && text[end] == '.') {
+        for (++end; end < text.size() && IsDigit(text[end]); ++end) {
+            digits = true;
+        }
+    }
+    return digits ? text.substr(start, end - start) : std::string_view();
+}
+
+}  // namespace
+
+std::optional<std::int16_t> ShiftRowNumber(std::string_view text) {
+    const std::int16_t row = NumericValue(text);
+    // NumericValue clamps into 16 bits: the number's own digits, rounded alike
+    // but never clamped, tell -32768 from -40000.
+    const std::string_view number = LeadingNumber(text);
+    if (!number.empty() && PatternDigits(number, 1) != std::to_string(row)) {
+        return std::nullopt;
+    }
+    return row;
+}
 
 std::string ScrollFrame(int displayId, std::int16_t row, std::string_view content, bool mono) {
     std::string frame = AddressPrefix(displayId);

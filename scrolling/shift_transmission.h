@@ -5,6 +5,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ inline constexpr int kScrollAckPauseMs = 300;
 // mono display gets the content without colour tags and without the blanks
 // around it; a tri-colour one gets it unchanged.
 std::string ScrollFrame(int displayId, std::int16_t row, std::string_view content, bool mono);
+
+// The row that a typed line number gives: its numeric value (text without a
+// leading number is row 0); nothing when that value does not fit 16 bits.
+std::optional<std::int16_t> ShiftRowNumber(std::string_view text);
 
 // Downloads the scrolling file to the row over an open link: false, with
 // nothing sent, for a file that is missing, short, has a wrong header or no

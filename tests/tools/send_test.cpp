@@ -92,6 +92,26 @@ TEST(SendArgumentsTest, ScheduleTakesOneScheduleFileAndALetter) {
     }
 }
 
+TEST(SendArgumentsTest, ScrollTakesOneScrollingFileAndARowAsTyped) {
+    const auto parsed = ParseSendArguments({"scroll", "a.srl", "--id", "3"});
+    ASSERT_TRUE(parsed.request) << parsed.error;
+    EXPECT_EQ(parsed.request->file, QStringLiteral("a.srl"));
+    EXPECT_EQ(parsed.request->row, "1");
+    // The dialog's line field takes any text; the checks tell what it makes of it.
+    const auto rowed = ParseSendArguments({"scroll", "--row", " -2x", "a.srl", "--id", "3"});
+    ASSERT_TRUE(rowed.request) << rowed.error;
+    EXPECT_EQ(rowed.request->row, " -2x");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"scroll", "--id", "3"},
+          {"scroll", "a.srl"},
+          {"scroll", "a.srl", "b.srl", "--id", "3"},
+          {"scroll", "a.srl", "--id", "3", "--row"}}) {
+        const auto refused = ParseSendArguments(arguments);
+        EXPECT_FALSE(refused.request) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(refused.error.empty());
+    }
+}
+
 using testing::RunSender;
 using testing::SendResult;
 
@@ -387,6 +407,82 @@ TEST_F(SendScheduleDryRunTest, WithNoLinkNamedNothingIsSent) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find("names neither RS232 nor TCPIP"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Transmission"), std::string::npos) << run.err;
+}
+
+// pavrix-send scroll with --dry-run: displays 10 (2 rows, tri-colour) and 200
+// (1 row, mono) and a SendMode that names no link, which scrolling ignores.
+class SendScrollDryRunTest : public SendDryRunTest {
+protected:
+    void SetUp() override {
+        SendDryRunTest::SetUp();
+        WriteFile(QStringLiteral("pavrix.ini"),
+                  "[Dimension Config]\r\nID010=2x080,Tri\r\nID200=1x096,Mono\r\n"
+                  "[Communication]\r\nSendMode=NONE\r\n");
+        WriteFile(QStringLiteral("a.srl"),
+                  "*** Pavrix Shift Message File ***\r\n <SA><CA>HI <CB>X \r\n");
+    }
+    SendResult SendScroll(const QString& file, const QString& id, const QStringList& options) {
+        return Send(QStringList{"--dry-run", "scroll", Path(file), "--id", id} + options);
+    }
+};
+
+TEST_F(SendScrollDryRunTest, PrintsTheOneFrameOfTheRow) {
+    const struct {
+        const char* id;
+        QStringList options;
+        const char* frame;
+    } cases[] = {
+        {"10", {}, "<ID0A><L1> <SA><CA>HI <CB>X \\r\\n\n"},
+        {"10", {"--row", "2"}, "<ID0A><L2> <SA><CA>HI <CB>X \\r\\n\n"},
+        {"200", {"--row", "0"}, "<IDC8><L0><SA>HI X\\r\\n\n"},
+        {"200", {"--row", "abc"}, "<IDC8><L0><SA>HI X\\r\\n\n"},
+        {"200", {"--row", " 1.4"}, "<IDC8><L1><SA>HI X\\r\\n\n"},
+        {"10", {"--row", "-7"}, "<ID0A><L-7> <SA><CA>HI <CB>X \\r\\n\n"},
+        {"10", {"--row", "-32768.5"}, "<ID0A><L-32768> <SA><CA>HI <CB>X \\r\\n\n"},
+    };
+    for (const auto& c : cases) {
+        const SendResult run = SendScroll(QStringLiteral("a.srl"), c.id, c.options);
+        EXPECT_EQ(run.status, kExitOk) << run.err;
+        EXPECT_EQ(run.out, c.frame);
+        EXPECT_EQ(run.err, "Sending --->\n<--- Ack\nTransmission finished!\n");
+    }
+}
+
+TEST_F(SendScrollDryRunTest, ChecksAsTheSendScrollingMessageDialogDoes) {
+    const std::string header = "*** Pavrix Shift Message File ***\r\n";
+    WriteFile(QStringLiteral("bad.srl"), "*** Pavrix Message File ***\r\n<SA>x\r\n");
+    WriteFile(QStringLiteral("short.srl"), header.substr(0, 29));
+    WriteFile(QStringLiteral("alone.srl"), header);
+    WriteFile(QStringLiteral("huge.srl"), header + std::string(70000, 'x') + "\r\n");
+    const struct {
+        const char* file;
+        const char* id;
+        QStringList options;
+        const char* message;
+    } cases[] = {
+        // Each check comes before those that would refuse the request too.
+        {"none.srl", "12", {"--row", ""}, "File not found!"},
+        {"", "10", {}, "File not found!"},
+        {"bad.srl", "12", {"--row", ""}, "Invalid ID Selection!"},
+        {"bad.srl", "10", {"--row", ""}, "Invalid Line No.!"},
+        {"bad.srl", "10", {"--row", "3"}, "Line No. Not Valid!"},
+        {"bad.srl", "200", {"--row", "2"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "-32769"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "-40000"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "99999"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "2"}, "Error in opening file!"},
+        {"short.srl", "10", {}, "Error in opening file!"},
+        // The download would send nothing for these.
+        {"alone.srl", "10", {}, "Transmission failure!"},
+        {"huge.srl", "10", {}, "Transmission failure!"},
+    };
+    for (const auto& c : cases) {
+        const SendResult run = SendScroll(QString::fromLatin1(c.file), c.id, c.options);
+        const std::string what = std::string(c.file) + " " + c.id;
+        EXPECT_EQ(run.status, kExitInvalid) << what;
+        EXPECT_TRUE(run.out.empty()) << what;
+        EXPECT_EQ(run.err, std::string(c.message) + "\n") << what;
+    }
 }
 
 // pavrix-send schedule to the virtual panel program, over loopback TCP and a pty pair.

@@ -18,7 +18,7 @@ struct Subcommand {
     std::string_view file;  // the kind of file it takes, or empty for none
 };
 
-constexpr std::array<Subcommand, 8> kSubcommands = {{
+constexpr std::array<Subcommand, 9> kSubcommands = {{
     {"list", false, false, {}},
     {"poll", true, false, {}},
     {"clock", true, false, {}},
@@ -27,6 +27,7 @@ constexpr std::array<Subcommand, 8> kSubcommands = {{
     {"run-page", true, true, {}},
     {"page", true, false, "a message file"},
     {"schedule", true, false, "a schedule file"},
+    {"scroll", true, false, "a scrolling message file"},
 }};
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -66,13 +67,16 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
         if (argument == "--dry-run") {
             request.dryRun = true;
         } else if (argument == "--settings" || argument == "--id" || argument == "--page" ||
-                   argument == "--letter" || argument == "--tick-ms") {
+                   argument == "--letter" || argument == "--row" || argument == "--tick-ms") {
             if (!hasValue) {
                 return Error(argument + " needs a value");
             }
             const std::string& value = arguments[++i];
             if (argument == "--settings") {
                 request.settingsFile = QString::fromLocal8Bit(value);
+            } else if (argument == "--row") {
+                // Only its number counts, read as the dialog's line field reads it.
+                request.row = value;
             } else if (argument == "--page" || argument == "--letter") {
                 const auto text = FrameText(value);
                 if (!text) {
@@ -129,10 +133,11 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
 
 std::string SendUsage() {
     return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE] [--id N]\n"
-           "                   [--page P] [--letter L]\n"
+           "                   [--page P] [--letter L] [--row R]\n"
            "\n"
            "Sends to the display panels of the settings file over the link that its\n"
-           "SendMode selects, as the program's dialogs do.\n"
+           "SendMode selects (scrolling messages always over the serial link), as the\n"
+           "program's dialogs do.\n"
            "\n"
            "Commands:\n"
            "  list                   the configured displays, one per line\n"
@@ -148,6 +153,10 @@ std::string SendUsage() {
            "                         download the schedule file and its message files into\n"
            "                         schedule L (A to J, default A) and its 12 pages, after\n"
            "                         the Send Schedule dialog's checks\n"
+           "  scroll FILE.srl --id N [--row R]\n"
+           "                         download the scrolling message file to row R (default\n"
+           "                         1) of display N over the serial link, whatever SendMode\n"
+           "                         says, after the Send Scrolling Message dialog's checks\n"
            "\n"
            "Options:\n"
            "  --settings FILE        the settings file (default: pavrix.ini beside the program)\n"
@@ -161,7 +170,8 @@ std::string SendUsage() {
            "or the link failed, 2 invalid input (usage, unknown or unconfigured display,\n"
            "empty page, missing or unreadable file, dimension not matched, no address for\n"
            "TCPIP, a schedule letter outside A to J, a message file of the schedule that is\n"
-           "missing or does not fit).\n";
+           "missing or does not fit, a row above the display's rows or outside -32768 to\n"
+           "32767, a scrolling file without its content line or over 64 KiB).\n";
 }
 
 }  // namespace pavrix

@@ -7,16 +7,20 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/frame_link.h"
 #include "link/link_frames.h"
+#include "link/link_layer.h"
 #include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transmission.h"
+#include "scrolling/shift_file.h"
+#include "scrolling/shift_transmission.h"
 
 namespace pavrix {
 
@@ -42,9 +46,10 @@ int ListDisplays(std::ostream& out) {
     return kExitOk;
 }
 
-// The display's entry of the ID list, as the dialogs pick it.
-std::string DisplayEntryText(int id) {
-    for (std::string& entry : DisplayIdListEntries(true)) {
+// The display's entry of the ID list, as the dialogs pick it; empty for a
+// display that is not configured.
+std::string DisplayEntryText(int id, bool withAddress = true) {
+    for (std::string& entry : DisplayIdListEntries(withAddress)) {
         if (ParseDisplayIdEntry(entry).id == id) {
             return std::move(entry);
         }
@@ -53,15 +58,22 @@ std::string DisplayEntryText(int id) {
 }
 
 // The link of one request: a printer of the frames for --dry-run, else the
-// link that SendMode selects, over the request's own port, client and timer.
+// link that SendMode selects (or the serial link, whatever SendMode says, for
+// a download that always goes by serial), over the request's own port, client
+// and timer.
 class RequestLink {
 public:
-    RequestLink(const SendRequest& request, std::ostream& out) {
+    RequestLink(const SendRequest& request, std::ostream& out, bool serialOnly = false) {
         m_timer.setInterval(request.tickMs);
         if (request.dryRun) {
-            m_link = std::make_unique<DryRunLink>(kind(), [&out](const std::string& frame) {
-                out << EscapeFrame(frame) << '\n' << std::flush;
-            });
+            m_link = std::make_unique<DryRunLink>(
+                serialOnly ? LinkKind::Serial : kind(), [&out](const std::string& frame) {
+                    out << EscapeFrame(frame) << '\n' << std::flush;
+                });
+        } else if (serialOnly) {
+            auto serial = std::make_unique<SerialFrameLink>(m_port, m_timer);
+            m_serial = serial.get();
+            m_link = std::move(serial);
         } else {
             auto transfer = std::make_unique<TransferLink>(m_port, m_client, m_timer);
             m_transfer = transfer.get();
@@ -72,6 +84,9 @@ public:
     static LinkKind kind() { return LinkKindForSendMode(LinkSettings.SendMode); }
 
     LinkOpenResult Open(const std::string& entry) {
+        if (m_serial != nullptr) {
+            return OpenSerialPort(m_port) ? LinkOpenResult::Opened : LinkOpenResult::SerialFailed;
+        }
         return m_transfer != nullptr ? m_transfer->Open(entry) : LinkOpenResult::Opened;
     }
     // The command dialog pauses before it closes its link.
@@ -79,6 +94,9 @@ public:
         if (m_transfer != nullptr) {
             m_transfer->Pause(pauseMs);
             m_transfer->Close();
+        } else if (m_serial != nullptr) {
+            m_serial->Pause(pauseMs);
+            CloseSerialPort(m_port);
         }
     }
     FrameLink& link() { return *m_link; }
@@ -89,6 +107,7 @@ private:
     TransferTimer m_timer;
     std::unique_ptr<FrameLink> m_link;
     TransferLink* m_transfer = nullptr;
+    SerialFrameLink* m_serial = nullptr;
 };
 
 void WarnOfNoLink(std::ostream& err) {
@@ -140,18 +159,18 @@ struct DownloadEnd {
 
 using Download = std::function<DownloadEnd(FrameLink& link, const SendStatus& status)>;
 
-// What the page and schedule downloads do once their checks have passed: the
-// link that the settings name, opened for the display, the download with its
+// What the downloads do once their checks have passed: the link that the
+// settings name (the serial link for `serialOnly`), opened for the display, the download with its
 // status texts on errors, the final message, and the link closed after it.
 int RunDownload(const SendRequest& request, const std::string& entry, std::ostream& out,
-                std::ostream& err, const Download& download) {
+                std::ostream& err, const Download& download, bool serialOnly = false) {
     std::ostream& messages = MessagesStream(request, out, err);
     // The dialogs send nothing and say nothing when no link is named.
-    if (RequestLink::kind() == LinkKind::None) {
+    if (!serialOnly && RequestLink::kind() == LinkKind::None) {
         WarnOfNoLink(err);
         return kExitFailed;
     }
-    RequestLink link(request, out);
+    RequestLink link(request, out, serialOnly);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
         return Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
@@ -241,6 +260,65 @@ int RunScheduleRequest(const SendRequest& request, std::ostream& out, std::ostre
     });
 }
 
+// The Send Scrolling Message dialog's checks in its order, then the header
+// check that its Browse makes before it takes a file, and a file that the
+// download would refuse: nothing is sent for any of them. The row that the
+// line text gives when every check passes.
+struct ScrollChecks {
+    QString refusal;  // translated; empty when the download may go
+    std::int16_t row = 0;
+};
+
+ScrollChecks CheckScrollRequest(const QString& path, std::string_view entry,
+                                std::string_view rowText) {
+    const auto refused = [](const char* english, bool exclamation = false) {
+        return ScrollChecks{LangTranslate(QLatin1String(english)) + (exclamation ? "!" : ""), 0};
+    };
+    if (!IsExistingFile(path)) {
+        return refused("File not found", true);
+    }
+    if (entry.empty()) {
+        return refused("Invalid ID Selection!");
+    }
+    if (rowText.empty()) {
+        return refused("Invalid Line No.!");
+    }
+    const std::optional<std::int16_t> row = ShiftRowNumber(rowText);
+    if (!row || *row > ReadPageDestination(entry).rows) {
+        return refused("Line No. Not Valid!");
+    }
+    if (!CheckSrlFileHeader(path)) {
+        return refused("Error in opening file", true);
+    }
+    // The header but no content line, or more than a panel takes: the
+    // dialog's download sends nothing and fails.
+    const std::optional<std::string> head = ReadSrlFileHead(path);
+    if (!head || !SplitSrlFile(*head)) {
+        return refused("Transmission failure!");
+    }
+    return {QString(), *row};
+}
+
+// The Send Scrolling Message dialog's Send, over the serial link whatever
+// SendMode says.
+int RunScrollRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+    const QString& path = request.file;
+    const int id = *request.id;
+    const std::string entry = DisplayEntryText(id, false);
+    const ScrollChecks checks = CheckScrollRequest(path, entry, request.row);
+    if (!checks.refusal.isEmpty()) {
+        return Tell(MessagesStream(request, out, err), checks.refusal, kExitInvalid);
+    }
+    return RunDownload(
+        request, entry, out, err,
+        [&](FrameLink& link, const SendStatus& status) {
+            return SendSrlFile(link, status, path, id, checks.row)
+                       ? DownloadEnd{"Transmission finished!", kExitOk}
+                       : DownloadEnd{"Transmission failure!", kExitFailed};
+        },
+        true);
+}
+
 }  // namespace
 
 int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
@@ -252,6 +330,9 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
     }
     if (request.subcommand == "schedule") {
         return RunScheduleRequest(request, out, err);
+    }
+    if (request.subcommand == "scroll") {
+        return RunScrollRequest(request, out, err);
     }
     const auto known = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) {
         return request.subcommand == c.name;
