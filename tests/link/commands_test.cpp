@@ -85,6 +85,21 @@ TEST_F(ExchangeTest, AFrameThatCannotBeWrittenIsAFailedAttempt) {
     EXPECT_EQ(std::count(gone.events.begin(), gone.events.end(), "wait 3"), 0);
 }
 
+// The pause between a frame and its wait; a frame that could not be written
+// is not waited for, so it is not paused for either.
+TEST_F(ExchangeTest, APauseBeforeTheWaitFollowsEachWrittenFrame) {
+    LinkSettings.DelayPeriod = 250;
+    ScriptedLink second(LinkKind::Serial, {false, true});
+    EXPECT_TRUE(ExchangeFrame(second, 3, "F", kFrameAttempts, {false, {}, 300}));
+    EXPECT_EQ(second.events, (std::vector<std::string>{"send F", "pause 300", "wait 3", "send F",
+                                                       "pause 300", "wait 3"}));
+
+    ScriptedLink gone(LinkKind::Serial, {true, true}, false);
+    EXPECT_FALSE(ExchangeFrame(gone, 3, "F", 2, {true, {}, 300}));
+    EXPECT_EQ(gone.events,
+              (std::vector<std::string>{"send F", "pause 250", "send F", "pause 250"}));
+}
+
 TEST_F(ExchangeTest, ReportsTellTheOutcomeOfEachCommand) {
     const QDateTime now(QDate(2024, 3, 15), QTime(14, 30, 5));
     const struct {
