@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <string>
-#include <string_view>
 
-#include "core/numeric_value.h"
 #include "core/qt_display_id_list.h"
 #include "lang/file_error_message.h"
 #include "link/link_layer.h"
@@ -23,50 +20,6 @@
 #include "scrolling/shift_transmission.h"
 
 namespace pavrix {
-
-namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The leading number of a text as NumericValue reads it: blanks skipped, then
-// a sign, digits and a fraction; empty when the text begins with no number.
-std::string_view LeadingNumber(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
-        ++start;
-    }
-    std::size_t end = start;
-    if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
-        ++end;
-    }
-    bool digits = false;
-    for (; end < text.size() && IsDigit(text[end]); ++end) {
-        digits = true;
-    }
-    if (end < text.size() && text[end] == '.') {
-        for (++end; end < text.size() && IsDigit(text[end]); ++end) {
-            digits = true;
-        }
-    }
-    return digits ? text.substr(start, end - start) : std::string_view();
-}
-
-// The row of the line field (no number is row 0); nothing when the number
-// does not fit 16 bits. NumericValue clamps into range, so the number is
-// compared with its own digits, rounded as NumericValue rounds them.
-std::optional<std::int16_t> RowNumber(std::string_view text) {
-    const std::string_view number = LeadingNumber(text);
-    if (number.empty()) {
-        return std::int16_t(0);
-    }
-    const std::int16_t row = NumericValue(number);
-    if (PatternDigits(number, 1) != std::to_string(row)) {
-        return std::nullopt;
-    }
-    return row;
-}
-
-}  // namespace
 
 frmSendShift::frmSendShift(QWidget* parent)
     : EnterlessDialog(parent),
@@ -212,7 +165,7 @@ void frmSendShift::Send() {
         return;
     }
     const PageDestination destination = ReadPageDestination(ToCp1252Lossy(ComboID->currentText()));
-    const std::optional<std::int16_t> row = RowNumber(ToCp1252Lossy(txtLine->text()));
+    const std::optional<std::int16_t> row = ShiftRowNumber(ToCp1252Lossy(txtLine->text()));
     // Rows of 0 or below go as they are: the check is on the upper bound only.
     if (!row || *row > destination.rows) {
         ShowTranslated("Line No. Not Valid!");
