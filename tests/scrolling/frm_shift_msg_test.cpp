@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/frm_main.h"
+#include "lang/lang_file.h"
 #include "pages/char_canvas.h"
 #include "scrolling/frm_send_shift.h"
 #include "tests/support/file_size_limit.h"
@@ -597,6 +599,30 @@ TEST_F(FrmShiftMsgTest, EnterOutsideTheCanvasClicksNoButton) {
     EXPECT_TRUE(editor->isVisible());
 }
 
+// The captions stay English; the message texts come from the language file,
+// with their "!" after the translation, where it has them.
+TEST_F(FrmShiftMsgTest, MessagesComeFromTheLanguageFile) {
+    WriteFile("langSetting.INI",
+              "[Message]\r\nmsgSave=Speichern?\r\nmsgErrOpen=Fehler beim Laden\r\n");
+    LanguageOn = true;
+    frmShiftMsg localised;
+    EXPECT_EQ(localised.windowTitle(), "Scrolling Message Editor");
+    EXPECT_EQ(localised.butSaveAs->text(), "Save As");
+
+    WriteFile("nocontent.srl", kHeader);
+    WriteFile("header.srl", std::string(40, '*') + "\r\n");
+    Press(0);
+    Type("X");
+    m_prompts.Answer(PromptAnswer::No);
+    m_prompts.ChooseNext(Path("header.srl"));
+    Click(editor->butOpen);
+    m_prompts.Answer(PromptAnswer::No);
+    m_prompts.ChooseNext(Path("nocontent.srl"));
+    Click(editor->butOpen);
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Speichern?", "Fehler beim Laden!",
+                                                    "Speichern?", "Error in Opening file!"}));
+}
+
 enum class Operation { New, Open, Send, Exit, CloseByFrame, Escape };
 
 struct PromptCase {
@@ -621,13 +647,19 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
 
     bool sendShown = false;
     QString sentFile;
-    if (c.operation == Operation::Send && goesOn) {
-        AnswerNextModal<frmSendShift>([&](frmSendShift& dialog) {
+    // Also a dialog that should not have opened is closed, so that the test fails rather than
+    // waits.
+    QTimer answerSend;
+    answerSend.setInterval(5);
+    QObject::connect(&answerSend, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<frmSendShift*>(QApplication::activeModalWidget())) {
+            answerSend.stop();
             sendShown = true;
-            sentFile = dialog.lblFileName->text();
-            dialog.reject();
-        });
-    }
+            sentFile = dialog->lblFileName->text();
+            dialog->reject();
+        }
+    });
+    answerSend.start();
     if (c.operation == Operation::Open) {
         m_prompts.ChooseNext(QString());
     }
