@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and starts the program. Without a settings file yet, it
-# writes one whose display 1 is a virtual panel on loopback, and starts that
-# panel, in a window of its own, beside the program whenever the settings file
-# is still that one.
+# writes one whose display 1 is a virtual panel on loopback and, for the
+# scrolling messages that always go by serial, on a pty pair as port 1; it
+# starts that panel, in a window of its own, beside the program whenever the
+# settings file is still that one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,6 +11,8 @@ bash scripts/build.sh build
 
 settings=build/bin/pavrix.ini
 marker="; virtual panel:"
+serial_marker="; virtual panel serial:"
+program_end="$PWD/build/pty-program"
 if [ ! -e "$settings" ]; then
     # A free port below 32768: the program keeps a panel's port in 16 bits.
     port=$(python3 - <<'PY'
@@ -28,6 +31,7 @@ PY
         "; Written by scripts/run.sh: display 1 (2 rows, 80 columns, tri-colour) is the" \
         "; virtual panel pavrix-panel, which scripts/run.sh starts while this line stays." \
         "$marker 127.0.0.1:$port" \
+        "$serial_marker $program_end" \
         "[Dimension Config]" \
         "ID001=2x080,Tri,127.0.0.1:$port" \
         "[Communication]" \
@@ -36,19 +40,37 @@ PY
         "ComPort=1" \
         "Delay Period=300" \
         "[Language]" \
-        "Language=1" >"$settings"
-    echo "Wrote $settings: display 1 is the virtual panel on 127.0.0.1:$port."
+        "Language=1" \
+        "[Serial Devices]" \
+        "COM1=$program_end" >"$settings"
+    echo "Wrote $settings: display 1 is the virtual panel on 127.0.0.1:$port" \
+        "and, by serial, on $program_end."
 fi
 
 panel_address=$(sed -n "s/^$marker \([0-9.]*:[0-9]*\).*/\1/p" "$settings" | head -n 1)
+serial_end=$(sed -n "s/^$serial_marker \(.*\)$/\1/p" "$settings" | head -n 1 | tr -d '\r')
+pids=()
+trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 if [ -n "$panel_address" ]; then
-    # Its window shows the page it was last told to run, or else the last one written.
-    build/bin/pavrix-panel --tcp "$panel_address" --id 1 --window --size 2x80 \
+    panel_args=(--tcp "$panel_address")
+    if [ -n "$serial_end" ]; then
+        # The program opens one end of the pair as port 1, the panel the other.
+        panel_end="${serial_end%-program}-panel"
+        socat "pty,raw,echo=0,link=$serial_end" "pty,raw,echo=0,link=$panel_end" &
+        pids+=($!)
+        for _ in $(seq 50); do
+            [ -e "$serial_end" ] && [ -e "$panel_end" ] && break
+            sleep 0.1
+        done
+        panel_args+=(--serial "$panel_end" --baud 9600)
+    fi
+    # Its window shows the page it was last told to run, or else the last one
+    # written, and scrolls the rows it was sent.
+    build/bin/pavrix-panel "${panel_args[@]}" --id 1 --window --size 2x80 \
         >build/virtual-panel.log 2>&1 &
-    panel_pid=$!
-    trap 'kill "$panel_pid" 2>/dev/null || true' EXIT
-    echo "Virtual panel on $panel_address (display 1) in its own window;" \
-        "what it receives: build/virtual-panel.log"
+    pids+=($!)
+    echo "Virtual panel on $panel_address${serial_end:+ and $serial_end} (display 1) in its" \
+        "own window; what it receives: build/virtual-panel.log"
 fi
 
 build/bin/pavrix
