@@ -17,11 +17,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read) {
         PAVRIX_REQUIRE(schedule == emptySchedule);
     } else {
-        // What was read writes back to bytes that read to the same schedule.
+        // What was read writes to a file that reads back to the same schedule,
+        // but for the blanks around the hour and minute, which the writer
+        // removes and the reader keeps: written again, it gives the same bytes.
+        const std::string written = SchFileText(schedule);
         Schedule again;
         MsgFileList againFiles;
-        PAVRIX_REQUIRE(ParseSchFileText(SchFileText(schedule), again, againFiles));
-        PAVRIX_REQUIRE(again == schedule);
+        PAVRIX_REQUIRE(ParseSchFileText(written, again, againFiles));
+        PAVRIX_REQUIRE(SchFileText(again) == written);
+        PAVRIX_REQUIRE(again.WeekIndex == schedule.WeekIndex && again.Rows == schedule.Rows &&
+                       again.Columns == schedule.Columns);
+        PAVRIX_REQUIRE(again.Entries.size() == schedule.Entries.size());
+        PAVRIX_REQUIRE(againFiles.size() == msgFiles.size());
+        for (std::size_t i = 0; i < again.Entries.size(); ++i) {
+            PAVRIX_REQUIRE(again.Entries[i].DelaySeconds == schedule.Entries[i].DelaySeconds);
+            PAVRIX_REQUIRE(again.Entries[i].MsgFile.size() == kMsgFileWidth);
+            PAVRIX_REQUIRE(again.Entries[i].FeatureName.size() == kFeatureNameWidth);
+        }
     }
     if (const std::optional<SchedulePlan> plan = ReadSchedulePlan(bytes)) {
         PAVRIX_REQUIRE(plan->msgFiles.size() <= 26);

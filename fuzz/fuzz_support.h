@@ -2,12 +2,18 @@
 // private folder for the readers that read files.
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "link/frame_link.h"
 
 namespace pavrix::fuzz {
 
@@ -24,8 +30,9 @@ namespace pavrix::fuzz {
 // A folder of this process, made at the first call and used for every input.
 inline const QString& ScratchDir() {
     static const QString dir = [] {
-        char pattern[] = "/tmp/pavrix-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
+        // Under TMPDIR, which scripts/fuzz.sh points into the run's folder.
+        QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/pavrix-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern.data());
         if (!made) {
             std::abort();
         }
@@ -67,5 +74,21 @@ inline bool HasTagForm(std::string_view text, bool lineTags) {
 inline std::string_view AsBytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
+
+// A link whose panel acknowledges every frame: the transmissions run to their
+// end and leave the frames they sent.
+class RecordingLink : public FrameLink {
+public:
+    LinkKind kind() const override { return LinkKind::Tcp; }
+    bool Send(const std::string& frame) override {
+        frames.push_back(frame);
+        return true;
+    }
+    bool WaitAck(int) override { return true; }
+    void DiscardInput() override {}
+    void Pause(int) override {}
+
+    std::vector<std::string> frames;
+};
 
 }  // namespace pavrix::fuzz

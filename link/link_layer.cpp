@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "link/link_frames.h"
+#include "link/ack_reply.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
 
@@ -42,12 +42,13 @@ bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
     loop.WakeOn(&timer, &TransferTimer::ticked);
     // Input that came before the wait (a late answer to an earlier frame)
     // is the start of the reply.
-    std::string reply;
+    AckReply reply;
     for (;;) {
         if (link.isOpen()) {
-            reply += link.readAll().toStdString();
+            const QByteArray input = link.readAll();
+            reply.Add(std::string_view(input.constData(), std::size_t(input.size())));
         }
-        if (reply.size() == AckFrame(displayId).size() || TickCounter >= kAckTimeoutMs) {
+        if (reply.Complete() || TickCounter >= kAckTimeoutMs) {
             break;
         }
         loop.Sleep();
@@ -58,7 +59,7 @@ bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
         AckStatus = -1;
         return false;
     }
-    AckStatus = reply == AckFrame(displayId) ? 1 : 0;
+    AckStatus = reply.Acknowledged(displayId) ? 1 : 0;
     return AckStatus == 1;
 }
 

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (the whole tree instrumented with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs each, one after
+# the other, on a copy of its seed corpus in fuzz/corpus/<target>/.
+#
+#   bash scripts/fuzz.sh [--seconds N] [--runs N] [target ...]
+#
+# --seconds N  stops each target after N seconds (default 10)
+# --runs N     stops each target after N executions instead
+# target       msg_file or fuzz_msg_file; every target when none is given
+#
+# Prints one line per target (executions, findings) and exits non-zero when
+# any target wrote a crash, leak, timeout or out-of-memory input. Everything
+# lands under build-fuzz/: the build, build-fuzz/runs/<target>/corpus (the
+# copy that the run grows) and the inputs of the findings beside it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=10
+runs=
+targets=()
+while (($#)); do
+    case $1 in
+    --seconds)
+        seconds=${2:?--seconds needs a number}
+        shift 2
+        ;;
+    --runs)
+        runs=${2:?--runs needs a number}
+        shift 2
+        ;;
+    -h | --help)
+        sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    -*)
+        echo "fuzz.sh: unknown option $1" >&2
+        exit 2
+        ;;
+    *)
+        targets+=("${1#fuzz_}")
+        shift
+        ;;
+    esac
+done
+if ((${#targets[@]} == 0)); then
+    for source in fuzz/fuzz_*.cpp; do
+        name=$(basename "$source" .cpp)
+        targets+=("${name#fuzz_}")
+    done
+fi
+for target in "${targets[@]}"; do
+    if [[ ! -f fuzz/fuzz_$target.cpp ]]; then
+        echo "fuzz.sh: no fuzz target $target (fuzz/fuzz_$target.cpp)" >&2
+        exit 2
+    fi
+done
+
+build=build-fuzz
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DPAVRIX_TESTS=OFF -DPAVRIX_BENCH=OFF -DPAVRIX_FUZZ=ON >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
+
+if [[ -n $runs ]]; then
+    limit=(-runs="$runs")
+else
+    limit=(-max_total_time="$seconds")
+fi
+
+# The program's own folders (settings, language file) point into the run's folder.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+failed=0
+summary=()
+for target in "${targets[@]}"; do
+    out=$build/runs/$target
+    rm -rf "$out"
+    mkdir -p "$out/corpus"
+    if [[ -d fuzz/corpus/$target ]]; then
+        cp -r "fuzz/corpus/$target/." "$out/corpus/"
+    fi
+    start=$(date +%s)
+    status=0
+    (cd "$out" && TMPDIR="$PWD" "../../bin/fuzz_$target" "${limit[@]}" -timeout=20 \
+        -print_final_stats=1 -artifact_prefix=./ corpus) >"$out/log" 2>&1 || status=$?
+    elapsed=$(($(date +%s) - start))
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -n 1)
+    findings=$(find "$out" -maxdepth 1 -type f \
+        \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+    # A run that ends in error without leaving an input (a start-up failure) counts too.
+    if ((status != 0 && findings == 0)); then
+        findings=1
+    fi
+    line=$(printf '%-20s %10s executions %5ss %2s findings' "$target" "${executions:-?}" \
+        "$elapsed" "$findings")
+    if ((findings > 0)); then
+        failed=1
+        line+="  (see $out/log)"
+    fi
+    summary+=("$line")
+    echo "$line"
+done
+
+echo
+echo "Fuzz summary:"
+printf '  %s\n' "${summary[@]}"
+exit "$failed"
