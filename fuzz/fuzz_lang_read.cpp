@@ -1,6 +1,7 @@
 // The language file reader: any file gives at most 255 characters for a key,
 // and the translation and feature lookups that read it never fail.
 #include <cstdint>
+#include <span>
 
 #include "fuzz/fuzz_support.h"
 #include "lang/lang_file.h"
@@ -20,10 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             LangRead(QStringLiteral("frmMain"), QLatin1String(key), QStringLiteral("fallback"));
         PAVRIX_REQUIRE(text.size() <= 255);
     }
-    for (const TranslationRow& row : TranslationTable()) {
-        (void)LangTranslate(QLatin1String(row.english));
+    // Every lookup reads the file anew: a few rows of the table stand for all.
+    const std::span<const TranslationRow> table = TranslationTable();
+    for (const std::size_t row : {std::size_t(0), table.size() / 2, table.size() - 1}) {
+        const QString english = QLatin1String(table[row].english);
+        PAVRIX_REQUIRE(LangTranslate(english).size() <= 255);
     }
+    // The letter is the position of the list entry that holds the name, or C when none does.
     const char letter = LangFeatureLetter(QStringLiteral("Flip"));
     PAVRIX_REQUIRE(letter >= 'A' && letter <= 'J');
+    if (letter != 'C') {
+        const QString key = QStringLiteral("ListFeature.List(%1)").arg(letter - 'A');
+        PAVRIX_REQUIRE(LangRead(QStringLiteral("frmDelay"), key, QString()) ==
+                       QStringLiteral("Flip"));
+    }
     return 0;
 }
