@@ -40,6 +40,23 @@ TEST(PanelOptionsTest, ReadsListenersDevicesIdsAndFaults) {
     EXPECT_EQ(defaults.options.size, (PanelSize{2, 80}));
 }
 
+// How a reply is written is a fault of its own: it goes with any answer.
+TEST(PanelOptionsTest, ReadsHowRepliesAreWritten) {
+    const auto dribbled = Parse("--tcp 0 --garbage --dribble 25 --late 5");
+    ASSERT_EQ(dribbled.error, QString());
+    EXPECT_EQ(dribbled.options.faults.answer, AnswerFault::Garbage);
+    EXPECT_EQ(dribbled.options.faults.dribbleMs, 25);
+    EXPECT_FALSE(dribbled.options.faults.split);
+    const auto split = Parse("--tcp 0 --split --nine");
+    ASSERT_EQ(split.error, QString());
+    EXPECT_TRUE(split.options.faults.split);
+    EXPECT_EQ(split.options.faults.dribbleMs, 0);
+    EXPECT_EQ(split.options.faults.answer, AnswerFault::Nine);
+    const auto plain = Parse("--tcp 0");
+    EXPECT_EQ(plain.options.faults.dribbleMs, 0);
+    EXPECT_FALSE(plain.options.faults.split);
+}
+
 TEST(PanelOptionsTest, ReadsTheWindowAndItsPanelSize) {
     const struct {
         const char* line;
@@ -87,6 +104,11 @@ TEST(PanelOptionsTest, RefusesBadCommandLines) {
         "--tcp 0 --nine --ack-as 2",
         "--tcp 0 --silent=1",
         "--serial a --serial b",
+        "--tcp 0 --dribble 0",
+        "--tcp 0 --dribble",
+        "--tcp 0 --dribble 5 --split",
+        "--tcp 0 --split --dribble=5",
+        "--tcp 0 --split=1",
     };
     for (const char* line : cases) {
         EXPECT_FALSE(Parse(line).error.isEmpty()) << line;
@@ -98,7 +120,7 @@ TEST(PanelOptionsTest, UsageHasALineForEveryOption) {
     for (const char* option :
          {"--tcp [HOST:]PORT", "--serial DEVICE", "--baud N", "--id N", "--state FILE", "--silent",
           "--ack-as N", "--garbage", "--nine", "--late MS", "--ignore-first K", "--close-after K",
-          "--window", "--size ROWSxCOLUMNS", "--help"}) {
+          "--dribble MS", "--split", "--window", "--size ROWSxCOLUMNS", "--help"}) {
         EXPECT_TRUE(usage.contains(QLatin1String("\n  ") + QLatin1String(option))) << option;
     }
 }

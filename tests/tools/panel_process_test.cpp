@@ -147,6 +147,75 @@ TEST(PanelProcessTest, PlaysEachFaultMode) {
     }
 }
 
+// The pieces in which a reply comes, each read as it arrives, up to count bytes.
+QList<QByteArray> ReadPieces(QIODevice& device, qsizetype count) {
+    QList<QByteArray> pieces;
+    qsizetype total = 0;
+    while (total < count && device.waitForReadyRead(kWaitMs)) {
+        pieces << device.readAll();
+        total += pieces.back().size();
+    }
+    return pieces;
+}
+
+// A reply byte by byte or in two halves, over TCP and over a serial line. The
+// gaps (50 and 30 ms) keep the pieces apart even on a busy machine, mostly:
+// the checks ask for several pieces, not for exactly how many.
+TEST(PanelProcessTest, DribblesAndSplitsReplies) {
+    const struct {
+        QStringList faults;
+        QByteArray reply;
+        int minPieces;
+        QString description;
+    } cases[] = {
+        {{"--dribble", "50"}, "<ID01>\r\n", 4, R"(ack "<ID01>\r\n" byte by byte 50 ms apart)"},
+        {{"--split", "--garbage"}, "#GARBLE#", 2, R"(reply "#GARBLE#" in two writes)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.faults.join(' ').toStdString());
+        PanelProcess panel(QStringList{"--tcp", "0"} + c.faults);
+        ASSERT_TRUE(panel.ready());
+        Client client(panel.tcpPort());
+        ASSERT_TRUE(client.connected);
+        Send(client.socket, "<ID01><?>\r\n");
+        const QList<QByteArray> pieces = ReadPieces(client.socket, c.reply.size());
+        EXPECT_EQ(pieces.join(), c.reply);
+        EXPECT_GE(pieces.size(), c.minPieces);
+        ASSERT_TRUE(panel.WaitForFrames(1, kWaitMs));
+        EXPECT_TRUE(panel.FrameLines().constLast().endsWith(" | " + c.description))
+            << panel.FrameLines().constLast().toStdString();
+        EXPECT_TRUE(NothingMoreArrives(client.socket));
+    }
+
+    PtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    PanelProcess panel({"--serial", pair.first(), "--dribble", "50"});
+    ASSERT_TRUE(panel.ready()) << panel.ErrorOutput().toStdString();
+    QSerialPort port(pair.second());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+    Send(port, "<ID01><?>\r\n");
+    const QList<QByteArray> pieces = ReadPieces(port, 8);
+    EXPECT_EQ(pieces.join(), "<ID01>\r\n");
+    EXPECT_GE(pieces.size(), 4);
+}
+
+// The panel closes its end of the serial line as a device that vanishes: a
+// later frame is neither read nor answered.
+TEST(PanelProcessTest, CloseAfterClosesTheSerialDevice) {
+    PtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    PanelProcess panel({"--serial", pair.first(), "--close-after", "1"});
+    ASSERT_TRUE(panel.ready()) << panel.ErrorOutput().toStdString();
+    QSerialPort port(pair.second());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+    Send(port, "<ID01><?>\r\n");
+    EXPECT_EQ(ReadAtLeast(port, 8), "<ID01>\r\n");
+    ASSERT_TRUE(panel.WaitForFrames(1, kWaitMs));
+    Send(port, "<ID01><?>\r\n");
+    EXPECT_TRUE(NothingMoreArrives(port));
+    EXPECT_FALSE(panel.WaitForFrames(2, kQuietMs));
+}
+
 TEST(PanelProcessTest, AnswersOverASerialLine) {
     PtyPair pair;
     ASSERT_TRUE(pair.ok());

@@ -24,6 +24,11 @@ FaultModes Answer(AnswerFault answer, int ackAsId = 0) {
 TEST(ReplyPlanTest, AnswersFramesForItsIdsAccordingToTheFaultMode) {
     FaultModes late;
     late.lateMs = 250;
+    FaultModes dribbled = Answer(AnswerFault::Garbage);
+    dribbled.dribbleMs = 40;
+    FaultModes split;
+    split.split = true;
+    split.lateMs = 10;
     const struct {
         std::string frame;
         FaultModes faults;
@@ -42,6 +47,8 @@ TEST(ReplyPlanTest, AnswersFramesForItsIdsAccordingToTheFaultMode) {
         {"<ID01><?>\r\n", Answer(AnswerFault::Garbage), "reply \"#GARBLE#\"", true},
         {"<ID01><?>\r\n", Answer(AnswerFault::Nine), "reply \"<ID01>\\r\\n*\"", true},
         {"<ID01><?>\r\n", late, "ack \"<ID01>\\r\\n\" after 250 ms", true},
+        {"<ID01><?>\r\n", dribbled, "reply \"#GARBLE#\" byte by byte 40 ms apart", true},
+        {"<ID01><?>\r\n", split, "ack \"<ID01>\\r\\n\" after 10 ms in two writes", true},
         {"<ID02><?>\r\n", Answer(AnswerFault::Garbage), "no reply (not for us: ID 2)", false},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include <QAbstractSocket>
 #include <QSerialPort>
 #include <QTimer>
+#include <vector>
 
 namespace pavrix {
 
@@ -30,11 +31,46 @@ void PanelChannel::ReadAvailable() {
     }
 }
 
-void PanelChannel::Reply(const std::string& bytes, int delayMs, bool closeAfter) {
-    m_closing = m_closing || closeAfter;
+namespace {
+
+// A write of the reply and when it goes, counted from the reply's delay.
+struct ReplyPiece {
+    std::string bytes;
+    int afterMs = 0;
+};
+
+std::vector<ReplyPiece> ReplyPieces(const ReplyPlan& plan) {
+    const std::string& bytes = plan.bytes;
+    if (plan.dribbleMs > 0 && bytes.size() > 1) {
+        std::vector<ReplyPiece> pieces;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            pieces.push_back({bytes.substr(i, 1), static_cast<int>(i) * plan.dribbleMs});
+        }
+        return pieces;
+    }
+    if (plan.split && bytes.size() > 1) {
+        const std::size_t half = bytes.size() / 2;
+        return {{bytes.substr(0, half), 0}, {bytes.substr(half), kSplitGapMs}};
+    }
+    return {{bytes, 0}};
+}
+
+}  // namespace
+
+void PanelChannel::Reply(const ReplyPlan& plan) {
+    m_closing = m_closing || plan.closeAfter;
+    const std::vector<ReplyPiece> pieces = ReplyPieces(plan);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        // The link closes with the last piece, once the whole reply is out.
+        WriteAfter(plan.delayMs + pieces[i].afterMs, pieces[i].bytes,
+                   plan.closeAfter && i + 1 == pieces.size());
+    }
+}
+
+void PanelChannel::WriteAfter(int delayMs, const std::string& bytes, bool closeAfter) {
     if (delayMs > 0) {
         // The timer belongs to the channel: it dies with a connection that closes first.
-        QTimer::singleShot(delayMs, this,
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, this,
                            [this, bytes, closeAfter] { WriteNow(bytes, closeAfter); });
     } else {
         WriteNow(bytes, closeAfter);

@@ -29,13 +29,15 @@ public:
     const QString& name() const { return m_name; }
     ConnectionHistory& history() { return m_history; }
 
-    // Writes the reply at once (one write) or after delayMs by a timer; closes the
-    // link once it is out when closeAfter. Empty bytes with closeAfter just close.
-    void Reply(const std::string& bytes, int delayMs, bool closeAfter);
+    // Writes the reply of the plan at once or after its delay by a timer, in one
+    // write, byte by byte or in two parts as it says; closes the link once the
+    // reply is out when it says so. An empty reply with closeAfter just closes.
+    void Reply(const ReplyPlan& plan);
 
 private:
     void ReadAvailable();
     void WriteNow(const std::string& bytes, bool closeAfter);
+    void WriteAfter(int delayMs, const std::string& bytes, bool closeAfter);
     void CloseWhenWritten();
 
     QIODevice* m_device;

@@ -146,6 +146,26 @@ QString ApplyCloseAfter(PanelOptions& options, const QString& value) {
     return ReadNumber("--close-after", value, 1, kMaxCount, options.faults.closeAfter);
 }
 
+QString SetWriteFault(PanelOptions& options) {
+    if (options.faults.dribbleMs > 0 && options.faults.split) {
+        return QStringLiteral("--dribble and --split exclude each other");
+    }
+    return {};
+}
+
+QString ApplyDribble(PanelOptions& options, const QString& value) {
+    if (auto error = ReadNumber("--dribble", value, 1, kMaxLateMs, options.faults.dribbleMs);
+        !error.isEmpty()) {
+        return error;
+    }
+    return SetWriteFault(options);
+}
+
+QString ApplySplit(PanelOptions& options, const QString&) {
+    options.faults.split = true;
+    return SetWriteFault(options);
+}
+
 QString ApplyWindow(PanelOptions& options, const QString&) {
     options.window = true;
     return {};
@@ -198,8 +218,12 @@ constexpr OptionSpec kOptions[] = {
     {"--late", "MS", "answer MS milliseconds late", ApplyLate},
     {"--ignore-first", "K", "ignore the first K attempts of every distinct frame",
      ApplyIgnoreFirst},
-    {"--close-after", "K", "after K frames answer the last, then close the connection",
+    {"--close-after", "K",
+     "after K frames answer the last, then close the connection or the serial device",
      ApplyCloseAfter},
+    {"--dribble", "MS", "write each byte of a reply on its own, MS milliseconds apart",
+     ApplyDribble},
+    {"--split", nullptr, "write each reply in two parts, 30 ms apart", ApplySplit},
     {"--window", nullptr,
      "show each played display ID in a window with what it was told last: the schedule it "
      "plays, the page it runs, or the page last written, and the rows it scrolls",

@@ -123,7 +123,7 @@ void PanelServer::HandleFrame(PanelChannel& channel, const std::string& frame) {
     if (plan.accepted) {
         m_state.Apply(decoded);
     }
-    channel.Reply(plan.bytes, plan.delayMs, plan.closeAfter);
+    channel.Reply(plan);
     // Reply and state file first: whoever reads the report line finds both done.
     SaveState();
     // A poll asks and leaves everything as it was.

@@ -66,6 +66,8 @@ ReplyPlan PlanAnswer(const std::string& frame, const DecodedFrame& decoded,
     plan.bytes = AnswerBytes(id, faults);
     plan.rightAck = plan.bytes == AckFrame(id);
     plan.delayMs = faults.lateMs;
+    plan.dribbleMs = faults.dribbleMs;
+    plan.split = faults.split;
     return plan;
 }
 
@@ -87,6 +89,11 @@ std::string DescribeReply(const ReplyPlan& plan) {
     std::string text = (plan.rightAck ? "ack \"" : "reply \"") + EscapeFrame(plan.bytes) + '"';
     if (plan.delayMs > 0) {
         text += " after " + std::to_string(plan.delayMs) + " ms";
+    }
+    if (plan.dribbleMs > 0) {
+        text += " byte by byte " + std::to_string(plan.dribbleMs) + " ms apart";
+    } else if (plan.split) {
+        text += " in two writes";
     }
     return text;
 }

@@ -23,10 +23,15 @@ struct FaultModes {
     int lateMs = 0;       // answer this much later
     int ignoreFirst = 0;  // ignore the first attempts of every distinct frame
     int closeAfter = 0;   // close the connection after this many frames; 0 never
+    int dribbleMs = 0;    // write a reply byte by byte, this far apart; 0 in one write
+    bool split = false;   // write a reply in two writes, kSplitGapMs apart
 };
 
 inline constexpr std::string_view kGarbageReply = "#GARBLE#";
 inline constexpr char kNinthByte = '*';
+// Far enough apart that the controller reads the two halves of a split reply
+// separately, near enough that both come within its acknowledgement time-out.
+inline constexpr int kSplitGapMs = 30;
 
 // What one connection remembers from frame to frame.
 struct ConnectionHistory {
@@ -41,6 +46,8 @@ struct ReplyPlan {
     bool rightAck = false;  // bytes are the acknowledgement the controller waits for
     std::string reason;     // why there is no reply
     int delayMs = 0;
+    int dribbleMs = 0;        // the reply byte by byte, this far apart
+    bool split = false;       // the reply in two writes
     bool closeAfter = false;  // close the connection once the reply is out
 };
 
@@ -49,7 +56,8 @@ ReplyPlan PlanReply(const std::string& frame, const DecodedFrame& decoded,
                     const std::vector<int>& displayIds, const FaultModes& faults,
                     ConnectionHistory& history);
 
-// `ack "..."`, `reply "..."` or `no reply (reason)`, with " after N ms" when late.
+// `ack "..."`, `reply "..."` or `no reply (reason)`, with " after N ms" when late,
+// " byte by byte N ms apart" when dribbled and " in two writes" when split.
 std::string DescribeReply(const ReplyPlan& plan);
 
 // The report line of one frame: rx "<escaped frame>" <summary> | <reply>.
