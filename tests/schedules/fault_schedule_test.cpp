@@ -1,0 +1,125 @@
+// A schedule from the Send Schedule dialog against every fault mode of the
+// virtual panel, over loopback TCP and a pty pair: the dialog ends in its
+// messages, closes the link, stays usable, and its next Send to a healthy
+// panel succeeds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <vector>
+
+#include "core/settings.h"
+#include "schedules/frm_send_sch.h"
+#include "schedules/schedule_file.h"
+#include "tests/support/fault_wires.h"
+#include "tests/support/plain_page.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+using testing::FaultRow;
+using testing::Wire;
+
+class FaultScheduleTest : public testing::ProgramDirTest,
+                          public ::testing::WithParamInterface<testing::FaultCase> {
+protected:
+    // A schedule of one entry whose page has one line: two frames in all, the
+    // page line and the schedule frame.
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_EQ(testing::WritePlainPage(Path(QStringLiteral("page.msg")), 1, 80),
+                  FileError::None);
+        Schedule schedule;
+        schedule.HourText = "**";
+        schedule.MinuteText = "**";
+        schedule.Rows = 1;
+        schedule.Columns = 80;
+        schedule.Entries.push_back(
+            MakeScheduleEntry(Path(QStringLiteral("page.msg")).toStdString(), 5, "Appear"));
+        ASSERT_EQ(WriteSchFile(schedule, Path(QStringLiteral("week.sch"))), FileError::None);
+    }
+
+    const FaultRow& row() const { return std::get<0>(GetParam()); }
+    Wire wire() const { return std::get<1>(GetParam()); }
+
+    void WriteSettings() {
+        WriteFile(QStringLiteral("pavrix.ini"), m_wires.Settings("1x080"));
+        SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
+        LoadSettings();
+    }
+
+    // Sends with the dialog and gives the messages it showed.
+    std::vector<QString> Send(frmSendSch& dialog) {
+        m_prompts.clear();
+        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        std::vector<QString> texts;
+        for (const RecordedMessage& message : m_prompts.messages()) {
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+
+    QString Success() const {
+        return wire() == Wire::Tcp
+                   ? QStringLiteral("Schedules file is sent successfully through network")
+                   : QStringLiteral("Transmission finished!");
+    }
+
+    static void ExpectUsable(const frmSendSch& dialog) {
+        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
+                                       static_cast<const QWidget*>(dialog.butDone),
+                                       static_cast<const QWidget*>(dialog.butBrowse),
+                                       static_cast<const QWidget*>(dialog.ComboSchID),
+                                       static_cast<const QWidget*>(dialog.txtSchNo)}) {
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
+        EXPECT_FALSE(dialog.Comm1->isOpen());
+        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    testing::FaultWires m_wires{wire()};
+};
+
+// A fault that fails the first frame fails the page, which the download names
+// before the dialog's own message; a panel that vanishes after answering the
+// page line fails the schedule frame, with the dialog's message alone.
+TEST_P(FaultScheduleTest, TheScheduleEndsInItsMessagesAndTheNextScheduleArrives) {
+    ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
+    WriteSettings();
+    frmSendSch dialog;
+    dialog.Timer1->setInterval(testing::kWireTickMs);
+    dialog.lblSchFileName->setText(Path(QStringLiteral("week.sch")));
+    dialog.lblRow->setText(QStringLiteral(" 1"));
+    dialog.lblCol->setText(QStringLiteral(" 80"));
+    dialog.show();
+    ASSERT_EQ(dialog.ComboSchID->count(), 2);
+
+    std::vector<QString> expected;
+    if (row().Succeeds(false)) {
+        expected = {Success()};
+    } else if (row().Succeeds(true)) {
+        expected = {QStringLiteral("Transmission failure!")};
+    } else {
+        expected = {"Error in sending " + Path(QStringLiteral("page.msg")) + "!",
+                    QStringLiteral("Transmission failure!")};
+    }
+    EXPECT_EQ(Send(dialog), expected) << m_wires.Log();
+    ExpectUsable(dialog);
+    EXPECT_EQ(m_wires.unplugged(), row().unplugsAtFirstFrame);
+
+    ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();
+    WriteSettings();
+    dialog.ComboSchID->setCurrentIndex(1);
+    EXPECT_EQ(Send(dialog), std::vector<QString>{Success()});
+    ExpectUsable(dialog);
+    EXPECT_EQ(m_wires.healthy().ReceivedOnce(2),
+              (QStringList{"<ID0B><L01><P001><SA><CB>L1 \\r\\n", "<ID0B><TA>*****00105A\\r\\n"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultScheduleTest, testing::FaultCases(), testing::FaultCaseName);
+
+}  // namespace
+}  // namespace pavrix
