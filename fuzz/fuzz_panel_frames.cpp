@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PAVRIX_REQUIRE(frames == chunked);
     PAVRIX_REQUIRE(whole.TakeDroppedBytes() == pieces.TakeDroppedBytes());
     for (const std::string& frame : frames) {
-        PAVRIX_REQUIRE(frame.size() <= 256 && frame.ends_with("\r\n"));
+        // The limit counts the frame without its CR LF.
+        PAVRIX_REQUIRE(frame.size() <= 256 + 2 && frame.ends_with("\r\n"));
         PAVRIX_REQUIRE(frame.find("\r\n") == frame.size() - 2);
         const DecodedFrame decoded = DecodeFrame(frame);
         (void)SummariseFrame(decoded);
