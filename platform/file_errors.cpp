@@ -1,12 +1,15 @@
 #include "platform/file_errors.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <charconv>
 
 namespace pavrix {
 
@@ -48,6 +51,58 @@ QString ResolvedTarget(const QString& path) {
         }
     }
     return path;
+}
+
+// The temporary file of a save of `fileName`: ".<name>.<pid>-<attempt>.tmp".
+QString TemporaryName(const QString& folder, const QString& fileName, int attempt) {
+    return folder + QStringLiteral("/.%1.%2-%3.tmp").arg(fileName).arg(::getpid()).arg(attempt);
+}
+
+// The process that made the temporary file `name`, of a save whose temporary
+// names start with `prefix` (".<file name>."); 0 when `name` is none of them.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (!name.starts_with(prefix) || !name.ends_with(kSuffix) ||
+        name.size() <= prefix.size() + kSuffix.size()) {
+        return 0;
+    }
+    const std::string_view middle =
+        name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+    const char* const end = middle.data() + middle.size();
+    long pid = 0;
+    const auto [afterPid, pidError] = std::from_chars(middle.data(), end, pid);
+    if (pidError != std::errc() || afterPid == end || *afterPid != '-' ||
+        afterPid == middle.data()) {
+        return 0;
+    }
+    unsigned attempt = 0;
+    const auto [afterAttempt, attemptError] = std::from_chars(afterPid + 1, end, attempt);
+    if (attemptError != std::errc() || afterAttempt != end || afterAttempt == afterPid + 1) {
+        return 0;
+    }
+    return pid > 0 && pid == static_cast<pid_t>(pid) ? static_cast<pid_t>(pid) : 0;
+}
+
+// A save killed before its rename leaves its temporary file behind. The next
+// save of the same file removes those of processes that no longer run; one
+// of a running process may be a save in progress and stays.
+void RemoveStaleTemporaries(const QString& folder, const QString& fileName) {
+    const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + fileName + QLatin1Char('.'));
+    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner =
+            TemporaryOwner(entry->d_name, std::string_view(prefix.constData(), prefix.size()));
+        if (owner == 0 || owner == ::getpid()) {
+            continue;
+        }
+        if (::kill(owner, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -123,9 +178,7 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
     int fd = -1;
     QString temporary;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary =
-            folder +
-            QStringLiteral("/.%1.%2-%3.tmp").arg(info.fileName()).arg(::getpid()).arg(attempt);
+        temporary = TemporaryName(folder, info.fileName(), attempt);
         fd = OpenRetrying(QFile::encodeName(temporary), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) {
             return FileErrorFromErrno(errno, target);
@@ -157,6 +210,7 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
+    RemoveStaleTemporaries(folder, info.fileName());
     return FileError::None;
 }
 

@@ -24,7 +24,9 @@ std::optional<std::string> ReadWholeFile(const QString& path, FileError* error =
 
 // Replaces (or creates) a file with the bytes, through a temporary file in the
 // same folder and a rename: a failed or interrupted save leaves the previous
-// file whole. Returns FileError::None on success.
+// file whole. The temporary file is hidden (".<name>.<pid>-<n>.tmp"); a save
+// removes those of earlier saves of the same file whose process no longer runs.
+// Returns FileError::None on success.
 FileError SaveWholeFile(const QString& path, std::string_view bytes);
 
 }  // namespace pavrix
