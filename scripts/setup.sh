@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when missing.
+# Installs the Debian packages that building, running and testing need, when missing:
+# among them the sanitizer runtimes of g++ and, for the fuzz targets, clang with libFuzzer.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-liberation clang-format python3
+  libasan8 libubsan1 clang libclang-rt-14-dev
 )
 
 missing=()
