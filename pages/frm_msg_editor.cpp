@@ -30,7 +30,7 @@ constexpr int kPanelWidth = 820;
 }  // namespace
 
 frmMsgEditor::frmMsgEditor(QWidget* parent)
-    : EnterlessDialog(parent),
+    : PromptedEditor(parent),
       frameFileFunction(
           Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFileFunction")),
       butNew(Captioned<QPushButton>(frameFileFunction, "butNew", "New")),
@@ -366,32 +366,13 @@ void frmMsgEditor::onButSendClicked() {
     dialog.exec();
 }
 
-void frmMsgEditor::onButExitClicked() {
-    if (SavePrompt()) {
-        CloseEditor();
-    }
-}
+void frmMsgEditor::onButExitClicked() { ExitEditor(); }
 
-void frmMsgEditor::CloseEditor() {
-    m_closing = true;
+bool frmMsgEditor::ExitPrompt() { return SavePrompt(); }
+
+void frmMsgEditor::Closing() {
     Timer1->stop();
     Timer2->stop();
-    QDialog::done(QDialog::Accepted);
-}
-
-void frmMsgEditor::reject() { onButExitClicked(); }
-
-void frmMsgEditor::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (SavePrompt()) {
-        CloseEditor();
-        event->accept();
-    } else {
-        event->ignore();
-    }
 }
 
 }  // namespace pavrix

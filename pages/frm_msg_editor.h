@@ -15,13 +15,13 @@
 
 #include "pages/message_file.h"
 #include "pages/qt_msg_line_area.h"
-#include "platform/qt_enterless_dialog.h"
+#include "platform/qt_prompted_editor.h"
 
 class QKeyEvent;
 
 namespace pavrix {
 
-class frmMsgEditor : public EnterlessDialog {
+class frmMsgEditor : public PromptedEditor {
     Q_OBJECT
 public:
     explicit frmMsgEditor(QWidget* parent = nullptr);
@@ -66,12 +66,9 @@ public:
     int CursorColumn(int line) const { return m_cursorColumn[line - 1]; }
     bool BlinkPhase() const { return m_blinkPhase; }
 
-public slots:
-    // Closing by Escape or the window frame asks to save, as Exit does.
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool ExitPrompt() override;
+    void Closing() override;
 
 private slots:
     void onButNewClicked();
@@ -111,7 +108,6 @@ private:
     void ShowDimension();
     void SetFileName(const QString& path);
     void TakeValidCurrentLine();
-    void CloseEditor();
     void CharacterKey(int line, char code);
     void TypeCharacter(int line, char32_t code);
     void FeedCurrentLine(std::string_view characters);
@@ -130,7 +126,6 @@ private:
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
     bool m_modified = false;
-    bool m_closing = false;  // the save prompt has been answered; the close goes through
     QString m_fileName;
 };
 

@@ -57,7 +57,7 @@ void PlaceOverBlanks(QLabel& label, QLineEdit& field, const QString& before, int
 }  // namespace
 
 frmSchedule::frmSchedule(QWidget* parent)
-    : EnterlessDialog(parent),
+    : PromptedEditor(parent),
       FrameDimension(Named(new QGroupBox(QStringLiteral("Dimension"), this), "FrameDimension")),
       labelRow(Captioned<QLabel>(FrameDimension, "labelRow", "Row :")),
       lblRow(Captioned<QLabel>(FrameDimension, "lblRow", "")),
@@ -397,30 +397,8 @@ void frmSchedule::onButSendClicked() {
     dialog.exec();
 }
 
-void frmSchedule::onButExitClicked() {
-    if (SavePrompt("Empty schedule is not allowed!")) {
-        CloseEditor();
-    }
-}
+void frmSchedule::onButExitClicked() { ExitEditor(); }
 
-void frmSchedule::CloseEditor() {
-    m_closing = true;
-    QDialog::done(QDialog::Accepted);
-}
-
-void frmSchedule::reject() { onButExitClicked(); }
-
-void frmSchedule::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (SavePrompt("Empty schedule is not allowed!")) {
-        CloseEditor();
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+bool frmSchedule::ExitPrompt() { return SavePrompt("Empty schedule is not allowed!"); }
 
 }  // namespace pavrix

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "platform/prompts.h"
-#include "platform/qt_enterless_dialog.h"
+#include "platform/qt_prompted_editor.h"
 #include "schedules/schedule_file.h"
 
 namespace pavrix {
@@ -21,7 +21,7 @@ namespace pavrix {
 // Set by a double-click in the table; false when an editor opens.
 extern bool DoubleClickMark;
 
-class frmSchedule : public EnterlessDialog {
+class frmSchedule : public PromptedEditor {
     Q_OBJECT
 public:
     explicit frmSchedule(QWidget* parent = nullptr);
@@ -74,12 +74,8 @@ public:
     const MsgFileList& MsgFiles() const { return m_msgFiles; }
     bool Modified() const { return m_modified; }
 
-public slots:
-    // Closing by Escape or the window frame asks to save, as Exit does.
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool ExitPrompt() override;
 
 private slots:
     void onButNewClicked();
@@ -136,14 +132,12 @@ private:
     // Selects columns 1 to lastColumn + 1 of the row; the current cell stays.
     void SelectColumns(int row, int lastColumn);
     int EntryCount() const { return static_cast<int>(m_schedule.Entries.size()); }
-    void CloseEditor();
 
     static constexpr int kVisibleEntryRows = 10;  // the table shows this many entry rows
 
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
     bool m_modified = false;
-    bool m_closing = false;  // the save prompt has been answered; the close goes through
 };
 
 }  // namespace pavrix

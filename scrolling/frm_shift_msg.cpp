@@ -26,7 +26,7 @@ const QString kNewFileName = QStringLiteral("NEW.SRL");
 }  // namespace
 
 frmShiftMsg::frmShiftMsg(QWidget* parent)
-    : EnterlessDialog(parent),
+    : PromptedEditor(parent),
       Frame3D1(Named(new QGroupBox(QStringLiteral("Message File"), this), "Frame3D1")),
       butNew(Captioned<QPushButton>(Frame3D1, "butNew", "New")),
       butOpen(Captioned<QPushButton>(Frame3D1, "butOpen", "Open")),
@@ -226,32 +226,13 @@ void frmShiftMsg::onButSendClicked() {
     dialog.exec();
 }
 
-void frmShiftMsg::onButExitClicked() {
-    if (SavePrompt()) {
-        CloseEditor();
-    }
-}
+void frmShiftMsg::onButExitClicked() { ExitEditor(); }
 
-void frmShiftMsg::CloseEditor() {
-    m_closing = true;
+bool frmShiftMsg::ExitPrompt() { return SavePrompt(); }
+
+void frmShiftMsg::Closing() {
     Timer1->stop();
     Timer2->stop();
-    QDialog::done(QDialog::Accepted);
-}
-
-void frmShiftMsg::reject() { onButExitClicked(); }
-
-void frmShiftMsg::closeEvent(QCloseEvent* event) {
-    if (m_closing) {
-        event->accept();
-        return;
-    }
-    if (SavePrompt()) {
-        CloseEditor();
-        event->accept();
-    } else {
-        event->ignore();
-    }
 }
 
 }  // namespace pavrix

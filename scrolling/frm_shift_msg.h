@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "pages/qt_msg_line_area.h"
-#include "platform/qt_enterless_dialog.h"
+#include "platform/qt_prompted_editor.h"
 #include "scrolling/shift_file.h"
 
 class QKeyEvent;
@@ -23,7 +23,7 @@ inline constexpr int kShiftVisibleCells = 30;
 inline constexpr int kShiftCanvasWidth = 365;
 inline constexpr int kShiftCanvasHeight = 20;
 
-class frmShiftMsg : public EnterlessDialog {
+class frmShiftMsg : public PromptedEditor {
     Q_OBJECT
 public:
     explicit frmShiftMsg(QWidget* parent = nullptr);
@@ -56,12 +56,9 @@ public:
     int FirstVisible() const { return m_firstVisible; }
     bool BlinkPhase() const { return m_blinkPhase; }
 
-public slots:
-    // Closing by Escape or the window frame asks to save, as Exit does.
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool ExitPrompt() override;
+    void Closing() override;
 
 private slots:
     void onButNewClicked();
@@ -94,7 +91,6 @@ private:
     void SetFileName(const QString& path);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);
-    void CloseEditor();
     void CharacterKey(char code);
     void TypeCharacter(char32_t code);
     void OtherKey(int key);
@@ -109,7 +105,6 @@ private:
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
     bool m_modified = false;
-    bool m_closing = false;  // the save prompt has been answered; the close goes through
     QString m_fileName;
 };
 
