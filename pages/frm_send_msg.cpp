@@ -17,6 +17,7 @@
 #include "pages/message_file.h"
 #include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
+#include "pages/send_browse.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
 #include "platform/program_dir.h"
@@ -121,17 +122,12 @@ void frmSendMsg::onButBrowseClicked() {
 }
 
 void frmSendMsg::Browse() {
-    const FileDialogRequest request{QStringLiteral("Browse"), ProgramDir(), m_browseName,
-                                    QStringLiteral("Message File|*.msg|All|*.*"), 1};
-    // A cancelled dialog hands back the name it held before.
-    if (const std::optional<QString> chosen = ActivePrompts().ChooseFile(request)) {
-        m_browseName = *chosen;
-    }
-    const QString path = m_browseName;
-    if (!IsExistingFile(path)) {
-        ShowTranslated("File not found", true);
+    const std::optional<QString> chosen =
+        BrowseSendFile(QStringLiteral("Message File|*.msg|All|*.*"), m_browseName);
+    if (!chosen) {
         return;
     }
+    const QString path = *chosen;
     std::int16_t rows = 0;
     std::int16_t columns = 0;
     FileError error = FileError::None;

@@ -16,6 +16,7 @@
 #include "link/link_layer.h"
 #include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
+#include "pages/send_browse.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
 #include "platform/program_dir.h"
@@ -126,17 +127,12 @@ void frmSendSch::onButBrowseClicked() {
 }
 
 void frmSendSch::Browse() {
-    const FileDialogRequest request{QStringLiteral("Browse"), ProgramDir(), m_browseName,
-                                    QStringLiteral("Schedule File|*.sch|All|*.*"), 1};
-    // A cancelled dialog hands back the name it held before.
-    if (const std::optional<QString> chosen = ActivePrompts().ChooseFile(request)) {
-        m_browseName = *chosen;
-    }
-    const QString path = m_browseName;
-    if (!IsExistingFile(path)) {
-        ShowTranslated("File not found");
+    const std::optional<QString> chosen =
+        BrowseSendFile(QStringLiteral("Schedule File|*.sch|All|*.*"), m_browseName, false);
+    if (!chosen) {
         return;
     }
+    const QString path = *chosen;
     std::int16_t rows = 0;
     std::int16_t columns = 0;
     FileError error = FileError::None;

@@ -12,6 +12,7 @@
 #include "link/link_layer.h"
 #include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
+#include "pages/send_browse.h"
 #include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
@@ -101,17 +102,12 @@ void frmSendShift::onButBrowseClicked() {
 }
 
 void frmSendShift::Browse() {
-    const FileDialogRequest request{QStringLiteral("Browse"), ProgramDir(), m_browseName,
-                                    QStringLiteral("Scrolling Message File|*.srl|All|*.*"), 1};
-    // A cancelled dialog hands back the name it held before.
-    if (const std::optional<QString> chosen = ActivePrompts().ChooseFile(request)) {
-        m_browseName = *chosen;
-    }
-    const QString path = m_browseName;
-    if (!IsExistingFile(path)) {
-        ShowTranslated("File not found", true);
+    const std::optional<QString> chosen =
+        BrowseSendFile(QStringLiteral("Scrolling Message File|*.srl|All|*.*"), m_browseName);
+    if (!chosen) {
         return;
     }
+    const QString path = *chosen;
     FileError error = FileError::None;
     if (!Guarded([&] { return CheckSrlFileHeader(path, &error); })) {
         if (error == FileError::None) {
