@@ -3,10 +3,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs each, one after
 # the other, on a copy of its seed corpus in fuzz/corpus/<target>/.
 #
-#   bash scripts/fuzz.sh [--seconds N] [--runs N] [target ...]
+#   bash scripts/fuzz.sh [--seconds N] [--runs N] [--seed N] [target ...]
 #
 # --seconds N  stops each target after N seconds (default 10)
 # --runs N     stops each target after N executions instead
+# --seed N     the same inputs in the same order at every run (default: new ones)
 # target       msg_file or fuzz_msg_file; every target when none is given
 #
 # Prints one line per target (executions, findings) and exits non-zero when
@@ -18,6 +19,7 @@ cd "$(dirname "$0")/.."
 
 seconds=10
 runs=
+seed=0
 targets=()
 while (($#)); do
     case $1 in
@@ -29,8 +31,12 @@ while (($#)); do
         runs=${2:?--runs needs a number}
         shift 2
         ;;
+    --seed)
+        seed=${2:?--seed needs a number}
+        shift 2
+        ;;
     -h | --help)
-        sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     -*)
@@ -86,7 +92,7 @@ for target in "${targets[@]}"; do
     fi
     start=$(date +%s)
     status=0
-    (cd "$out" && TMPDIR="$PWD" "../../bin/fuzz_$target" "${limit[@]}" -timeout=20 \
+    (cd "$out" && TMPDIR="$PWD" "../../bin/fuzz_$target" "${limit[@]}" -seed="$seed" -timeout=20 \
         -print_final_stats=1 -artifact_prefix=./ corpus) >"$out/log" 2>&1 || status=$?
     elapsed=$(($(date +%s) - start))
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -n 1)

@@ -22,4 +22,6 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600
 )
 
-bash scripts/fuzz.sh --seconds 3
+# A fixed seed: the smoke run tries the same inputs at every run, so that it
+# fails for a fault of the code and not by chance; scripts/fuzz.sh explores.
+bash scripts/fuzz.sh --seconds 3 --seed 1

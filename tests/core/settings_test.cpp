@@ -172,6 +172,24 @@ TEST_F(SettingsTest, SavedValuesReadBackUnchanged) {
     EXPECT_EQ(DisplayTable[18], (DisplayEntry{2, 96, 0, "Mono"}));
 }
 
+// A lone CR inside a hand-edited address is no line end when the file is
+// read; the save drops it, so that the line stays one line, and the display
+// keeps its dimension.
+TEST_F(SettingsTest, SaveDropsALineBreakInsideAnAddress) {
+    Load("[Dimension Config]\r\nID001=2x080,Tri,\rKhost:80\r\nID002=1x096,Mono\r\n");
+    ASSERT_EQ(DisplayTable[1].Address, "\rKhost:80");
+    ASSERT_TRUE(SaveSettings(DisplayTable, 1, LinkSettings.Baudrate, LinkSettings.ComPort));
+
+    const std::vector<std::string> section = SectionLines(ReadFile(kIni), "Dimension Config");
+    ASSERT_EQ(section.size(), 256u);
+    EXPECT_EQ(section[0], "ID001=2x080,Tri,Khost:80");
+    EXPECT_EQ(section[1], "ID002=1x096,Mono,Mono");
+    Scramble();
+    LoadSettings();
+    EXPECT_EQ(DisplayTable[1], (DisplayEntry{2, 80, 1, "Khost:80"}));
+    EXPECT_EQ(DisplayTable[2], (DisplayEntry{1, 96, 0, "Mono"}));
+}
+
 TEST_F(SettingsTest, SaveWritesEveryIdInOrderAndKeepsHandEdits) {
     const std::string handEdited =
         "; edited by hand\r\n"
