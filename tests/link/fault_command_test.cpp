@@ -8,7 +8,7 @@
 
 #include "core/settings.h"
 #include "link/frm_command.h"
-#include "tests/support/fault_wires.h"
+#include "tests/support/fault_dialog_test.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -17,38 +17,17 @@ namespace {
 using testing::FaultRow;
 using testing::Wire;
 
-class FaultCommandTest : public testing::ProgramDirTest,
-                         public ::testing::WithParamInterface<testing::FaultCase> {
+class FaultCommandTest : public testing::FaultDialogTest {
 protected:
-    const FaultRow& row() const { return std::get<0>(GetParam()); }
+    void WriteSettings() { FaultDialogTest::WriteSettings("2x080"); }
 
-    void WriteSettings() {
-        WriteFile(QStringLiteral("pavrix.ini"), m_wires.Settings("2x080"));
-        SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
-        LoadSettings();
-    }
-
-    // Sends with the dialog and gives the one message it showed.
-    QString Send(frmCommand& dialog) {
-        m_prompts.clear();
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
-        EXPECT_EQ(m_prompts.messages().size(), 1u);
-        return m_prompts.messages().empty() ? QString() : m_prompts.messages().back().text;
-    }
+    QString Send(frmCommand& dialog) { return SendMessage(dialog.butSend); }
 
     static void ExpectUsable(const frmCommand& dialog) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.ComboID),
-                                       static_cast<const QWidget*>(dialog.ListCommand)}) {
-            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-        }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_FALSE(dialog.Comm1->isOpen());
-        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+        FaultDialogTest::ExpectUsable(
+            {dialog.butSend, dialog.butDone, dialog.ComboID, dialog.ListCommand}, nullptr,
+            *dialog.Comm1, dialog.Winsock1);
     }
-
-    testing::FaultWires m_wires{std::get<1>(GetParam())};
 };
 
 TEST_P(FaultCommandTest, PollingEndsInItsMessageAndTheNextPollSucceeds) {

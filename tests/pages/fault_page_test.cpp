@@ -8,7 +8,7 @@
 
 #include "core/settings.h"
 #include "pages/frm_send_msg.h"
-#include "tests/support/fault_wires.h"
+#include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
 
@@ -17,8 +17,7 @@ namespace {
 
 using testing::FaultRow;
 
-class FaultPageTest : public testing::ProgramDirTest,
-                      public ::testing::WithParamInterface<testing::FaultCase> {
+class FaultPageTest : public testing::FaultDialogTest {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
@@ -26,37 +25,15 @@ protected:
                   FileError::None);
     }
 
-    const FaultRow& row() const { return std::get<0>(GetParam()); }
+    void WriteSettings() { FaultDialogTest::WriteSettings("2x080"); }
 
-    void WriteSettings() {
-        WriteFile(QStringLiteral("pavrix.ini"), m_wires.Settings("2x080"));
-        SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
-        LoadSettings();
-    }
-
-    // Sends with the dialog and gives the one message it showed.
-    QString Send(frmSendMsg& dialog) {
-        m_prompts.clear();
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
-        EXPECT_EQ(m_prompts.messages().size(), 1u);
-        return m_prompts.messages().empty() ? QString() : m_prompts.messages().back().text;
-    }
+    QString Send(frmSendMsg& dialog) { return SendMessage(dialog.butSend); }
 
     static void ExpectUsable(const frmSendMsg& dialog) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.butBrowse),
-                                       static_cast<const QWidget*>(dialog.ComboID),
-                                       static_cast<const QWidget*>(dialog.txtPage)}) {
-            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-        }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
-        EXPECT_FALSE(dialog.Comm1->isOpen());
-        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+        FaultDialogTest::ExpectUsable(
+            {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtPage},
+            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1);
     }
-
-    testing::FaultWires m_wires{std::get<1>(GetParam())};
 };
 
 // The page has two lines: a panel that vanishes after answering the first fails the second.

@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "schedules/frm_send_sch.h"
 #include "schedules/schedule_file.h"
-#include "tests/support/fault_wires.h"
+#include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
 
@@ -21,8 +21,7 @@ namespace {
 using testing::FaultRow;
 using testing::Wire;
 
-class FaultScheduleTest : public testing::ProgramDirTest,
-                          public ::testing::WithParamInterface<testing::FaultCase> {
+class FaultScheduleTest : public testing::FaultDialogTest {
 protected:
     // A schedule of one entry whose page has one line: two frames in all, the
     // page line and the schedule frame.
@@ -40,25 +39,7 @@ protected:
         ASSERT_EQ(WriteSchFile(schedule, Path(QStringLiteral("week.sch"))), FileError::None);
     }
 
-    const FaultRow& row() const { return std::get<0>(GetParam()); }
-    Wire wire() const { return std::get<1>(GetParam()); }
-
-    void WriteSettings() {
-        WriteFile(QStringLiteral("pavrix.ini"), m_wires.Settings("1x080"));
-        SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
-        LoadSettings();
-    }
-
-    // Sends with the dialog and gives the messages it showed.
-    std::vector<QString> Send(frmSendSch& dialog) {
-        m_prompts.clear();
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
-        std::vector<QString> texts;
-        for (const RecordedMessage& message : m_prompts.messages()) {
-            texts.push_back(message.text);
-        }
-        return texts;
-    }
+    void WriteSettings() { FaultDialogTest::WriteSettings("1x080"); }
 
     QString Success() const {
         return wire() == Wire::Tcp
@@ -66,21 +47,13 @@ protected:
                    : QStringLiteral("Transmission finished!");
     }
 
-    static void ExpectUsable(const frmSendSch& dialog) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.butBrowse),
-                                       static_cast<const QWidget*>(dialog.ComboSchID),
-                                       static_cast<const QWidget*>(dialog.txtSchNo)}) {
-            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-        }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
-        EXPECT_FALSE(dialog.Comm1->isOpen());
-        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
-    }
+    std::vector<QString> Send(frmSendSch& dialog) { return SendMessages(dialog.butSend); }
 
-    testing::FaultWires m_wires{wire()};
+    static void ExpectUsable(const frmSendSch& dialog) {
+        FaultDialogTest::ExpectUsable(
+            {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboSchID, dialog.txtSchNo},
+            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1);
+    }
 };
 
 // A fault that fails the first frame fails the page, which the download names

@@ -10,7 +10,7 @@
 #include "core/settings.h"
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/shift_file.h"
-#include "tests/support/fault_wires.h"
+#include "tests/support/fault_dialog_test.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -18,8 +18,7 @@ namespace {
 
 using testing::FaultRow;
 
-class FaultShiftTest : public testing::ProgramDirTest,
-                       public ::testing::WithParamInterface<testing::FaultCase> {
+class FaultShiftTest : public testing::FaultDialogTest {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
@@ -27,36 +26,15 @@ protected:
                   std::string(kSrlFileHeader) + "\r\n<SA><CA>HELLO\r\n");
     }
 
-    const FaultRow& row() const { return std::get<0>(GetParam()); }
+    void WriteSettings() { FaultDialogTest::WriteSettings("2x080"); }
 
-    void WriteSettings() {
-        WriteFile(QStringLiteral("pavrix.ini"), m_wires.Settings("2x080"));
-        SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
-        LoadSettings();
-    }
-
-    // Sends with the dialog and gives the one message it showed.
-    QString Send(frmSendShift& dialog) {
-        m_prompts.clear();
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
-        EXPECT_EQ(m_prompts.messages().size(), 1u);
-        return m_prompts.messages().empty() ? QString() : m_prompts.messages().back().text;
-    }
+    QString Send(frmSendShift& dialog) { return SendMessage(dialog.butSend); }
 
     static void ExpectUsable(const frmSendShift& dialog) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.butBrowse),
-                                       static_cast<const QWidget*>(dialog.ComboID),
-                                       static_cast<const QWidget*>(dialog.txtLine)}) {
-            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-        }
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
-        EXPECT_FALSE(dialog.Comm1->isOpen());
+        FaultDialogTest::ExpectUsable(
+            {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtLine},
+            dialog.lblSendStatus, *dialog.Comm1, nullptr);
     }
-
-    testing::FaultWires m_wires{std::get<1>(GetParam())};
 };
 
 TEST_P(FaultShiftTest, TheRowEndsInItsMessageAndTheNextRowArrives) {
