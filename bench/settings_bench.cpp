@@ -1,4 +1,5 @@
-// LoadSettings on a file with every display configured, against reading the
+// LoadSettings on a file with every display configured, and the writes of a
+// save that adds every display to a file that has none, against reading the
 // same file's bytes once.
 #include <benchmark/benchmark.h>
 
@@ -11,8 +12,11 @@
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
 #include "platform/file_errors.h"
+#include "platform/ini_file.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 // Addresses of both lengths: the long ones ("192.168.100.200:8080") no longer
 // fit a string's inline buffer.
@@ -71,9 +75,30 @@ void LoadSettingsAll256(benchmark::State& state) {
 }
 BENCHMARK(LoadSettingsAll256);
 
+// What SaveSettings does to a hand-made file without displays, before the
+// atomic write: each key is a new line of the section.
+void WriteAll256NewKeys(benchmark::State& state) {
+    std::size_t written = 0;
+    for (auto _ : state) {
+        pavrix::IniFile file("[Dimension Config]\r\n[Communication]\r\nBaudrate= 9600\r\n"s);
+        for (int id = 0; id < pavrix::kDisplayCount; ++id) {
+            char key[8];
+            std::snprintf(key, sizeof key, "ID%03d", id);
+            file.Write("Dimension Config", key, "2x096,Tri,192.168.100.200:8080");
+        }
+        written = file.Bytes().size();
+        benchmark::DoNotOptimize(written);
+    }
+    if (written < 256 * 30) {
+        state.SkipWithError("the keys were not written");
+    }
+}
+BENCHMARK(WriteAll256NewKeys);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     pavrix::bench::AddRatio("LoadSettingsAll256", "ReadSettingsBytes", 5.0);
+    pavrix::bench::AddRatio("WriteAll256NewKeys", "ReadSettingsBytes", 50.0);
     return pavrix::bench::RunWithRatios(argc, argv);
 }

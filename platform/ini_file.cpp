@@ -121,16 +121,36 @@ void IniFile::KeyIndex::Clear(std::size_t lineCount) {
 void IniFile::KeyIndex::Add(std::size_t section, std::string_view key, std::size_t line) {
     const std::size_t hash = CaseBlindHash(section, key);
     const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        if (m_slots[slot] == 0) {
-            m_entries.push_back({hash, section, key, line});
-            m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
-            return;
-        }
+    for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
         const Entry& entry = m_entries[m_slots[slot] - 1];
         if (entry.hash == hash && entry.section == section && CaseBlindEqual(entry.key, key)) {
             return;  // the first line of a key wins
         }
+    }
+    m_entries.push_back({hash, section, key, line});
+    if (2 * m_entries.size() >= m_slots.size()) {
+        // Keys added by writes outgrew the slots sized at the parse.
+        m_slots.assign(2 * m_slots.size(), 0);
+        for (std::size_t entry = 0; entry < m_entries.size(); ++entry) {
+            Place(entry);
+        }
+    } else {
+        Place(m_entries.size() - 1);
+    }
+}
+
+void IniFile::KeyIndex::Place(std::size_t entry) {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = m_entries[entry].hash & mask;
+    while (m_slots[slot] != 0) {
+        slot = (slot + 1) & mask;
+    }
+    m_slots[slot] = static_cast<std::uint32_t>(entry + 1);
+}
+
+void IniFile::KeyIndex::ShiftLines(std::size_t line) {
+    for (Entry& entry : m_entries) {
+        entry.line += entry.line >= line ? 1 : 0;
     }
 }
 
@@ -164,7 +184,7 @@ std::optional<IniFile::KeyIndex::Found> IniFile::KeyIndex::FindByHash(std::size_
     return std::nullopt;
 }
 
-IniFile::IniFile() : m_bytes(std::make_unique<std::string>()) {}
+IniFile::IniFile() : m_bytes(std::make_unique<std::string>()) { Index(); }
 
 IniFile::IniFile(std::string bytes) : m_bytes(std::make_unique<std::string>(std::move(bytes))) {
     SplitLines(*m_bytes);
@@ -277,7 +297,47 @@ void IniFile::InsertLine(std::size_t at, std::string text) {
     }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
                    Line{Store(std::move(text)), kNewLine});
-    Index();
+    IndexInsertedLine(at);
+}
+
+// Brings the index up to date with the line just inserted at `at` without
+// parsing the whole file again: SaveSettings may add hundreds of keys to a
+// sparse file, one line at a time. Lines that are not a new key of a section
+// or a new last section take the whole parse.
+void IniFile::IndexInsertedLine(std::size_t at) {
+    if (at == 0) {
+        Index();  // the first line is where a byte order mark goes
+        return;
+    }
+    const std::string_view text = Trim(m_lines[at].text);
+    if (const auto name = SectionName(text)) {
+        if (at + 1 != m_lines.size()) {
+            Index();
+            return;
+        }
+        m_sections.push_back({*name, m_sections.size(), at, at + 1});
+        return;
+    }
+    // The line belongs to the last section whose header comes before it.
+    SectionIndex* owner = nullptr;
+    for (SectionIndex& section : m_sections) {
+        if (section.header < at) {
+            owner = &section;
+        }
+    }
+    const auto key = KeyName(text);
+    if (key && owner && m_keys.Find(owner->number, *key)) {
+        Index();  // an earlier spelling of the key may now come after this line
+        return;
+    }
+    for (SectionIndex& section : m_sections) {
+        section.header += section.header >= at ? 1 : 0;
+        section.end += (section.end > at || &section == owner) ? 1 : 0;
+    }
+    m_keys.ShiftLines(at);
+    if (key && owner) {
+        m_keys.Add(owner->number, *key, at);
+    }
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {

@@ -84,6 +84,8 @@ private:
         };
         void Clear(std::size_t lineCount);
         void Add(std::size_t section, std::string_view key, std::size_t line);
+        // A line was inserted before `line`: every key from there on moves down one.
+        void ShiftLines(std::size_t line);
         // Tries the entry `guess` before the hash.
         std::optional<Found> Find(std::size_t section, std::string_view key,
                                   std::size_t guess = 0) const;
@@ -98,6 +100,7 @@ private:
             std::size_t line;
         };
         std::optional<Found> FindByHash(std::size_t section, std::string_view key) const;
+        void Place(std::size_t entry);
         std::vector<Entry> m_entries;
         std::vector<std::uint32_t> m_slots;  // 0 = empty, else entry index + 1
     };
@@ -110,6 +113,7 @@ private:
 
     void SplitLines(std::string_view bytes);
     void Index();
+    void IndexInsertedLine(std::size_t at);
     const SectionIndex* FindSection(std::string_view section) const;
     std::string_view Store(std::string text);
     void InsertLine(std::size_t at, std::string text);

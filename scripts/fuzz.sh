@@ -83,6 +83,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=0
 summary=()
+scratch=
+trap 'rm -rf "$scratch"' EXIT
 for target in "${targets[@]}"; do
     out=$build/runs/$target
     rm -rf "$out"
@@ -90,11 +92,15 @@ for target in "${targets[@]}"; do
     if [[ -d fuzz/corpus/$target ]]; then
         cp -r "fuzz/corpus/$target/." "$out/corpus/"
     fi
+    # The targets save files through the atomic save, which flushes each one to
+    # disk: in memory (/dev/shm) the flushes cost nothing.
+    scratch=$(mktemp -d "${FUZZ_SCRATCH:-/dev/shm}/pavrix-fuzz.XXXXXX" 2>/dev/null || mktemp -d "$PWD/$out/scratch.XXXXXX")
     start=$(date +%s)
     status=0
-    (cd "$out" && TMPDIR="$PWD" "../../bin/fuzz_$target" "${limit[@]}" -seed="$seed" -timeout=20 \
+    (cd "$out" && TMPDIR="$scratch" "../../bin/fuzz_$target" "${limit[@]}" -seed="$seed" -timeout=20 \
         -print_final_stats=1 -artifact_prefix=./ corpus) >"$out/log" 2>&1 || status=$?
     elapsed=$(($(date +%s) - start))
+    rm -rf "$scratch"
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -n 1)
     findings=$(find "$out" -maxdepth 1 -type f \
         \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/shared_state.h"
@@ -228,6 +229,63 @@ TEST(IniFileWrite, LineBreaksInAValueStayOnOneLine) {
     EXPECT_EQ(file.Value("S", "Injected"), std::nullopt);
     EXPECT_EQ(file.Value("T", "Y"), std::nullopt);
     EXPECT_EQ(IniFile(bytes).Value("S", "Injected"), std::nullopt);
+}
+
+// Writes keep the file's index up to date line by line; reading the written
+// bytes anew must find the same values, for every key and section involved.
+TEST(IniFileWrite, WritesReadAsTheWrittenBytesParsedAnew) {
+    struct WriteStep {
+        std::string_view section, key, value;
+    };
+    const std::vector<WriteStep> steps = {
+        {"A", "k", "1"},     {"a", "new", "2"},    {"B", "k", "3"},      {"Dup", "x", "4"},
+        {"C", "first", "5"}, {"C", "second", "6"}, {"A", ";note", "7"},  {"A", "after", "8"},
+        {"B", "[Dup]", "9"}, {"Dup", "y", "10"},   {"B", "k=v", "11"},   {"D", "", "12"},
+        {"B", "tail", "13"}, {"A", "K", "14"},     {"C", "FIRST", "15"},
+    };
+    const std::vector<std::string> files = {
+        "",
+        "\xEF\xBB\xBF[A]\r\nk=0\r\n",
+        "orphan=1\r\n[A]\r\n\r\n\r\n[B]\r\n[Dup]\r\nx=0\r\n[dup]\r\nx=dup\r\n",
+        "[B]\nk=0\n[A]\nk=0",
+        "; only a comment",
+        "[A]\r\nk=0\r\n[Dup]\r\ny=0\r\n[C]\r\nlast=0",
+    };
+    const std::vector<std::string_view> sections = {"A", "B", "C", "D", "Dup", "dup", "x"};
+    const std::vector<std::string_view> keys = {"k",     "new",   "x",    "y", "first", "second",
+                                                ";note", "after", "tail", "",  "K",     "orphan"};
+    for (const std::string& bytes : files) {
+        IniFile file{std::string(bytes)};
+        for (const WriteStep& step : steps) {
+            file.Write(step.section, step.key, step.value);
+            const IniFile reread{file.Bytes()};
+            for (std::string_view section : sections) {
+                for (std::string_view key : keys) {
+                    EXPECT_EQ(file.Value(section, key), reread.Value(section, key))
+                        << "[" << section << "] " << key << " after writing " << step.key << " in\n"
+                        << file.Bytes();
+                }
+            }
+        }
+    }
+}
+
+// Far more new keys than the parsed file had lines.
+TEST(IniFileWrite, HundredsOfNewKeysInAFewSections) {
+    IniFile file("[Dimension Config]\r\n[Communication]\r\nBaudrate=9600\r\n"s);
+    for (int id = 0; id < 600; ++id) {
+        file.Write(id % 3 == 0 ? "Communication" : "Dimension Config", "ID" + std::to_string(id),
+                   std::to_string(id * 7));
+    }
+    const IniFile reread{file.Bytes()};
+    for (int id = 0; id < 600; ++id) {
+        const std::string section = id % 3 == 0 ? "Communication" : "Dimension Config";
+        const std::string key = "id" + std::to_string(id);
+        EXPECT_EQ(file.Value(section, key), std::to_string(id * 7)) << key;
+        EXPECT_EQ(reread.Value(section, key), std::to_string(id * 7)) << key;
+    }
+    EXPECT_EQ(file.Value("Communication", "Baudrate"), "9600");
+    EXPECT_TRUE(file.Bytes().starts_with("[Dimension Config]\r\nID1=7\r\nID2=14\r\n"));
 }
 
 class IniFileSave : public testing::ProgramDirTest {

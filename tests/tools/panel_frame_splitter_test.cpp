@@ -50,5 +50,55 @@ TEST(FrameSplitterTest, DropsAnOverlongFrameUpToItsCrLfAndGoesOn) {
     EXPECT_EQ(big.TakeDroppedBytes(), (1u << 20) + 6);
 }
 
+// The limit holds for the frame without its CR LF, whether the frame comes in
+// one read, byte by byte, or with its CR at the end of a read.
+TEST(FrameSplitterTest, TheLimitIsTheSameForEveryWayTheBytesArrive) {
+    const std::string atLimit = std::string(16, 'a') + "\r\n";
+    const std::string overLimit = std::string(17, 'b') + "\r\n";
+    const std::string next = "<ID01><?>\r\n";
+    struct Arrival {
+        const char* name;
+        std::vector<std::size_t> cuts;  // where reads end, besides the stream's end
+    };
+    const std::vector<Arrival> arrivals = {
+        {"one read", {}},
+        {"byte by byte", {}},
+        {"CR ends a read", {16}},
+        {"the frame's last byte ends a read", {15}},
+    };
+    struct Expected {
+        std::string frame;
+        Frames frames;
+        std::size_t dropped;
+    };
+    const std::vector<Expected> cases = {
+        {atLimit, {atLimit, next}, 0},
+        {overLimit, {next}, overLimit.size()},
+    };
+    for (const Expected& c : cases) {
+        const std::string stream = c.frame + next;
+        for (const Arrival& arrival : arrivals) {
+            std::vector<std::size_t> cuts = arrival.cuts;
+            if (std::string(arrival.name) == "byte by byte") {
+                for (std::size_t at = 1; at < stream.size(); ++at) {
+                    cuts.push_back(at);
+                }
+            }
+            cuts.push_back(stream.size());
+            FrameSplitter splitter(16);
+            Frames frames;
+            std::size_t from = 0;
+            for (const std::size_t to : cuts) {
+                for (auto& frame : splitter.Feed(stream.substr(from, to - from))) {
+                    frames.push_back(frame);
+                }
+                from = to;
+            }
+            EXPECT_EQ(frames, c.frames) << arrival.name << ", " << c.frame.size() << " bytes";
+            EXPECT_EQ(splitter.TakeDroppedBytes(), c.dropped) << arrival.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pavrix

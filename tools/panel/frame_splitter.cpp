@@ -15,15 +15,19 @@ std::vector<std::string> FrameSplitter::Feed(std::string_view bytes) {
             m_dropped += m_dropping + (next - start);
             m_dropping = 0;
             m_discarding = false;
+        } else if (end - start > m_max) {
+            // Overlong, though it came whole in one read: the same frame is
+            // dropped however the bytes arrive.
+            m_dropped += next - start;
         } else {
             frames.emplace_back(m_pending, start, next - start);
         }
         start = next;
     }
     m_pending.erase(0, start);
-    if (m_pending.size() > m_max) {
-        // Keep a last CR: it may be the start of the CR LF that ends the frame.
-        const std::size_t keep = m_pending.back() == '\r' ? 1 : 0;
+    // Keep a last CR: it may be the start of the CR LF that ends the frame.
+    const std::size_t keep = !m_pending.empty() && m_pending.back() == '\r' ? 1 : 0;
+    if (m_pending.size() - keep > m_max) {
         m_dropping += m_pending.size() - keep;
         m_pending.erase(0, m_pending.size() - keep);
         m_discarding = true;

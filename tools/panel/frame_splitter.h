@@ -17,7 +17,8 @@ public:
     explicit FrameSplitter(std::size_t maxFrameBytes = kMaxFrameBytes) : m_max(maxFrameBytes) {}
 
     // Adds bytes as they arrived and returns the frames they complete, each with its
-    // CR LF. A frame that grows past the limit is dropped up to its CR LF.
+    // CR LF. A frame longer than the limit (its CR LF not counted) is dropped up
+    // to its CR LF, however its bytes arrive.
     std::vector<std::string> Feed(std::string_view bytes);
 
     // The size of the overlong frames that ended (with their CR LF) since the last call.
