@@ -1,6 +1,8 @@
 #include "lang/lang_file.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "platform/code_page.h"
 #include "platform/file_errors.h"
@@ -85,26 +87,51 @@ QString FirstCharacters(const QString& text, qsizetype limit) {
 
 QString LanguageFilePath() { return ProgramFilePath(QStringLiteral("langSetting.INI")); }
 
-QString LangRead(const QString& section, const QString& key, const QString& defaultText) {
-    const std::optional<std::string> bytes = ReadWholeFile(LanguageFilePath());
-    if (bytes) {
-        const bool utf8 = IsValidUtf8(*bytes);
-        const auto encode = [utf8](const QString& text) -> std::optional<std::string> {
-            return utf8 ? std::optional(text.toStdString()) : ToCp1252(text);
-        };
-        const std::optional<std::string> sectionBytes = encode(section);
-        const std::optional<std::string> keyBytes = encode(key);
-        if (sectionBytes && keyBytes) {
-            const IniFile file(*bytes);
-            if (const auto value = file.Value(*sectionBytes, *keyBytes)) {
-                const QString text =
-                    utf8 ? QString::fromUtf8(value->data(), qsizetype(value->size()))
-                         : FromCp1252(*value);
-                return FirstCharacters(text, kLangReadLimit);
-            }
+namespace {
+
+// The language file as read at one moment, for one lookup or a few: the file
+// is read again for every lookup of another moment, so that an edit shows at
+// the next window that opens.
+class LanguageFile {
+public:
+    LanguageFile() {
+        std::optional<std::string> bytes = ReadWholeFile(LanguageFilePath());
+        if (bytes) {
+            m_utf8 = IsValidUtf8(*bytes);
+            m_file.emplace(std::move(*bytes));
         }
     }
-    return FirstCharacters(defaultText, kLangReadLimit);
+
+    // The key's value, or the default, cut to the reader's limit.
+    QString Read(const QString& section, const QString& key, const QString& defaultText) const {
+        if (m_file) {
+            const std::optional<std::string> sectionBytes = Encode(section);
+            const std::optional<std::string> keyBytes = Encode(key);
+            if (sectionBytes && keyBytes) {
+                if (const auto value = m_file->Value(*sectionBytes, *keyBytes)) {
+                    const QString text =
+                        m_utf8 ? QString::fromUtf8(value->data(), qsizetype(value->size()))
+                               : FromCp1252(*value);
+                    return FirstCharacters(text, kLangReadLimit);
+                }
+            }
+        }
+        return FirstCharacters(defaultText, kLangReadLimit);
+    }
+
+private:
+    std::optional<std::string> Encode(const QString& text) const {
+        return m_utf8 ? std::optional(text.toStdString()) : ToCp1252(text);
+    }
+
+    std::optional<IniFile> m_file;
+    bool m_utf8 = false;
+};
+
+}  // namespace
+
+QString LangRead(const QString& section, const QString& key, const QString& defaultText) {
+    return LanguageFile().Read(section, key, defaultText);
 }
 
 std::span<const TranslationRow> TranslationTable() { return kTranslationTable; }
@@ -122,9 +149,10 @@ QString LangTranslate(const QString& english) {
 }
 
 char LangFeatureLetter(const QString& name) {
+    const LanguageFile file;
     for (int i = 0; i < 10; ++i) {
         const QString key = QStringLiteral("ListFeature.List(%1)").arg(i);
-        if (LangRead(QStringLiteral("frmDelay"), key, QString()) == name) {
+        if (file.Read(QStringLiteral("frmDelay"), key, QString()) == name) {
             return static_cast<char>('A' + i);
         }
     }

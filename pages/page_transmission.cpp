@@ -34,7 +34,7 @@ bool BuildPageFrames(const QString& path, int displayId, const std::string& page
     PageFrameStore = {};
     const std::optional<std::string> bytes = ReadMsgFileBytes(path);
     const std::optional<MsgFileLines> file = bytes ? SplitMsgFile(*bytes) : std::nullopt;
-    if (!file || file->rows != rows || file->rows == 0 || file->columns != columns ||
+    if (!file || file->rows != rows || file->rows < 1 || file->columns != columns ||
         file->columns < 5) {
         return false;
     }

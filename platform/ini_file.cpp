@@ -115,6 +115,7 @@ void IniFile::KeyIndex::Clear(std::size_t lineCount) {
     // At most half of the slots are used, so every probe ends at an empty one.
     m_entries.clear();
     m_entries.reserve(lineCount);
+    m_lastLine = 0;
     m_slots.assign(std::bit_ceil(2 * lineCount + 1), 0);
 }
 
@@ -128,6 +129,7 @@ void IniFile::KeyIndex::Add(std::size_t section, std::string_view key, std::size
         }
     }
     m_entries.push_back({hash, section, key, line});
+    m_lastLine = std::max(m_lastLine, line);
     if (2 * m_entries.size() >= m_slots.size()) {
         // Keys added by writes outgrew the slots sized at the parse.
         m_slots.assign(2 * m_slots.size(), 0);
@@ -149,9 +151,13 @@ void IniFile::KeyIndex::Place(std::size_t entry) {
 }
 
 void IniFile::KeyIndex::ShiftLines(std::size_t line) {
+    if (m_entries.empty() || line > m_lastLine) {
+        return;  // a line added after every key, as in a new last section
+    }
     for (Entry& entry : m_entries) {
         entry.line += entry.line >= line ? 1 : 0;
     }
+    ++m_lastLine;
 }
 
 // Inline, so that the guess costs a reader no call.

@@ -103,6 +103,7 @@ private:
         void Place(std::size_t entry);
         std::vector<Entry> m_entries;
         std::vector<std::uint32_t> m_slots;  // 0 = empty, else entry index + 1
+        std::size_t m_lastLine = 0;          // the greatest line of an entry
     };
     struct SectionIndex {
         std::string_view name;

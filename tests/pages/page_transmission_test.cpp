@@ -130,8 +130,10 @@ TEST_F(SendMsgFileTest, NothingIsSentForAFileThatDoesNotFit) {
     Configure(3, 4, 4, 1);
     Configure(4, 0, 80, 1);
     Configure(5, 13, 80, 1);
+    Configure(6, -3, 80, 1);
     WriteMsg("col4.msg", "Row = 4\r\nCol = 4\r\n<L01>\r\n<L02>\r\n<L03>\r\n<L04>\r\n");
     WriteMsg("row0.msg", "Row = 0\r\nCol = 80\r\n");
+    WriteMsg("negative.msg", "Row = -3\r\nCol = 80\r\n<L01>A\r\n");
     WriteMsg("row13.msg", "Row = 13\r\nCol = 80\r\n" + std::string(13 * 7, '\n'));
     WriteMsg("short.msg", "Row = 3\r\nCol = 80\r\n<L01>A\r\n<L02>B\r\n");
     WriteFile(QStringLiteral("tiny.msg"), kHead);
@@ -148,6 +150,7 @@ TEST_F(SendMsgFileTest, NothingIsSentForAFileThatDoesNotFit) {
         {"2x96 display", "page.msg", 1, 2, 96},
         {"Col 4 on a 4-column display", "col4.msg", 3, 4, 4},
         {"Row 0", "row0.msg", 4, 0, 80},
+        {"Row -3 on a display of -3 rows", "negative.msg", 6, -3, 80},
         {"13 rows", "row13.msg", 5, 13, 80},
         {"fewer records than rows", "short.msg", 1, 3, 80},
         {"29 bytes", "tiny.msg", 1, 2, 80},
