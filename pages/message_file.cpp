@@ -115,20 +115,22 @@ bool ParseTaggedText(std::string_view work, TagAttributes& current, PageLine& li
 
 std::string TaggedLineText(const PageLine& line) {
     std::string text;
-    // "Z" is no attribute's value, so the first character always gets both tags.
-    char size = 'Z';
-    char blink = 'Z';
-    char color = 'Z';
+    char size = '\0';
+    char blink = '\0';
+    char color = '\0';
     for (std::size_t i = 0; i < line.Text.size(); ++i) {
         const char nextSize = CodeAt(line.SizeCodes, i);
         const char nextBlink = CodeAt(line.BlinkFlags, i);
         const char nextColor = CodeAt(line.ColorCodes, i);
-        if (nextSize != size || nextBlink != blink) {
+        // The first character always gets both tags: a hand-edited file may
+        // give a colour any letter.
+        const bool first = i == 0;
+        if (first || nextSize != size || nextBlink != blink) {
             text += SizeTag(nextSize, nextBlink);
             size = nextSize;
             blink = nextBlink;
         }
-        if (nextColor != color) {
+        if (first || nextColor != color) {
             text += std::string("<C") + nextColor + '>';
             color = nextColor;
         }

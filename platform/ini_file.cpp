@@ -75,13 +75,13 @@ std::string_view LineValue(std::string_view line, std::string_view key) {
     return Unquoted(Trim(rest));
 }
 
-// A written key or value stays on its own line.
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    line.erase(
-        std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
-        line.end());
-    return line;
+// A written name or value stays on its own line: its line breaks are dropped.
+void AppendOneLine(std::string& line, std::string_view text) {
+    for (std::size_t cut; (cut = text.find_first_of("\r\n")) != std::string_view::npos;) {
+        line.append(text.substr(0, cut));
+        text.remove_prefix(cut + 1);
+    }
+    line.append(text);
 }
 
 constexpr std::string_view kNewLine = "\r\n";
@@ -347,18 +347,30 @@ void IniFile::IndexInsertedLine(std::size_t at) {
 }
 
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string keyText = OneLine(Trim(key));
-    const std::string valueText = OneLine(value);
+    // "key=value", built once: the key is looked up as its first part.
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    AppendOneLine(text, Trim(key));
+    const std::size_t keySize = text.size();
+    text += '=';
+    AppendOneLine(text, value);
+    const std::string_view keyText = std::string_view(text).substr(0, keySize);
     const SectionIndex* found = FindSection(section);
     if (!found) {
-        InsertLine(m_lines.size(), "[" + OneLine(Trim(section)) + "]");
-        InsertLine(m_lines.size(), keyText + "=" + valueText);
+        std::string header = "[";
+        AppendOneLine(header, Trim(section));
+        header += ']';
+        InsertLine(m_lines.size(), std::move(header));
+        InsertLine(m_lines.size(), std::move(text));
         return;
     }
     if (const auto existing = m_keys.Find(found->number, keyText)) {
         // The key keeps its spelling and place; only its value changes.
+        if (existing->key != keyText) {
+            text.replace(0, keySize, existing->key);
+        }
         Line& line = m_lines[existing->line];
-        line.text = Store(std::string(existing->key) + "=" + valueText);
+        line.text = Store(std::move(text));
         m_keys.MoveKey(existing->entry, line.text.substr(0, existing->key.size()));
         return;
     }
@@ -367,7 +379,7 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     while (at > found->header + 1 && Trim(m_lines[at - 1].text).empty()) {
         --at;
     }
-    InsertLine(at, keyText + "=" + valueText);
+    InsertLine(at, std::move(text));
 }
 
 std::string IniFile::Bytes() const {

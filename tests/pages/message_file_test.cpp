@@ -83,6 +83,22 @@ TEST(MsgFileTextTest, TagsOnlyWhereAnAttributeChanges) {
     EXPECT_TRUE(read.Line(4).Text.empty());
 }
 
+// A hand-edited file may name any colour letter, "Z" too; a save keeps it.
+TEST(MsgFileTextTest, AnyColourLetterOfAHandEditedFileSurvivesASave) {
+    const std::string edited =
+        "  *** Pavrix Message File *** \nRow=3\nCol =\n<L1><SA>C\n<L02><CZ>DD MMM YYYY ~A\n"
+        "<L03><<SX>x<C\x0e";
+    PageMessage page;
+    ASSERT_TRUE(ParseMsgFileText(edited, page));
+    EXPECT_EQ(page.Line(2), Uniform("DD MMM YYYY ~A", 'A', 'Z', 'N'));
+    EXPECT_EQ(page.Line(3), Uniform("<x<C\x0e", 'A', 'Z', 'N'));
+    const std::string written = MsgFileText(page);
+    EXPECT_NE(written.find("<L02><SA><CZ>DD"), std::string::npos) << written;
+    PageMessage read;
+    ASSERT_TRUE(ParseMsgFileText(written, read));
+    EXPECT_EQ(read, page);
+}
+
 TEST(MsgFileTextTest, TwelveLinesAtMostEvenForALargerRowCount) {
     PageMessage page;
     page.Rows = 20;
