@@ -77,6 +77,10 @@ std::string_view LineValue(std::string_view line, std::string_view key) {
 
 // A written name or value stays on its own line: its line breaks are dropped.
 void AppendOneLine(std::string& line, std::string_view text) {
+    if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos) {
+        line.append(text);  // the usual case, found by two quick scans
+        return;
+    }
     for (std::size_t cut; (cut = text.find_first_of("\r\n")) != std::string_view::npos;) {
         line.append(text.substr(0, cut));
         text.remove_prefix(cut + 1);
@@ -100,6 +104,9 @@ inline std::size_t CaseBlindHash(std::size_t section, std::string_view text) {
 inline bool CaseBlindEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
+    }
+    if (a == b) {
+        return true;  // names are mostly spelt alike
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) {

@@ -3,11 +3,13 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs each, one after
 # the other, on a copy of its seed corpus in fuzz/corpus/<target>/.
 #
-#   bash scripts/fuzz.sh [--seconds N] [--runs N] [--seed N] [target ...]
+#   bash scripts/fuzz.sh [--seconds N] [--runs N] [--seed N] [--jobs N] [target ...]
 #
 # --seconds N  stops each target after N seconds (default 10)
 # --runs N     stops each target after N executions instead
 # --seed N     the same inputs in the same order at every run (default: new ones)
+# --jobs N     N processes fuzz each target at once, sharing its corpus; with
+#              --runs each makes its share of the executions
 # target       msg_file or fuzz_msg_file; every target when none is given
 #
 # Prints one line per target (executions, findings) and exits non-zero when
@@ -20,6 +22,7 @@ cd "$(dirname "$0")/.."
 seconds=10
 runs=
 seed=0
+jobs=1
 targets=()
 while (($#)); do
     case $1 in
@@ -35,8 +38,12 @@ while (($#)); do
         seed=${2:?--seed needs a number}
         shift 2
         ;;
+    --jobs)
+        jobs=${2:?--jobs needs a number}
+        shift 2
+        ;;
     -h | --help)
-        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     -*)
@@ -71,9 +78,13 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
 
 if [[ -n $runs ]]; then
-    limit=(-runs="$runs")
+    limit=(-runs="$(((runs + jobs - 1) / jobs))")
 else
     limit=(-max_total_time="$seconds")
+fi
+if ((jobs > 1)); then
+    # Each job writes its own log, fuzz-<n>.log, which the run's log gathers.
+    limit+=(-jobs="$jobs" -workers="$jobs")
 fi
 
 # The program's own folders (settings, language file) point into the run's folder.
@@ -101,7 +112,9 @@ for target in "${targets[@]}"; do
         -print_final_stats=1 -artifact_prefix=./ corpus) >"$out/log" 2>&1 || status=$?
     elapsed=$(($(date +%s) - start))
     rm -rf "$scratch"
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -n 1)
+    # With --jobs the run's log also gathers the jobs' logs: the sum counts each job once.
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" |
+        awk '{ n += $1 } END { if (NR) print n }')
     findings=$(find "$out" -maxdepth 1 -type f \
         \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
     # A run that ends in error without leaving an input (a start-up failure) counts too.
