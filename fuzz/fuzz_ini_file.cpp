@@ -1,5 +1,6 @@
 // The initialisation-file reader: any bytes parse, a written key reads back,
-// and a write keeps the values of the other keys.
+// a write keeps the values of the other keys, and after many writes the file
+// reads as its bytes do.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             PAVRIX_REQUIRE(value == (before[at] ? std::optional<std::string_view>(*before[at])
                                                 : std::nullopt));
             ++at;
+        }
+    }
+    // Keys added one after the other keep the file's index up to date: every
+    // value reads as in the written bytes parsed anew.
+    IniFile grown{std::string(bytes)};
+    const char* const added[] = {"ID000", "ID128", "Extra", "id000", "Language"};
+    for (const char* section : sections) {
+        for (const char* key : added) {
+            grown.Write(section, key, section);
+        }
+    }
+    grown.Write("Fuzz Added", "Key", "1");
+    const IniFile parsed{grown.Bytes()};
+    for (const char* section :
+         {"Dimension Config", "Communication", "Language", "Message", "Fuzz Added"}) {
+        for (const char* key :
+             {"ID000", "ID128", "ID255", "Extra", "SendMode", "Delay Period", "Language", "Key"}) {
+            PAVRIX_REQUIRE(grown.Value(section, key) == parsed.Value(section, key));
         }
     }
     return 0;
