@@ -90,7 +90,9 @@ void ReadDimensionValue(std::string_view value, DisplayEntry& entry) {
         if (const std::size_t second = rest.find(','); second != std::string_view::npos) {
             rest = rest.substr(second + 1);
         }
-        entry.Address.append(TrimBlanks(rest));
+        // Trimmed as the file's reader trims the value's end, so that the
+        // address a save writes reads back the same.
+        entry.Address.append(TrimProfileBlanks(rest));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/blanks.h"
 #include "platform/file_errors.h"
 
 namespace pavrix {
@@ -14,22 +15,14 @@ namespace {
 // The helpers marked inline run for every line and every key read; inlining
 // them takes a tenth off LoadSettings.
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
 inline std::string_view TrimStart(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && IsProfileBlank(text.front())) {
         text.remove_prefix(1);
     }
     return text;
 }
 
-inline std::string_view Trim(std::string_view text) {
-    text = TrimStart(text);
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+inline std::string_view Trim(std::string_view text) { return TrimProfileBlanks(text); }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

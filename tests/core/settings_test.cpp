@@ -176,8 +176,8 @@ TEST_F(SettingsTest, SavedValuesReadBackUnchanged) {
 // read; the save drops it, so that the line stays one line, and the display
 // keeps its dimension.
 TEST_F(SettingsTest, SaveDropsALineBreakInsideAnAddress) {
-    Load("[Dimension Config]\r\nID001=2x080,Tri,\rKhost:80\r\nID002=1x096,Mono\r\n");
-    ASSERT_EQ(DisplayTable[1].Address, "\rKhost:80");
+    Load("[Dimension Config]\r\nID001=2x080,Tri,Kho\rst:80\r\nID002=1x096,Mono\r\n");
+    ASSERT_EQ(DisplayTable[1].Address, "Kho\rst:80");
     ASSERT_TRUE(SaveSettings(DisplayTable, 1, LinkSettings.Baudrate, LinkSettings.ComPort));
 
     const std::vector<std::string> section = SectionLines(ReadFile(kIni), "Dimension Config");
@@ -188,6 +188,30 @@ TEST_F(SettingsTest, SaveDropsALineBreakInsideAnAddress) {
     LoadSettings();
     EXPECT_EQ(DisplayTable[1], (DisplayEntry{2, 80, 1, "Khost:80"}));
     EXPECT_EQ(DisplayTable[2], (DisplayEntry{1, 96, 0, "Mono"}));
+}
+
+// The first save may cut an address (the reader sees 34 characters of a
+// value, and the save writes the dimension in full); what it then reads is
+// what a second save writes: an address loses the blanks that the file's
+// reader would take off the end of its line (a form feed, a CR) when it is
+// read, also where the reader's 34 characters end inside it.
+TEST_F(SettingsTest, ASecondSaveChangesNothing) {
+    const std::string cut =
+        "; commd=9999ion]\n Sendod=99999\n[Dimension Config]\n"
+        "ID255=x1216.,Tr\0\x7f\x7f?\x7f\x7f\x7f\x7f\x7f666\x8a"
+        "6x6666\f666666\x91\x9d=\x01@`\0\0666660,Tri,\n"s;
+    const std::string blanks = "[Dimension Config]\r\nID001=2x080,Tri,\f host:80\v\t\r\r\n"s;
+    for (const std::string& file : {cut, blanks}) {
+        Load(file);
+        ASSERT_TRUE(SaveSettings(DisplayTable, 1, LinkSettings.Baudrate, LinkSettings.ComPort));
+        LoadSettings();
+        const DisplayTableType once = DisplayTable;
+        ASSERT_TRUE(SaveSettings(once, 1, LinkSettings.Baudrate, LinkSettings.ComPort));
+        Scramble();
+        LoadSettings();
+        EXPECT_EQ(DisplayTable, once);
+    }
+    EXPECT_EQ(DisplayTable[1].Address, "host:80");
 }
 
 TEST_F(SettingsTest, SaveWritesEveryIdInOrderAndKeepsHandEdits) {
