@@ -10,9 +10,9 @@
 
 #include "core/settings.h"
 #include "schedules/frm_send_sch.h"
-#include "schedules/schedule_file.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
+#include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -29,14 +29,9 @@ protected:
         ProgramDirTest::SetUp();
         ASSERT_EQ(testing::WritePlainPage(Path(QStringLiteral("page.msg")), 1, 80),
                   FileError::None);
-        Schedule schedule;
-        schedule.HourText = "**";
-        schedule.MinuteText = "**";
-        schedule.Rows = 1;
-        schedule.Columns = 80;
-        schedule.Entries.push_back(
-            MakeScheduleEntry(Path(QStringLiteral("page.msg")).toStdString(), 5, "Appear"));
-        ASSERT_EQ(WriteSchFile(schedule, Path(QStringLiteral("week.sch"))), FileError::None);
+        ASSERT_EQ(testing::WritePlainSchedule(Path(QStringLiteral("week.sch")), 1, 80,
+                                              {Path(QStringLiteral("page.msg"))}),
+                  FileError::None);
     }
 
     void WriteSettings() { FaultDialogTest::WriteSettings("1x080"); }

@@ -17,6 +17,7 @@
 #include "schedules/schedule_file.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
+#include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 
@@ -91,16 +92,7 @@ protected:
     // Every day at every minute; entry k shows pages[k] for k + 5 seconds, Appear.
     QString WriteSchedule(const QString& name, std::int16_t rows, std::int16_t columns,
                           const QStringList& pages) {
-        Schedule schedule;
-        schedule.HourText = "**";
-        schedule.MinuteText = "**";
-        schedule.Rows = rows;
-        schedule.Columns = columns;
-        for (const QString& page : pages) {
-            schedule.Entries.push_back(MakeScheduleEntry(
-                page.toStdString(), std::int16_t(5 + schedule.Entries.size()), "Appear"));
-        }
-        EXPECT_EQ(WriteSchFile(schedule, Path(name)), FileError::None);
+        EXPECT_EQ(testing::WritePlainSchedule(Path(name), rows, columns, pages), FileError::None);
         return Path(name);
     }
 

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "schedules/schedule_file.h"
 #include "scrolling/shift_file.h"
 #include "tests/support/fault_wires.h"
 #include "tests/support/plain_page.h"
+#include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
 #include "tools/send/send_options.h"
 
@@ -47,14 +47,9 @@ protected:
                   FileError::None);
         ASSERT_EQ(testing::WritePlainPage(Path(QStringLiteral("line.msg")), 1, 80),
                   FileError::None);
-        Schedule schedule;
-        schedule.HourText = "**";
-        schedule.MinuteText = "**";
-        schedule.Rows = 1;
-        schedule.Columns = 80;
-        schedule.Entries.push_back(
-            MakeScheduleEntry(Path(QStringLiteral("line.msg")).toStdString(), 5, "Appear"));
-        ASSERT_EQ(WriteSchFile(schedule, Path(QStringLiteral("week.sch"))), FileError::None);
+        ASSERT_EQ(testing::WritePlainSchedule(Path(QStringLiteral("week.sch")), 1, 80,
+                                              {Path(QStringLiteral("line.msg"))}),
+                  FileError::None);
         WriteFile(QStringLiteral("hello.srl"),
                   std::string(kSrlFileHeader) + "\r\n<SA><CA>HELLO\r\n");
     }
