@@ -162,7 +162,7 @@ void frmSendShift::Send() {
     }
     const PageDestination destination = ReadPageDestination(ToCp1252Lossy(ComboID->currentText()));
     const std::optional<std::int16_t> row = ShiftRowNumber(ToCp1252Lossy(txtLine->text()));
-    // Rows of 0 or below go as they are: the check is on the upper bound only.
+    // Text that names no row (below 0, not whole) or a row above the display's goes nowhere.
     if (!row || *row > destination.rows) {
         ShowTranslated("Line No. Not Valid!");
         return;

@@ -13,39 +13,26 @@ namespace pavrix {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The leading number of a text as NumericValue reads it (blanks, a sign,
-// digits, a fraction); empty when the text begins with no number.
-std::string_view LeadingNumber(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) {
-        ++start;
+// An optional sign and decimal digits, nothing else: "2.5", "12x" and "abc"
+// name no row.
+bool IsWholeNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
     }
-    std::size_t end = start;
-    if (end < text.size() && (text[end] == '+' || text[end] == '-')) {
-        ++end;
-    }
-    bool digits = false;
-    for (; end < text.size() && IsDigit(text[end]); ++end) {
-        digits = true;
-    }
-    if (end < text.size() && text[end] == '.') {
-        for (++end; end < text.size() && IsDigit(text[end]); ++end) {
-            digits = true;
-        }
-    }
-    return digits ? text.substr(start, end - start) : std::string_view();
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
 
 std::optional<std::int16_t> ShiftRowNumber(std::string_view text) {
-    const std::int16_t row = NumericValue(text);
-    // NumericValue clamps into 16 bits: the number's own digits, rounded alike
-    // but never clamped, tell -32768 from -40000.
-    const std::string_view number = LeadingNumber(text);
-    if (!number.empty() && PatternDigits(number, 1) != std::to_string(row)) {
+    const std::string_view number = TrimBlanks(text);
+    if (!IsWholeNumber(number)) {
+        return std::nullopt;
+    }
+    // NumericValue clamps into 16 bits: the number's own digits tell 32767
+    // from 40000.
+    const std::int16_t row = NumericValue(number);
+    if (row < 0 || PatternDigits(number, 1) != std::to_string(row)) {
         return std::nullopt;
     }
     return row;

@@ -23,8 +23,9 @@ inline constexpr int kScrollAckPauseMs = 300;
 // around it; a tri-colour one gets it unchanged.
 std::string ScrollFrame(int displayId, std::int16_t row, std::string_view content, bool mono);
 
-// The row that a typed line number gives: its numeric value (text without a
-// leading number is row 0); nothing when that value does not fit 16 bits.
+// The row that a typed line number gives: a whole number from 0 to 32767,
+// blanks around it allowed; nothing for any other text (a fraction, a negative
+// number, trailing letters, no number at all), which names no row of a panel.
 std::optional<std::int16_t> ShiftRowNumber(std::string_view text);
 
 // Downloads the scrolling file to the row over an open link: false, with

@@ -212,10 +212,11 @@ TEST_F(FrmSendShiftTest, WithoutDisplaysTheFileIsTestedBeforeTheSelection) {
     ExpectUsable(*dialog);
 }
 
-// An accepted row gets as far as the port. Row 0, negative rows and text
-// without a number pass; above the display's rows, or beyond 16 bits (which a
-// clamped number would hide from a display of 32767 rows), they do not.
-TEST_F(FrmSendShiftTest, TheRowMayNotExceedTheDisplaysRowsNorSixteenBits) {
+// An accepted row gets as far as the port: a whole number from 0 (row 0
+// included) up to the display's rows. A negative row, a fraction or text that
+// is not a number names no row; beyond 16 bits is refused too, which a clamped
+// number would hide from a display of 32767 rows.
+TEST_F(FrmSendShiftTest, TheRowIsAWholeNumberFromZeroToTheDisplaysRows) {
     DisplayTable[20] = {32767, 96, 1, ""};
     const QString notValid = QStringLiteral("Line No. Not Valid!");
     const struct {
@@ -223,11 +224,11 @@ TEST_F(FrmSendShiftTest, TheRowMayNotExceedTheDisplaysRowsNorSixteenBits) {
         const char* line;
         bool accepted;
     } cases[] = {
-        {0, "1", true},         {0, "2", true},        {0, "3", false},     {0, "0", true},
-        {0, "abc", true},       {0, "-5", true},       {0, " 2abc", true},  {0, "2.5", true},
-        {0, "2.6", false},      {0, "32768", false},   {0, "-32768", true}, {0, "-32769", false},
-        {0, "99999999", false}, {1, "32767", true},    {1, "32768", false}, {1, "32767.5", false},
-        {1, "32767.4", true},   {1, "-32768.5", true},
+        {0, "1", true},      {0, "2", true},        {0, "3", false},        {0, "0", true},
+        {0, " 2 ", true},    {0, "abc", false},     {0, "-5", false},       {0, "-1", false},
+        {0, " 2abc", false}, {0, "2.5", false},     {0, "1.0", false},      {0, " ", false},
+        {0, "32768", false}, {0, "-32768", false},  {0, "99999999", false}, {1, "32767", true},
+        {1, "32768", false}, {1, "32767.4", false}, {1, "-32768.5", false},
     };
     auto dialog = OpenDialog(m_file);
     for (const auto& c : cases) {
@@ -340,7 +341,7 @@ TEST_F(FrmSendShiftWireTest, TheMessageReachesTheRowOverTheSerialLine) {
     auto dialog = OpenWiredDialog();
     WatchingPrompts watching(m_prompts, *dialog);
     EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
-    for (const char* line : {"0", "2", "abc"}) {
+    for (const char* line : {"0", "2", " 1 "}) {
         dialog->txtLine->setText(QLatin1String(line));
         QTest::mouseClick(dialog->butSend, Qt::LeftButton);
         ExpectUsable(*dialog);
@@ -354,7 +355,7 @@ TEST_F(FrmSendShiftWireTest, TheMessageReachesTheRowOverTheSerialLine) {
     }
     EXPECT_EQ(m_wired.ReceivedOnce(3),
               (QStringList{"<ID0A><L0><SA><CA>HELLO\\r\\n", "<ID0A><L2><SA><CA>HELLO\\r\\n",
-                           "<ID0A><L0><SA><CA>HELLO\\r\\n"}));
+                           "<ID0A><L1><SA><CA>HELLO\\r\\n"}));
 }
 
 // Five unanswered frames: "Transmission failure!" with "Sending --->" still

@@ -51,29 +51,15 @@ TEST(ScrollFrameTest, AddressRowAndTheContentAsTheDisplayTakesIt) {
     }
 }
 
-// As the line field of the send dialog reads its text.
-TEST(ShiftRowNumberTest, TheNumericValueOfTheTextWhenItFitsSixteenBits) {
+// As the line field of the send dialog reads its text: a whole number from 0,
+// and no other text (a negative, fractional or lettered row names no row).
+TEST(ShiftRowNumberTest, AWholeNumberFromZeroThatFitsSixteenBits) {
     const struct {
         const char* text;
         int row;
     } rows[] = {
-        {"1", 1},
-        {" 2", 2},
-        {"12x", 12},
-        {"0", 0},
-        {"abc", 0},
-        {"-", 0},
-        {"-5", -5},
-        {"+3", 3},
-        {"2.5", 2},
-        {"3.5", 4},
-        {"-0.4", 0},
-        {"007", 7},
-        {"32767", 32767},
-        {"32766.5", 32766},
-        {"-32768", -32768},
-        {"-32768.5", -32768},
-        {"\t-32767.6", -32768},
+        {"1", 1},   {" 2", 2},        {"2 \t", 2},          {"0", 0}, {"-0", 0}, {"+3", 3},
+        {"007", 7}, {"32767", 32767}, {"\t032767 ", 32767},
     };
     for (const auto& c : rows) {
         const auto row = ShiftRowNumber(c.text);
@@ -81,7 +67,8 @@ TEST(ShiftRowNumberTest, TheNumericValueOfTheTextWhenItFitsSixteenBits) {
         EXPECT_EQ(*row, c.row) << c.text;
     }
     for (const char* refused :
-         {"32768", "32767.5", "40000", "-32769", "-32768.51", "-40000", "99999999999999999999x"}) {
+         {"abc", "", " ", "-", "+", "-5", "-1", "-32768", "12x", "1 2", "2.5", "2.0", "-0.4", ".5",
+          "32768", "40000", "-40000", "99999999999999999999"}) {
         EXPECT_FALSE(ShiftRowNumber(refused)) << refused;
     }
 }

@@ -435,10 +435,8 @@ TEST_F(SendScrollDryRunTest, PrintsTheOneFrameOfTheRow) {
         {"10", {}, "<ID0A><L1> <SA><CA>HI <CB>X \\r\\n\n"},
         {"10", {"--row", "2"}, "<ID0A><L2> <SA><CA>HI <CB>X \\r\\n\n"},
         {"200", {"--row", "0"}, "<IDC8><L0><SA>HI X\\r\\n\n"},
-        {"200", {"--row", "abc"}, "<IDC8><L0><SA>HI X\\r\\n\n"},
-        {"200", {"--row", " 1.4"}, "<IDC8><L1><SA>HI X\\r\\n\n"},
-        {"10", {"--row", "-7"}, "<ID0A><L-7> <SA><CA>HI <CB>X \\r\\n\n"},
-        {"10", {"--row", "-32768.5"}, "<ID0A><L-32768> <SA><CA>HI <CB>X \\r\\n\n"},
+        {"200", {"--row", " 1 "}, "<IDC8><L1><SA>HI X\\r\\n\n"},
+        {"10", {"--row", "02"}, "<ID0A><L2> <SA><CA>HI <CB>X \\r\\n\n"},
     };
     for (const auto& c : cases) {
         const SendResult run = SendScroll(QStringLiteral("a.srl"), c.id, c.options);
@@ -467,6 +465,12 @@ TEST_F(SendScrollDryRunTest, ChecksAsTheSendScrollingMessageDialogDoes) {
         {"bad.srl", "10", {"--row", ""}, "Invalid Line No.!"},
         {"bad.srl", "10", {"--row", "3"}, "Line No. Not Valid!"},
         {"bad.srl", "200", {"--row", "2"}, "Line No. Not Valid!"},
+        // A row that is not a whole number from 0 names no row of the panel.
+        {"bad.srl", "10", {"--row", "-7"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "-1"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "abc"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", " 1.4"}, "Line No. Not Valid!"},
+        {"bad.srl", "10", {"--row", "1x"}, "Line No. Not Valid!"},
         {"bad.srl", "10", {"--row", "-32769"}, "Line No. Not Valid!"},
         {"bad.srl", "10", {"--row", "-40000"}, "Line No. Not Valid!"},
         {"bad.srl", "10", {"--row", "99999"}, "Line No. Not Valid!"},

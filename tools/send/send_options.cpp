@@ -170,8 +170,8 @@ std::string SendUsage() {
            "or the link failed, 2 invalid input (usage, unknown or unconfigured display,\n"
            "empty page, missing or unreadable file, dimension not matched, no address for\n"
            "TCPIP, a schedule letter outside A to J, a message file of the schedule that is\n"
-           "missing or does not fit, a row above the display's rows or outside -32768 to\n"
-           "32767, a scrolling file without its content line or over 64 KiB).\n";
+           "missing or does not fit, a row that is not a whole number from 0 to the\n"
+           "display's rows, a scrolling file without its content line or over 64 KiB).\n";
 }
 
 }  // namespace pavrix
