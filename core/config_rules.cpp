@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kAddressParts = 3;
 constexpr int kHighestAddressPart = 254;
+constexpr int kHighestLastPart = 255;
 constexpr int kHighestPort = 32767;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -47,7 +48,9 @@ bool IsValidIpAddress(std::string_view text) {
         }
         text.remove_prefix(dot + 1);
     }
-    return true;
+    // The last part as typed: an address part never goes above 255.
+    const int last = NumericValue(text);
+    return last >= 0 && last <= kHighestLastPart;
 }
 
 std::optional<std::string> BuildDisplayAddress(std::string_view ip, std::string_view port) {

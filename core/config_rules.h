@@ -15,8 +15,9 @@ namespace pavrix {
 
 class IniFile;
 
-// Only the first three parts are examined: each must end in "." and have a
-// numeric value of 0 to 254. The text after the third "." is not looked at.
+// The first three parts must each end in "." and have a numeric value of 0 to
+// 254; the text after the third "." must have a numeric value of 0 to 255
+// (an empty or missing last part counts as 0).
 bool IsValidIpAddress(std::string_view text);
 
 // The address that Add stores: the IP text as it stands, ":" and the port.

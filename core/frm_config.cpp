@@ -117,7 +117,7 @@ void ConfigNumberField::onTextChanged(const QString& text) {
 }
 
 frmConfig::frmConfig(QWidget* parent)
-    : QDialog(parent),
+    : EnterlessDialog(parent),
       FrameSelection(
           Named(new QGroupBox(QStringLiteral("Communication Selection"), this), "FrameSelection")),
       optRS232(Named(new QRadioButton(QStringLiteral("RS-232 Serial Port"), FrameSelection),

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/settings.h"
+#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
@@ -49,7 +50,9 @@ private:
     QWidget* m_next = nullptr;
 };
 
-class frmConfig : public QDialog {
+// Enter clicks no button: it would add a display with an address that was
+// never checked. The number fields take Enter to move the focus on.
+class frmConfig : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmConfig(QWidget* parent = nullptr);

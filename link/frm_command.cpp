@@ -20,7 +20,7 @@ namespace pavrix {
 namespace {}  // namespace
 
 frmCommand::frmCommand(QWidget* parent)
-    : QDialog(parent),
+    : EnterlessDialog(parent),
       FrameID(Named(new QGroupBox(QStringLiteral("ID Number"), this), "FrameID")),
       ComboID(Named(new QComboBox(FrameID), "ComboID")),
       PanelCommand(Named(new QFrame(this), "PanelCommand")),

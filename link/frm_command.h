@@ -12,10 +12,12 @@
 
 #include "link/qt_busy_controls.h"
 #include "link/transfer_timer.h"
+#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
-class frmCommand : public QDialog {
+// Enter clicks no button: in the list it would run the selected command.
+class frmCommand : public EnterlessDialog {
     Q_OBJECT
 public:
     explicit frmCommand(QWidget* parent = nullptr);

@@ -7,15 +7,20 @@
 namespace pavrix {
 namespace {
 
-TEST(IsValidIpAddress, ExaminesTheFirstThreePartsOnly) {
+TEST(IsValidIpAddress, ThreePartsBelow255AndALastPartUpTo255) {
     const struct {
         const char* text;
         bool valid;
     } cases[] = {
         {"192.168.1.20", true},
         {"  10.0.0.5  ", true},
-        {"1.2.3.999", true},  // the fourth part is not examined
-        {"1.2.3.", true},     // nor need there be one
+        {"1.2.3.255", true},
+        {"1.2.3.256", false},  // the last part is examined up to 255
+        {"1.2.3.999", false},
+        {"1.2.3.99999999999", false},
+        {"1.2.3.-1", false},
+        {"1.2.3.", true},  // there need be no fourth part
+        {"1.2.3.4.5", true},
         {"0.0.0.0", true},
         {"254.254.254.1", true},
         {"a.b.c.d", true},      // no leading number counts as 0

@@ -217,7 +217,9 @@ TEST_F(FrmConfigTest, TheAddressIsCheckedWhenLeavingItsField) {
         bool accepted;
     } cases[] = {
         {QStringLiteral("192.168.1.20"), true},
-        {QStringLiteral("1.2.3.999"), true},
+        {QStringLiteral("1.2.3.255"), true},
+        {QStringLiteral("1.2.3.256"), false},
+        {QStringLiteral("1.2.3.999"), false},
         {QStringLiteral("192.168.1"), false},
         {QStringLiteral("10.0.255.1"), false},
         {QStringLiteral(""), false},
@@ -238,6 +240,38 @@ TEST_F(FrmConfigTest, TheAddressIsCheckedWhenLeavingItsField) {
             EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
         }
     }
+}
+
+// Enter clicks no button: typed into the address it neither adds a display
+// nor skips the address check, and in no other control does it add, save or
+// close. Only the number fields take it, to move the focus on.
+TEST_F(FrmConfigTest, EnterClicksNoButton) {
+    auto dialog = Open("[Communication]\r\nSendMode=TCPIP\r\n");
+    dialog->txtID->setText(QStringLiteral("9"));
+    Clear(dialog->txtIPAddress);
+    QTest::keyClicks(dialog->txtIPAddress, QStringLiteral("1.2"));
+    QWidget* const controls[] = {dialog->txtIPAddress, dialog->txtIPPortNo, dialog->ComboColorType,
+                                 dialog->List1,        dialog->ListComPort, dialog->optTCPIP,
+                                 dialog->opt9600};
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        Focus(control);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_TRUE(control->hasFocus());
+        EXPECT_EQ(dialog->List1->count(), 0);
+        EXPECT_TRUE(dialog->isVisible());
+        if (control == dialog->txtIPAddress) {
+            ExpectNoMessage();
+            EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("1.2"));
+        }
+    }
+    // Leaving the field was the check, as ever.
+    ExpectOnlyMessage("Invalid IP Address!");
+    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
+    ClickOk(*dialog);
+    EXPECT_EQ(DisplayTable[9].Rows, 0);
+    EXPECT_EQ(Saved("Dimension Config", "ID009"), "0x000,Mono,Mono");
 }
 
 TEST_F(FrmConfigTest, AddStoresTheDisplayAndSelectsTheFirstLine) {

@@ -146,6 +146,29 @@ TEST_F(FrmCommandTest, DoubleClickingRunPageAsksForThePageAndRunsIt) {
     ExpectUsable(*dialog);
 }
 
+// Enter runs no command, neither in the command list nor in the display
+// list; a Send that has the focus takes it as a click.
+TEST_F(FrmCommandTest, EnterRunsNoCommandUnlessSendHasTheFocus) {
+    auto dialog = OpenDialog();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (QWidget* control :
+         {static_cast<QWidget*>(dialog->ListCommand), static_cast<QWidget*>(dialog->ComboID)}) {
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_EQ(panel.connections(), 0);
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->butSend->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->butSend, Qt::Key_Return);
+    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Command is sent successfully!"));
+    EXPECT_EQ(panel.frames(), std::vector<std::string>{"<ID0A><?>\r\n"});
+}
+
 TEST_F(FrmCommandTest, LinksThatCannotOpenSayWhich) {
     const struct {
         const char* sendMode;
