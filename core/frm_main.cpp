@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QResizeEvent>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "core/frm_config.h"
@@ -21,7 +22,10 @@ namespace pavrix {
 namespace {
 
 constexpr int kDesignedClientWidth = 4935;
-constexpr int kDesignedClientHeight = 1470;
+// Tall enough for the scrolling-message button below the labels, which the
+// designed height of 1470 left out of the window.
+constexpr int kOpeningClientHeight = 2295;
+constexpr int kShiftButtonTop = 1470;
 constexpr int kWidenedOuterWidth = 9000;
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& caption,
@@ -76,7 +80,7 @@ frmMain::frmMain(QWidget* parent)
     setAutoFillBackground(true);
 
     butShiftMsg->setObjectName(QStringLiteral("butShiftMsg"));
-    butShiftMsg->setGeometry(Px(450), Px(3495), Px(1935), Px(735));
+    butShiftMsg->setGeometry(Px(450), Px(kShiftButtonTop), Px(1935), Px(735));
     connect(butShiftMsg, &QPushButton::clicked, this, &frmMain::onButShiftMsgClicked);
     connect(butMsgEdit, &QToolButton::clicked, this, &frmMain::onButMsgEditClicked);
     connect(butSchEdit, &QToolButton::clicked, this, &frmMain::onButSchEditClicked);
@@ -84,9 +88,35 @@ frmMain::frmMain(QWidget* parent)
     connect(butCommand, &QToolButton::clicked, this, &frmMain::onButCommandClicked);
     connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
 
-    resize(Px(kDesignedClientWidth), Px(kDesignedClientHeight));
+    resize(Px(kDesignedClientWidth), Px(kOpeningClientHeight));
     Load();
+    FitCaptions();
     LayOutButtons();
+}
+
+void frmMain::FitCaptions() {
+    for (QLabel* label : {lblCompanyName, lblCopyRight}) {
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    }
+    // Where the captions need more than the designed size, the window opens larger.
+    setMinimumSize(CaptionsMinimumSize());
+}
+
+QSize frmMain::CaptionsMinimumSize() const {
+    int widest = 0;
+    for (const QToolButton* button : {butMsgEdit, butSchEdit, butConfigEdit, butCommand, butEnd}) {
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    // A button may lose a pixel to rounding its edges.
+    const float rowTwips = MainRowOuterWidth(static_cast<float>((widest + 1) * kTwipsPerPixel));
+    int width = static_cast<int>(std::ceil(rowTwips / kTwipsPerPixel));
+    for (const QLabel* label : {lblCompanyName, lblCopyRight}) {
+        width = std::max(width, label->x() + label->sizeHint().width());
+    }
+    const QRect shift = butShiftMsg->geometry();
+    width =
+        std::max({width, shift.x() + shift.width(), shift.x() + butShiftMsg->sizeHint().width()});
+    return {width, std::max(Px(kOpeningClientHeight), shift.y() + shift.height())};
 }
 
 void frmMain::Load() {

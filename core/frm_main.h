@@ -39,6 +39,13 @@ private:
     void Load();
     void LayOutButtons();
     void SetOuterWidthTwips(int twips);
+    // Labels as wide as their captions, and the window no smaller than its
+    // captions need.
+    void FitCaptions();
+    // The smallest client size at which no caption is cut: each button of the
+    // row as wide as the widest caption needs, the labels and the
+    // scrolling-message button whole inside the window.
+    QSize CaptionsMinimumSize() const;
 
     int m_outerWidthTwips = 0;  // asked for by start-up; 0 keeps the designed width
 };

@@ -13,4 +13,6 @@ std::array<TwipSpan, 5> MainButtonLayout(float outerWidthTwips) {
     return spans;
 }
 
+float MainRowOuterWidth(float buttonWidthTwips) { return (buttonWidthTwips + 20.0f) * 5.0f; }
+
 }  // namespace pavrix

@@ -16,4 +16,7 @@ struct TwipSpan {
 // wide, each starting where the one before ends.
 std::array<TwipSpan, 5> MainButtonLayout(float outerWidthTwips);
 
+// The outer width at which each button of the row is the given width.
+float MainRowOuterWidth(float buttonWidthTwips);
+
 }  // namespace pavrix

@@ -56,6 +56,30 @@ void ExpectButtonRowTiles(const QWidget& window) {
     }
 }
 
+// Each of the six functions lies whole inside the window, uncovered, with room
+// for its caption; so do the two labels.
+void ExpectEveryCaptionWhole(const QWidget& window) {
+    for (const char* name :
+         {"butMsgEdit", "butSchEdit", "butConfigEdit", "butCommand", "butEnd", "butShiftMsg"}) {
+        SCOPED_TRACE(name);
+        const QAbstractButton* button = Button(window, name);
+        const QRect geometry = button->geometry();
+        EXPECT_TRUE(window.rect().contains(geometry)) << geometry.x() << "," << geometry.y();
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(window.childAt(geometry.center()), button);
+        EXPECT_GE(geometry.width(), button->sizeHint().width());
+        EXPECT_GE(geometry.height(), button->sizeHint().height());
+    }
+    for (const char* name : {"lblCompanyName", "lblCopyRight"}) {
+        SCOPED_TRACE(name);
+        const QLabel* label = Child<QLabel>(window, name);
+        EXPECT_GE(window.width(), label->x() + label->sizeHint().width());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_TRUE(window.rect().contains(label->geometry().topLeft()));
+        EXPECT_LE(label->y() + label->height(), window.height());
+    }
+}
+
 class FrmMainTest : public testing::ProgramDirTest {
 protected:
     std::unique_ptr<frmMain> Open() {
@@ -104,14 +128,14 @@ TEST_F(FrmMainTest, StartsInEnglishAtTheDesignedSizeWithoutSettingsFile) {
     }
     EXPECT_FALSE(LanguageOn);
 
-    // 4935 x 1470 twips.
-    EXPECT_EQ(window->size(), QSize(329, 98));
+    // 4935 x 2295 twips, or wider where the captions need it: every function
+    // can be seen and reached.
+    EXPECT_EQ(window->size(), QSize(329, 153).expandedTo(window->minimumSize()));
     ExpectButtonRowTiles(*window);
+    ExpectEveryCaptionWhole(*window);
 
-    // Left 450, top 3495, 1935 x 735 twips: below the client area.
-    const QRect shift = Button(*window, "butShiftMsg")->geometry();
-    EXPECT_EQ(shift, QRect(30, 233, 129, 49));
-    EXPECT_FALSE(window->rect().intersects(shift));
+    // Left 450, top 1470, 1935 x 735 twips: below the labels.
+    EXPECT_EQ(Button(*window, "butShiftMsg")->geometry(), QRect(30, 98, 129, 49));
 
     // The labels at left 45, tops 900 and 1140, 255 high, in white.
     const struct {
@@ -150,7 +174,8 @@ TEST_F(FrmMainTest, LanguageTwoWidensTheWindowAndLocalisesItsCaptions) {
 
     // 9000 twips outside, each button 1780 twips.
     EXPECT_EQ(window->frameGeometry().width(), 600);
-    EXPECT_EQ(window->height(), 98);
+    EXPECT_EQ(window->height(), 153);
+    ExpectEveryCaptionWhole(*window);
     const int lefts[5] = {0, 119, 237, 356, 475};
     const int widths[5] = {119, 118, 119, 119, 118};
     for (int i = 0; i < 5; ++i) {
@@ -172,29 +197,51 @@ TEST_F(FrmMainTest, LanguageOtherThanTwoKeepsEnglishAndTheDesignedWidth) {
         EXPECT_EQ(Button(*window, "butMsgEdit")->text(), "Message");
         EXPECT_EQ(Button(*window, "butEnd")->text(), "Exit");
         EXPECT_NE(Child<QLabel>(*window, "lblCopyRight")->text(), "Rechte");
-        EXPECT_EQ(window->width(), 329);
+        EXPECT_EQ(window->width(), std::max(329, window->minimumWidth()));
     }
 }
 
-TEST_F(FrmMainTest, ButtonsTileEveryWidthAndATallWindowShowsTheScrollingButton) {
+TEST_F(FrmMainTest, ButtonsTileEveryWidthFromTheMinimumOn) {
     const auto window = Open();
-    for (const int width : {100, 401, 523, 777, 1234}) {
+    const int least = window->minimumWidth();
+    for (const int width : {least, least + 1, least + 73, 777, 1234}) {
         SCOPED_TRACE(width);
-        window->resize(width, 98);
+        window->resize(width, 200);
         QCoreApplication::processEvents();
         ASSERT_EQ(window->width(), width);
         ExpectButtonRowTiles(*window);
+        ExpectEveryCaptionWhole(*window);
     }
-
     const QRect labelBefore = Child<QLabel>(*window, "lblCopyRight")->geometry();
-    window->resize(400, 300);
+    window->resize(1000, 300);
     QCoreApplication::processEvents();
-    const QAbstractButton* shift = Button(*window, "butShiftMsg");
-    EXPECT_EQ(shift->geometry(), QRect(30, 233, 129, 49));
-    EXPECT_TRUE(window->rect().contains(shift->geometry()));
-    EXPECT_TRUE(shift->isVisible());
+    EXPECT_EQ(Button(*window, "butShiftMsg")->geometry(), QRect(30, 98, 129, 49));
     EXPECT_EQ(Child<QLabel>(*window, "lblCopyRight")->geometry(), labelBefore);
-    ExpectButtonRowTiles(*window);
+}
+
+// The window cannot be made smaller than its captions need, also when the
+// language file gives longer ones; it opens at least that large.
+TEST_F(FrmMainTest, AtItsMinimumSizeNoCaptionIsCut) {
+    for (const bool longCaptions : {false, true}) {
+        SCOPED_TRACE(longCaptions);
+        testing::ResetSharedState();
+        if (longCaptions) {
+            WriteLanguageSetting(2);
+            WriteFile("langSetting.INI",
+                      "[frmMain]\r\nbutCommand.Caption=Steuerbefehle an die Anzeige\r\n"
+                      "lblCopyRight.Caption=Alle Rechte vorbehalten: Pavrix Anzeigesysteme "
+                      "GmbH und Partner\r\n");
+        }
+        const auto window = Open();
+        ExpectEveryCaptionWhole(*window);
+        ExpectButtonRowTiles(*window);
+        window->resize(1, 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->size(), window->minimumSize());
+        EXPECT_GE(window->height(), 153);
+        ExpectEveryCaptionWhole(*window);
+        ExpectButtonRowTiles(*window);
+    }
 }
 
 // Runs the application's event loop until butEnd is clicked; 1 if it never ends.

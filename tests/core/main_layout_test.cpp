@@ -35,5 +35,15 @@ INSTANTIATE_TEST_SUITE_P(Widths, MainButtonLayoutTest,
                                            LayoutCase{15000.0f, 2980.0f},
                                            LayoutCase{100.0f, 0.0f}));
 
+TEST(MainRowOuterWidthTest, GivesTheWidthWhoseButtonsAreAsWideAsAsked) {
+    for (const float button : {1780.0f, 967.0f, 967.2f, 0.0f, 1234.5f}) {
+        SCOPED_TRACE(button);
+        const float outer = MainRowOuterWidth(button);
+        for (const TwipSpan& span : MainButtonLayout(outer)) {
+            EXPECT_FLOAT_EQ(span.width, button);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pavrix
