@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <map>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "core/frm_main.h"
+#include "lang/lang_file.h"
+#include "pages/frm_msg_editor.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -111,6 +114,30 @@ TEST_F(LangApplyFrmMainTest, EmptyValueBlanksAndMissingKeyKeepsTheCaption) {
     for (const char* name : {"butMsgEdit", "butConfigEdit", "butCommand", "lblCopyRight"}) {
         EXPECT_EQ(Caption(*m_window, name), m_english[name]) << name;
     }
+}
+
+QStringList Entries(const QComboBox& list) {
+    QStringList entries;
+    for (int i = 0; i < list.count(); ++i) {
+        entries << list.itemText(i);
+    }
+    return entries;
+}
+
+using LangApplyFrmMsgEditorTest = testing::ProgramDirTest;
+
+// One colour named in the file: the fourth entry changes, every other entry of
+// both lists keeps its English name.
+TEST_F(LangApplyFrmMsgEditorTest, OneColourKeyReplacesOnlyItsOwnEntry) {
+    const frmMsgEditor english;
+    WriteFile("langSetting.INI", "[frmMsgEditor]\r\nfrmMsgEditor.ComboColor.List(3)=Gelb\r\n");
+    LanguageOn = true;
+    const frmMsgEditor localised;
+    QStringList colours = Entries(*english.ComboColor);
+    ASSERT_EQ(colours.size(), 16);
+    colours[3] = QStringLiteral("Gelb");
+    EXPECT_EQ(Entries(*localised.ComboColor), colours);
+    EXPECT_EQ(Entries(*localised.ComboSize), Entries(*english.ComboSize));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/frm_config.h"
 #include "core/frm_main.h"
@@ -102,6 +104,8 @@ struct WindowCase {
 class LocalisedWindowsTest : public testing::ProgramDirTest,
                              public ::testing::WithParamInterface<bool> {};
 
+using LocalisedWindowsKeyTest = testing::ProgramDirTest;
+
 TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
     const std::string utf8 = ExampleFile();
     ASSERT_FALSE(utf8.empty());
@@ -145,6 +149,162 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
         for (const QString& caption : captions) {
             EXPECT_TRUE(values.contains(caption) || window.keptEnglish.contains(caption))
                 << window.section << ": \"" << caption.toStdString() << "\" is not from the file";
+        }
+    }
+}
+
+// A key of a window's section and what it sets: "title", a control by its
+// name, "Name[i]" for entry i of a list, "heading[i]" for grid column i.
+struct KeyTarget {
+    std::string key;
+    std::string target;
+};
+
+// Keys "<section>.<name>" that set the control of that name.
+std::vector<KeyTarget> OwnKeys(const std::string& section, std::vector<std::string> names) {
+    std::vector<KeyTarget> keys;
+    for (const std::string& name : names) {
+        keys.push_back({section + '.' + name, name});
+    }
+    return keys;
+}
+
+// Keys prefix "(0)" to prefix "(n-1)" for the entries of list `name`.
+std::vector<KeyTarget> ListKeys(const std::string& prefix, const std::string& name, int n) {
+    std::vector<KeyTarget> keys;
+    for (int i = 0; i < n; ++i) {
+        keys.push_back(
+            {prefix + '(' + std::to_string(i) + ')', name + '[' + std::to_string(i) + ']'});
+    }
+    return keys;
+}
+
+std::vector<KeyTarget> Joined(std::initializer_list<std::vector<KeyTarget>> parts) {
+    std::vector<KeyTarget> keys;
+    for (const auto& part : parts) {
+        keys.insert(keys.end(), part.begin(), part.end());
+    }
+    return keys;
+}
+
+// What the window shows where the target says; "<none>" when there is nothing.
+QString Shown(const QWidget& window, const std::string& target) {
+    if (target == "title") {
+        return window.windowTitle();
+    }
+    const std::size_t bracket = target.find('[');
+    if (bracket != std::string::npos) {
+        const QString name = QString::fromStdString(target.substr(0, bracket));
+        const int i = std::stoi(target.substr(bracket + 1));
+        if (name == QLatin1String("heading")) {
+            const auto* grid = window.findChild<QTableWidget*>();
+            const QTableWidgetItem* item = grid ? grid->horizontalHeaderItem(i - 1) : nullptr;
+            return item ? item->text() : QStringLiteral("<none>");
+        }
+        if (const auto* list = window.findChild<QComboBox*>(name)) {
+            return i < list->count() ? list->itemText(i) : QStringLiteral("<none>");
+        }
+        const auto* list = window.findChild<QListWidget*>(name);
+        return list && i < list->count() ? list->item(i)->text() : QStringLiteral("<none>");
+    }
+    const QList<QWidget*> named = window.findChildren<QWidget*>(QString::fromStdString(target));
+    if (named.size() != 1) {
+        return QStringLiteral("<%1 controls of that name>").arg(named.size());
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(named.front())) {
+        return button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(named.front())) {
+        return label->text();
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(named.front())) {
+        return frame->title();
+    }
+    return QStringLiteral("<no caption>");
+}
+
+// Every key of every localised window given a value of its own: each control
+// shows the value of its own key, not that of another key of the section.
+TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
+    DisplayTable[1] = {2, 80, 1, "127.0.0.1:80"};
+    LanguageOn = true;
+    const struct {
+        const char* section;
+        std::function<std::unique_ptr<QWidget>()> open;
+        std::vector<KeyTarget> keys;
+    } windows[] = {
+        {"frmMain",
+         [] { return std::make_unique<frmMain>(); },
+         {{"butMsgEdit.Caption", "butMsgEdit"},
+          {"butSchEdit.Caption", "butSchEdit"},
+          {"butCommand.Caption", "butCommand"},
+          {"butConfigEdit.Caption", "butConfigEdit"},
+          {"butEnd.Caption", "butEnd"},
+          {"lblCompanyName.Caption", "lblCompanyName"},
+          {"lblCopyRight.Caption", "lblCopyRight"}}},
+        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(); },
+         Joined(
+             {{{"frmMsgEditor.Caption", "title"}},
+              OwnKeys("frmMsgEditor",
+                      {"frameFileFunction", "butNew", "butOpen", "butSave", "butSaveAs", "butSend",
+                       "butExit", "labelRow", "labelCol", "frameProperties", "lblColor", "lblSize",
+                       "chkBlink", "frameSpecial", "cmdAddDate", "cmdAddTime", "lblGraphic"}),
+              ListKeys("frmMsgEditor.ComboColor.List", "ComboColor", 16),
+              ListKeys("frmMsgEditor.ComboSize.List", "ComboSize", 4)})},
+        {"frmDimension", [] { return std::make_unique<frmDimension>(); },
+         Joined(
+             {{{"frmDimension.Caption", "title"}},
+              OwnKeys("frmDimension", {"lblDimension", "FrameDimension", "butOK", "butCancel"})})},
+        {"frmSchedule", [] { return std::make_unique<frmSchedule>(); },
+         Joined({{{"frmSchedule.Caption", "title"},
+                  {"TableTag1", "heading[1]"},
+                  {"TableTag2", "heading[2]"},
+                  {"TableTag3", "heading[3]"}},
+                 OwnKeys("frmSchedule",
+                         {"Framefilename", "butNew", "butOpen", "butSave", "butSaveAs", "butSend",
+                          "butExit", "FrameDimension", "labelRow", "labelCol", "FrameSchTable",
+                          "butAdd", "butInsert", "butDelete", "butClear"})})},
+        {"frmConfig", [] { return std::make_unique<frmConfig>(); },
+         Joined(
+             {{{"frmConfig.Caption", "title"}},
+              OwnKeys("frmConfig",
+                      {"FrameSelection", "optRS232", "optTCPIP", "FrameIDConfig", "lblIDNumber",
+                       "lblColor", "lblRow", "lblCol", "butAdd", "butRemove", "butOK", "butCancel",
+                       "FrameComm", "PanelSerial", "lblIPAdress", "lblIPport", "FrameBaudRate"})})},
+        {"frmDelay", [] { return std::make_unique<frmDelay>(); },
+         Joined({{{"frmDelay.Caption", "title"}},
+                 OwnKeys("frmDelay", {"FrameDelay", "FrameFeature", "butOK", "butCancel"}),
+                 ListKeys("ListFeature.List", "ListFeature", 10)})},
+        {"frmSendMsg", [] { return std::make_unique<frmSendMsg>(); },
+         Joined({{{"frmSendMsg.Caption", "title"},
+                  {"frmSendMsg.labelRow", "LabelRow"},
+                  {"frmSendMsg.labelCol", "LabelCol"}},
+                 OwnKeys("frmSendMsg", {"frameFile", "butBrowse", "FrameDestination",
+                                        "LabelDisplayID", "FrameStatus", "butSend", "butDone"})})},
+        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); },
+         Joined({{{"frmSendSch.Caption", "title"}},
+                 OwnKeys("frmSendSch", {"frameFile", "butBrowse", "LabelRow", "LabelCol",
+                                        "FrameSchNo", "lblSchNo", "FrameDestination",
+                                        "LabelDisplayID", "FrameStatus", "butSend", "butDone"})})},
+        {"frmCommand", [] { return std::make_unique<frmCommand>(); },
+         Joined({{{"frmCommand.Caption", "title"}},
+                 OwnKeys("frmCommand", {"FrameID", "butSend", "butDone"}),
+                 ListKeys("ListCommand.List", "ListCommand", 5)})},
+        {"frmPage", [] { return std::make_unique<frmPage>(); },
+         Joined({{{"frmPage.Caption", "title"}},
+                 OwnKeys("frmPage", {"lblPageNo", "butOk", "butCancel"})})},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.section);
+        std::string file = std::string("[") + window.section + "]\r\n";
+        for (const KeyTarget& key : window.keys) {
+            file += key.key + "=@" + key.key + "\r\n";
+        }
+        WriteFile(QStringLiteral("langSetting.INI"), file);
+        WriteFile(QStringLiteral("pavrix.ini"), "[Language]\r\nLanguage=2\r\n");
+        const std::unique_ptr<QWidget> shown = window.open();
+        for (const KeyTarget& key : window.keys) {
+            EXPECT_EQ(Shown(*shown, key.target).toStdString(), "@" + key.key) << key.target;
         }
     }
 }

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
+#include <optional>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "link/frm_page.h"
+#include "platform/prompts.h"
+#include "platform/scripted_prompts.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -18,6 +23,38 @@ namespace pavrix {
 namespace {
 
 using testing::AnswerNextModal;
+
+// Forwards to the scripted prompts and runs a step of the test at each message.
+class NotingPrompts final : public Prompts {
+public:
+    NotingPrompts(ScriptedPrompts& inner, std::function<void()> atMessage)
+        : m_inner(inner), m_atMessage(std::move(atMessage)) {
+        SetActivePrompts(this);
+    }
+    ~NotingPrompts() override { SetActivePrompts(&m_inner); }
+
+    PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons) override {
+        m_atMessage();
+        return m_inner.Message(text, title, icon, buttons);
+    }
+    std::optional<QString> ChooseFile(const FileDialogRequest& request) override {
+        return m_inner.ChooseFile(request);
+    }
+    void Beep() override { m_inner.Beep(); }
+
+private:
+    ScriptedPrompts& m_inner;
+    std::function<void()> m_atMessage;
+};
+
+// The four controls disabled and the busy pointer shown.
+bool LooksBusy(const frmCommand& dialog) {
+    const bool anyEnabled = dialog.butSend->isEnabled() || dialog.butDone->isEnabled() ||
+                            dialog.ComboID->isEnabled() || dialog.ListCommand->isEnabled();
+    const QCursor* pointer = QApplication::overrideCursor();
+    return !anyEnabled && pointer != nullptr && pointer->shape() == Qt::WaitCursor;
+}
 
 class FrmCommandTest : public testing::ProgramDirTest {
 protected:
@@ -112,6 +149,74 @@ TEST_F(FrmCommandTest, ASilentPanelGetsFiveAttemptsAndTheDialogStaysUsable) {
     dialog->ListCommand->setCurrentRow(0);
     QTest::mouseClick(dialog->butSend, Qt::LeftButton);
     EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Command is sent successfully!"));
+}
+
+// While a frame is out and when its result is told, no control takes a
+// click and the pointer is busy, whatever the command; afterwards all is
+// usable again.
+TEST_F(FrmCommandTest, EveryCommandRunsWithItsControlsDisabledUnderTheBusyPointer) {
+    auto dialog = OpenDialog();
+    std::vector<bool> busyAtFrame;
+    panel.SetReply([&](const std::string&) {
+        busyAtFrame.push_back(LooksBusy(*dialog));
+        return std::string("<ID0A>\r\n");
+    });
+    std::vector<bool> busyAtMessage;
+    NotingPrompts noting(m_prompts, [&] { busyAtMessage.push_back(LooksBusy(*dialog)); });
+    for (int row = 0; row < dialog->ListCommand->count(); ++row) {
+        SCOPED_TRACE(row);
+        busyAtMessage.clear();
+        dialog->ListCommand->setCurrentRow(row);
+        if (row >= 3) {
+            AnswerNextModal<frmPage>(
+                [](frmPage& page) { QTest::mouseClick(page.butOk, Qt::LeftButton); });
+        }
+        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        EXPECT_EQ(busyAtMessage, std::vector<bool>{true});
+        ExpectUsable(*dialog);
+    }
+    // Set Clock awaits no answer over TCP: its frame arrives after the result.
+    EXPECT_EQ(busyAtFrame, (std::vector<bool>{true, false, true, true, true}));
+}
+
+// The link stays open 300 ms (three ticks) after the result, or after the
+// page dialog was cancelled, and is closed then.
+TEST_F(FrmCommandTest, TheLinkClosesThreeHundredMillisecondsAfterTheCommand) {
+    auto dialog = OpenDialog();
+    int ticks = -1;  // counted from the message or the cancel on
+    int ticksAtClose = -1;
+    QObject::connect(dialog->Timer1, &TransferTimer::ticked, dialog.get(), [&] {
+        if (ticks >= 0) {
+            ++ticks;
+        }
+    });
+    QObject::connect(dialog->Winsock1, &QAbstractSocket::stateChanged, dialog.get(),
+                     [&](QAbstractSocket::SocketState state) {
+                         if (state == QAbstractSocket::UnconnectedState && ticks >= 0) {
+                             ticksAtClose = ticks;
+                         }
+                     });
+    NotingPrompts noting(m_prompts, [&] { ticks = 0; });
+    const struct {
+        int row;
+        bool cancelPage;
+    } cases[] = {{0, false}, {1, false}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ticks = -1;
+        ticksAtClose = -1;
+        dialog->ListCommand->setCurrentRow(c.row);
+        if (c.cancelPage) {
+            AnswerNextModal<frmPage>([&](frmPage& page) {
+                ticks = 0;
+                QTest::mouseClick(page.butCancel, Qt::LeftButton);
+            });
+        }
+        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        EXPECT_EQ(ticksAtClose, 3);
+        EXPECT_EQ(ticks, 3);
+        ExpectUsable(*dialog);
+    }
 }
 
 TEST_F(FrmCommandTest, CancellingThePageDialogSendsNothing) {

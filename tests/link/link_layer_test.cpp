@@ -123,6 +123,22 @@ TEST_F(TcpLinkTest, RepliesEndInTheirAckStatus) {
     }
 }
 
+// The eighth character is in the client's buffer when the tick of the time-out
+// wakes the wait: the wait reads the whole acknowledgement, and the time-out
+// wins all the same.
+TEST_F(TcpLinkTest, TheTimeOutWinsOverAReplyCompletedAtTheSameTick) {
+    QObject::connect(&timer, &TransferTimer::ticked, &timer, [this] {
+        if (TickCounter == 1100) {
+            panel.SendNow(AckFrame(10));
+            while (client.bytesAvailable() < 8 && client.waitForReadyRead(1000)) {
+            }
+        }
+    });
+    EXPECT_FALSE(WaitTcpAck(client, timer, 10));
+    EXPECT_EQ(AckStatus, -1);
+    EXPECT_EQ(client.bytesAvailable(), 0) << "the acknowledgement was there and was read";
+}
+
 TEST_F(TcpLinkTest, InputBeforeTheWaitStartsTheReply) {
     panel.SendNow("<ID0A");
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() == 5; }));

@@ -360,6 +360,24 @@ TEST_F(FrmMsgEditorTest, BlinkTicksDrawAndBlankOnlyBlinkingCells) {
     EXPECT_FALSE(CellDrawn(1, 1));
 }
 
+// Enter inserts nothing and moves nothing, yet marks the page modified as
+// every character key does.
+TEST_F(FrmMsgEditorTest, EnterChangesNothingButMarksThePageModified) {
+    NewPage(0);
+    Click(1, 0);
+    Type(1, "AB");
+    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        QTest::mouseClick(editor->butSave, Qt::LeftButton);
+        ASSERT_FALSE(editor->Modified());
+        Key(1, key);
+        EXPECT_TRUE(editor->Modified());
+        EXPECT_EQ(Text(1), "AB");
+        EXPECT_EQ(editor->CursorColumn(1), 2);
+    }
+}
+
 TEST_F(FrmMsgEditorTest, OpenShowsTheFileWithEachCaretAfterItsLine) {
     WriteFile("two.msg", kTwoLineFile);
     OpenFile("two.msg");

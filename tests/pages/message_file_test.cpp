@@ -136,6 +136,7 @@ TEST(ParseMsgFileTextTest, AcceptsOrRefusesTheFileAsAWhole) {
         {"tag of line 2 while reading line 1", kHead + "Row = 2\r\nCol = 80\r\n<L02>\r\n<L01>",
          false},
         {"wrong tag in the middle", kHead + "Row = 1\r\nCol = 80\r\n<L01>AB<L02>C", false},
+        {"wrong one-digit tag in the middle", kHead + "Row = 1\r\nCol = 80\r\n<L01>AB<L2>C", false},
         {"bare LF line ends", "*** Pavrix Message File ***\nRow = 1\nCol = 80\n<L01>A\n", true, 1,
          80},
     };
@@ -175,6 +176,7 @@ TEST(ParseMsgFileTextTest, RecordsReadAsTheirTagsSay) {
         {"<L01><SA><CA>HI<L0", Uniform("HI<L0", 'A', 'A', 'N')},
         // A line tag of this line in the middle of the record is dropped.
         {"<L01><SA><CA>AB<L01>C", Uniform("ABC", 'A', 'A', 'N')},
+        {"<L01><SA><CA>AB<L1>C<L1>", Uniform("ABC", 'A', 'A', 'N')},
         {"<L01><SA><CA>trailing  ", Uniform("trailing  ", 'A', 'A', 'N')},
     };
     for (const auto& c : cases) {

@@ -52,6 +52,13 @@ TEST(ReplacePageFieldsTest, FieldsBecomePanelTagsOnlyWhenWhole) {
         {"<L01>DD MMM YYYYHH:MM~B", "<L01><DD><DT><GB>"},
         {"<L01>~", "<L01><G>"},
         {"<L01>DD MMM YYY", "<L01>DD MMM YYY"},
+        // Date, time, then graphic: the "~" takes the first character of a
+        // field tag as its letter.
+        {"<L01>~DD MMM YYYY", "<L01><G<>DD>"},
+        {"<L01>~HH:MM", "<L01><G<>DT>"},
+        // Each search goes on from the character after the hit, inside what
+        // the replacement put there.
+        {"<L01>~~A", "<L01><G<G>>A"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReplacePageFields(c.record), c.replaced) << c.record;
@@ -73,6 +80,8 @@ TEST(PageLineFrameTest, FramesOfTriAndMonoDisplays) {
         // Blanks around the content go for mono only.
         {255, "<L04> <CC>x ", false, "<IDFF><L04><P001> <CC>x  \r\n"},
         {255, "<L04> <CC>x ", true, "<IDFF><L04><P001>x \r\n"},
+        // Colour tags go before the blanks: the blank after a leading tag goes too.
+        {255, "<L04><CA> x<CB> ", true, "<IDFF><L04><P001>x \r\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageLineFrame(c.id, c.record, "001", c.mono), c.frame) << c.record;

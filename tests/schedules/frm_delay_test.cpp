@@ -304,6 +304,17 @@ TEST_F(FrmDelayLanguageTest, TheFeaturesComeFromTheLanguageFile) {
     EXPECT_EQ(PropertyFeature, QStringLiteral("Fallen"));
 }
 
+// Two entries of the handed feature's name: the later one is selected.
+TEST_F(FrmDelayLanguageTest, TheLastEntryOfTheFeaturesNameIsSelected) {
+    WriteFile("langSetting.INI",
+              "[frmDelay]\r\nListFeature.List(0)=Eins\r\nListFeature.List(1)=Kippen\r\n"
+              "ListFeature.List(2)=Drei\r\nListFeature.List(3)=Kippen\r\n"
+              "ListFeature.List(4)=Kippen\r\nListFeature.List(5)=Sechs\r\n");
+    auto dialog = Open(3, QStringLiteral("Kippen"));
+    ASSERT_EQ(dialog->ListFeature->count(), 6);
+    EXPECT_EQ(dialog->ListFeature->currentRow(), 4);
+}
+
 TEST_F(FrmDelayLanguageTest, WithoutFeatureKeysTheListIsEmptyAndOkReturnsNoFeature) {
     WriteFile("langSetting.INI", "[frmDelay]\r\nfrmDelay.butOK=Gut\r\n");
     auto dialog = Open(6, "Appear");

@@ -45,6 +45,7 @@ TEST(ScrollFrameTest, AddressRowAndTheContentAsTheDisplayTakesIt) {
         {5, 2, " <SA><CA> HI <CB>X  ", true, "<ID05><L2><SA> HI X\r\n"},
         {5, 2, "<SE><CP>a<Cb<C>>c", true, "<ID05><L2><SE>a<Cbc\r\n"},
         {5, 2, "\t<CA> \t", true, "<ID05><L2>\r\n"},
+        {5, 2, "<CA> x<CB> ", true, "<ID05><L2>x\r\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ScrollFrame(c.id, c.row, c.content, c.mono), c.frame) << c.frame;
