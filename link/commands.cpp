@@ -45,20 +45,17 @@ CommandReport Report(bool success, const QString& text, const QString& title) {
 }
 
 CommandReport RunSetClock(FrameLink& link, int displayId, const QDateTime& now) {
-    const std::string frame = CommandFrame(Command::SetClock, displayId, {}, now);
-    switch (link.kind()) {
-        case LinkKind::Serial:
-            link.Send(frame);
-            // The panel's answer does not change what the operator is told.
-            link.WaitAck(displayId);
-            return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"));
-        case LinkKind::Tcp:
-            link.Send(frame);
-            return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
-        case LinkKind::None:
-            break;
+    if (link.kind() == LinkKind::None) {
+        return {};
     }
-    return {};
+    link.DiscardInput();
+    link.Send(*CommandFrame(Command::SetClock, displayId, {}, now));
+    if (link.kind() == LinkKind::Tcp) {
+        return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
+    }
+    // The panel's answer does not change what the operator is told.
+    link.WaitAck(displayId);
+    return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"));
 }
 
 }  // namespace
@@ -79,8 +76,11 @@ std::string ClockDigits(const QDateTime& local) {
            TwoDigits(time.second());
 }
 
-std::string CommandFrame(Command command, int displayId, std::string_view pageText,
-                         const QDateTime& now) {
+std::optional<std::string> CommandFrame(Command command, int displayId, std::string_view pageText,
+                                        const QDateTime& now) {
+    if (CommandNeedsPage(command) && HoldsControlCharacter(pageText)) {
+        return std::nullopt;
+    }
     std::string frame;
     if (command == Command::SetClock) {
         frame = "<T" + ClockDigits(now) + ">";
@@ -99,6 +99,8 @@ bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int
         if (steps.beforeAttempt) {
             steps.beforeAttempt();
         }
+        // An answer that came before the frame answers nothing it asked.
+        link.DiscardInput();
         // A frame that cannot be written is a failed attempt, like a missing answer.
         if (link.Send(frame)) {
             if (steps.pauseBeforeAck > 0) {
@@ -121,7 +123,8 @@ CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::s
         return RunSetClock(link, displayId, now);
     }
     const CommandTexts& texts = TextsOf(command);
-    if (!ExchangeFrame(link, displayId, CommandFrame(command, displayId, pageText, now))) {
+    const std::optional<std::string> frame = CommandFrame(command, displayId, pageText, now);
+    if (!frame || !ExchangeFrame(link, displayId, *frame)) {
         return Report(false, LangTranslate(texts.failureText), LangTranslate("Command"));
     }
     QString text = LangTranslate(texts.successText);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,10 @@ std::string PageDigits(std::string_view pageText);
 // Year of the century, month, day, weekday (0 = Sunday), hour, minute, second.
 std::string ClockDigits(const QDateTime& local);
 
-// The whole frame of a command, CR LF included; Set Clock has no address prefix.
-std::string CommandFrame(Command command, int displayId, std::string_view pageText,
-                         const QDateTime& now);
+// The whole frame of a command, CR LF included; Set Clock has no address
+// prefix. None for a page text that holds a control character.
+std::optional<std::string> CommandFrame(Command command, int displayId, std::string_view pageText,
+                                        const QDateTime& now);
 
 inline constexpr int kFrameAttempts = 5;
 
@@ -58,7 +60,8 @@ struct CommandReport {
 };
 
 // Runs one command over an open link: the exchange (Set Clock: one frame, an
-// acknowledgement wait only on the serial link) and its report.
+// acknowledgement wait only on the serial link) and its report. A page text
+// that no frame may carry sends nothing and fails the command.
 CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
                          const QDateTime& now);
 

@@ -31,12 +31,7 @@ bool SerialFrameLink::Send(const std::string& frame) { return WriteFrame(m_port,
 
 bool SerialFrameLink::WaitAck(int displayId) { return WaitSerialAck(m_port, m_timer, displayId); }
 
-void SerialFrameLink::DiscardInput() {
-    if (m_port.isOpen()) {
-        m_port.clear(QSerialPort::Input);
-        m_port.readAll();
-    }
-}
+void SerialFrameLink::DiscardInput() { DiscardSerialInput(m_port); }
 
 void SerialFrameLink::Pause(int milliseconds) { WaitTicks(m_timer, milliseconds); }
 
@@ -44,11 +39,7 @@ bool TcpFrameLink::Send(const std::string& frame) { return WriteFrame(m_client, 
 
 bool TcpFrameLink::WaitAck(int displayId) { return WaitTcpAck(m_client, m_timer, displayId); }
 
-void TcpFrameLink::DiscardInput() {
-    if (m_client.isOpen()) {
-        m_client.readAll();
-    }
-}
+void TcpFrameLink::DiscardInput() { DiscardTcpInput(m_client); }
 
 void TcpFrameLink::Pause(int milliseconds) { WaitTicks(m_timer, milliseconds); }
 

@@ -5,8 +5,10 @@
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
+#include "link/link_frames.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
+#include "platform/prompts.h"
 
 namespace pavrix {
 
@@ -48,6 +50,13 @@ frmPage::frmPage(QWidget* parent)
 }
 
 void frmPage::onButOkClicked() {
+    // Pasted text may hold a line end, which would make the rest of it a frame
+    // of its own: such a page is refused as the field refuses a character.
+    if (HoldsControlCharacter(ToCp1252(txtPage->text()).value_or(std::string()))) {
+        ActivePrompts().Beep();
+        txtPage->setFocus();
+        return;
+    }
     PageNumberText = ToCp1252(txtPage->text().trimmed()).value_or(std::string());
     PageDialogResult = true;
     accept();

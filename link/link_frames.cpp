@@ -1,5 +1,7 @@
 #include "link/link_frames.h"
 
+#include <algorithm>
+
 namespace pavrix {
 
 namespace {
@@ -12,6 +14,13 @@ std::string AddressPrefix(int displayId) {
 }
 
 std::string AckFrame(int displayId) { return AddressPrefix(displayId).append(kFrameEnd); }
+
+bool HoldsControlCharacter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
 
 std::string EscapeFrame(std::string_view bytes) {
     std::string text;

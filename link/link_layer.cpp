@@ -1,5 +1,7 @@
 #include "link/link_layer.h"
 
+#include <sys/socket.h>
+
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -44,7 +46,9 @@ bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
     // is the start of the reply.
     AckReply reply;
     for (;;) {
-        if (link.isOpen()) {
+        // Past an acknowledgement's length the reply can only end by time-out:
+        // what else arrives stays unread, held back by the link's bound.
+        if (link.isOpen() && reply.Size() <= kAckFrameSize) {
             const QByteArray input = link.readAll();
             reply.Add(std::string_view(input.constData(), std::size_t(input.size())));
         }
@@ -87,6 +91,7 @@ void CloseOnReadFailure(QSerialPort& port) {
 bool OpenSerialPort(QSerialPort& port) {
     CloseSerialPort(port);
     CloseOnReadFailure(port);
+    port.setReadBufferSize(kLinkInputBufferBytes);
     port.setPortName(SerialDeviceForPort(IniFile::Load(SettingsFilePath()), LinkSettings.ComPort));
     const bool opened = port.setBaudRate(LinkSettings.Baudrate) &&
                         port.setParity(QSerialPort::NoParity) &&
@@ -119,6 +124,7 @@ bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int16_t port) {
     loop.WakeOn(&client, &QAbstractSocket::connected);
     loop.WakeOn(&client, &QAbstractSocket::errorOccurred);
     loop.WakeOn(&deadline, &QTimer::timeout);
+    client.setReadBufferSize(kLinkInputBufferBytes);
     deadline.start(kTcpConnectMs);
     client.connectToHost(host, static_cast<quint16>(port));
     if (client.state() != QAbstractSocket::ConnectedState &&
@@ -172,6 +178,31 @@ void DelayMs(int milliseconds) {
     while (!deadline.hasExpired()) {
         wake.start(std::max<qint64>(deadline.remainingTime(), 1));
         loop.Sleep();
+    }
+}
+
+void DiscardSerialInput(QSerialPort& port) {
+    if (port.isOpen()) {
+        port.clear(QSerialPort::Input);
+        port.readAll();
+    }
+}
+
+void DiscardTcpInput(QTcpSocket& client) {
+    if (!client.isOpen()) {
+        return;
+    }
+    client.readAll();
+    // What has arrived since the event loop last ran is still the system's;
+    // the client's socket does not block, so this reads only what is there.
+    const qintptr socket = client.socketDescriptor();
+    char scrap[4096];
+    for (qint64 dropped = 0; socket >= 0 && dropped < kDiscardBytes;) {
+        const ssize_t count = ::recv(int(socket), scrap, sizeof scrap, MSG_DONTWAIT);
+        if (count <= 0) {
+            break;
+        }
+        dropped += count;
     }
 }
 

@@ -12,6 +12,10 @@
 
 namespace pavrix {
 
+// The most input that a link holds: far more than an acknowledgement needs,
+// and a bound on what a peer that never stops sending can make it keep.
+inline constexpr qint64 kLinkInputBufferBytes = 4096;
+
 // Opens LinkSettings.ComPort at LinkSettings.Baudrate, no parity, 8 data bits,
 // 1 stop bit; false (and the port closed) when any step fails.
 bool OpenSerialPort(QSerialPort& port);
@@ -36,6 +40,13 @@ void WaitTicks(TransferTimer& timer, int milliseconds);
 
 // Waits the given milliseconds of the monotonic clock.
 void DelayMs(int milliseconds);
+
+// Drops the input that is waiting: what the port or client holds and what
+// the system holds for it (up to kDiscardBytes of a client's, since a peer
+// that never stops sending could keep the drop going without end).
+inline constexpr qint64 kDiscardBytes = 64 * 1024;
+void DiscardSerialInput(QSerialPort& port);
+void DiscardTcpInput(QTcpSocket& client);
 
 // Writes a whole frame; false when it cannot be written (port gone,
 // connection closed), which the caller counts as a failed attempt.

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/frame_link.h"
+#include "link/link_frames.h"
 #include "pages/message_file.h"
 
 namespace pavrix {
@@ -41,7 +42,8 @@ QString PageSendRefusal(const QString& path, std::string_view entry, std::string
     if (entry.empty()) {
         return translated("Invalid ID Selection!");
     }
-    if (pageText.empty()) {
+    // A control character would end the frame early: no page at all either.
+    if (pageText.empty() || HoldsControlCharacter(pageText)) {
         return translated("Invalid Page Value!");
     }
     std::int16_t rows = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "core/settings.h"
 #include "link/commands.h"
@@ -28,7 +29,9 @@ void ReplaceEvery(std::string& record, std::string_view pattern, Replacement rep
 }
 
 // Builds the frames of the whole page into the store; false, with the store
-// left empty, when the file does not fit the display or ends early.
+// left empty, when the file does not fit the display or ends early, or when
+// the page or a line holds a control character (a hand-made file: the editor
+// writes none), which would split its frame.
 bool BuildPageFrames(const QString& path, int displayId, const std::string& page, std::int16_t rows,
                      std::int16_t columns) {
     PageFrameStore = {};
@@ -40,6 +43,12 @@ bool BuildPageFrames(const QString& path, int displayId, const std::string& page
     }
     if (file->lines.size() < 3 + std::size_t(rows)) {
         return false;  // fewer line records than the Row line announces
+    }
+    const auto records = std::span(file->lines).subspan(3, std::size_t(rows));
+    if (HoldsControlCharacter(page) || std::any_of(records.begin(), records.end(), [](auto record) {
+            return HoldsControlCharacter(record);
+        })) {
+        return false;
     }
     const bool mono = DisplayTable[std::size_t(displayId)].ColorType == 0;
     for (int line = 1; line <= rows; ++line) {
@@ -124,8 +133,8 @@ bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path,
     if (!BuildPageFrames(path, displayId, page, rows, columns)) {
         return false;
     }
+    // The exchange drops pending input before each attempt's frame.
     for (int line = 1; line <= rows; ++line) {
-        link.DiscardInput();
         const ExchangeSteps steps{
             false, [&] { status(QStringLiteral(" Sending Line ") + QString::number(line)); }};
         if (!ExchangeFrame(link, displayId, PageFrameStore[std::size_t(line - 1)], kFrameAttempts,

@@ -56,7 +56,8 @@ bool SendSrlFile(FrameLink& link, const SendStatus& status, const QString& path,
     }
     const std::optional<std::string> bytes = ReadSrlFileHead(path);
     const std::optional<SrlFileLines> file = bytes ? SplitSrlFile(*bytes) : std::nullopt;
-    if (!file) {
+    // A control character of a hand-made file would split the frame.
+    if (!file || HoldsControlCharacter(file->content)) {
         return false;
     }
     const bool mono = DisplayTable[std::size_t(displayId)].ColorType == 0;

@@ -60,22 +60,43 @@ TEST(CommandFrameTest, BuildsEachCommandsFrame) {
     }
 }
 
+// A page text with a control character would end the frame early; CR LF
+// would put a frame of its own behind it. Such a text has no frame at all.
+TEST(CommandFrameTest, APageTextWithAControlCharacterHasNoFrame) {
+    const QDateTime now(QDate(2024, 3, 15), QTime(14, 30, 5));
+    for (const std::string& text :
+         {std::string("001\r\n<ID02><D*"), std::string("7\t"), std::string("\x7f"),
+          std::string("1\0", 2), std::string("\n")}) {
+        EXPECT_FALSE(CommandFrame(Command::DeletePage, 1, text, now)) << text;
+        EXPECT_FALSE(CommandFrame(Command::RunPage, 1, text, now)) << text;
+        EXPECT_TRUE(CommandFrame(Command::Polling, 1, text, now)) << "takes no page";
+        testing::ScriptedLink link(LinkKind::Tcp, {true});
+        const CommandReport report = RunCommand(link, Command::RunPage, 1, text, now);
+        EXPECT_FALSE(report.success);
+        EXPECT_EQ(report.text, QStringLiteral("Transmission error!"));
+        EXPECT_TRUE(link.events.empty()) << "nothing is sent";
+    }
+}
+
 class ExchangeTest : public ProgramDirTest {};
 
+// Each attempt drops the input that waits before its frame: an answer that
+// came before the frame does not answer it.
 TEST_F(ExchangeTest, TriesFiveTimesWithAPauseAfterEachFailure) {
     LinkSettings.DelayPeriod = 250;
     ScriptedLink silent(LinkKind::Tcp);
     EXPECT_FALSE(ExchangeFrame(silent, 3, "F"));
     std::vector<std::string> expected;
     for (int i = 0; i < 5; ++i) {
-        expected.insert(expected.end(), {"send F", "wait 3", "pause 250"});
+        expected.insert(expected.end(), {"discard", "send F", "wait 3", "pause 250"});
     }
     EXPECT_EQ(silent.events, expected);
 
     ScriptedLink third(LinkKind::Serial, {false, false, true});
     EXPECT_TRUE(ExchangeFrame(third, 3, "F"));
-    EXPECT_EQ(third.events, (std::vector<std::string>{"send F", "wait 3", "pause 250", "send F",
-                                                      "wait 3", "pause 250", "send F", "wait 3"}));
+    EXPECT_EQ(third.events, (std::vector<std::string>{"discard", "send F", "wait 3", "pause 250",
+                                                      "discard", "send F", "wait 3", "pause 250",
+                                                      "discard", "send F", "wait 3"}));
 }
 
 TEST_F(ExchangeTest, AFrameThatCannotBeWrittenIsAFailedAttempt) {
@@ -91,13 +112,14 @@ TEST_F(ExchangeTest, APauseBeforeTheWaitFollowsEachWrittenFrame) {
     LinkSettings.DelayPeriod = 250;
     ScriptedLink second(LinkKind::Serial, {false, true});
     EXPECT_TRUE(ExchangeFrame(second, 3, "F", kFrameAttempts, {false, {}, 300}));
-    EXPECT_EQ(second.events, (std::vector<std::string>{"send F", "pause 300", "wait 3", "send F",
-                                                       "pause 300", "wait 3"}));
+    EXPECT_EQ(second.events,
+              (std::vector<std::string>{"discard", "send F", "pause 300", "wait 3", "discard",
+                                        "send F", "pause 300", "wait 3"}));
 
     ScriptedLink gone(LinkKind::Serial, {true, true}, false);
     EXPECT_FALSE(ExchangeFrame(gone, 3, "F", 2, {true, {}, 300}));
-    EXPECT_EQ(gone.events,
-              (std::vector<std::string>{"send F", "pause 250", "send F", "pause 250"}));
+    EXPECT_EQ(gone.events, (std::vector<std::string>{"discard", "send F", "pause 250", "discard",
+                                                     "send F", "pause 250"}));
 }
 
 TEST_F(ExchangeTest, ReportsTellTheOutcomeOfEachCommand) {
@@ -134,13 +156,14 @@ TEST_F(ExchangeTest, SetClockWaitsOnlyOnTheSerialLink) {
     const QDateTime now(QDate(2024, 3, 17), QTime(8, 0, 0));
     ScriptedLink serial(LinkKind::Serial, {false});
     const CommandReport done = RunCommand(serial, Command::SetClock, 4, "", now);
-    EXPECT_EQ(serial.events, (std::vector<std::string>{"send <T2403170080000>\r\n", "wait 4"}));
+    EXPECT_EQ(serial.events,
+              (std::vector<std::string>{"discard", "send <T2403170080000>\r\n", "wait 4"}));
     EXPECT_EQ(done.text.toStdString(), "Set clock is done!") << "whatever the answer";
 
     ScriptedLink tcp(LinkKind::Tcp);
     EXPECT_EQ(RunCommand(tcp, Command::SetClock, 4, "", now).text.toStdString(),
               "Set Clock Finished!");
-    EXPECT_EQ(tcp.events, std::vector<std::string>{"send <T2403170080000>\r\n"});
+    EXPECT_EQ(tcp.events, (std::vector<std::string>{"discard", "send <T2403170080000>\r\n"}));
 
     ScriptedLink none(LinkKind::None);
     EXPECT_FALSE(RunCommand(none, Command::SetClock, 4, "", now).shown);
@@ -155,7 +178,7 @@ TEST_F(ExchangeTest, MessagesComeFromTheLanguageFileButThePageAsTyped) {
     const CommandReport report =
         RunCommand(link, Command::DeletePage, 1, " 7", QDateTime::currentDateTime());
     EXPECT_EQ(report.text, QStringLiteral("Seite  7 ist gel\u00f6scht."));
-    EXPECT_EQ(link.events.front(), "send <ID01><D007>\r\n");
+    EXPECT_EQ(link.events.at(1), "send <ID01><D007>\r\n");
 }
 
 }  // namespace

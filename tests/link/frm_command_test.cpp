@@ -13,8 +13,10 @@
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "link/frm_page.h"
+#include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "platform/scripted_prompts.h"
+#include "tests/support/hostile_peer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -346,6 +348,62 @@ TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
     QTest::mouseClick(page.butOk, Qt::LeftButton);
     EXPECT_TRUE(PageDialogResult);
     EXPECT_EQ(PageNumberText, "12\x80");
+}
+
+// A page text with a control character would end the frame early and put a
+// frame of its own after it (here: delete every page of display 2). OK beeps
+// and keeps the dialog open; nothing reaches the panel.
+TEST_F(FrmCommandTest, ThePageDialogRefusesControlCharacters) {
+    auto dialog = OpenDialog();
+    dialog->ListCommand->setCurrentRow(4);
+    bool stayedOpen = false;
+    AnswerNextModal<frmPage>([&](frmPage& page) {
+        for (const char* text : {"001\r\n<ID02><D*", "7\t", "7\x7f", "\x01"}) {
+            page.txtPage->setText(QString::fromLatin1(text));
+            QTest::mouseClick(page.butOk, Qt::LeftButton);
+        }
+        stayedOpen = page.isVisible() && !PageDialogResult;
+        QTest::mouseClick(page.butCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(m_prompts.beeps(), 4);
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_TRUE(panel.frames().empty());
+    ExpectUsable(*dialog);
+}
+
+// A panel that writes an acknowledgement as soon as it is connected, then
+// never answers: the answer was there before the frame, so it answers nothing.
+TEST_F(FrmCommandTest, AnAnswerBeforeTheFrameDoesNotRunThePage) {
+    panel.Silence();
+    panel.SetGreeting("<ID0A>\r\n");
+    auto dialog = OpenDialog();
+    dialog->ListCommand->setCurrentRow(4);
+    AnswerNextModal<frmPage>([&](frmPage& page) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Winsock1->bytesAvailable() == 8; }));
+        QTest::mouseClick(page.butOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Transmission error!"));
+    EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><RP001>\r\n"));
+}
+
+// A peer that streams bytes: the poll fails, and the dialog's link never holds
+// more than its bound.
+TEST_F(FrmCommandTest, AFloodingPeerFailsThePollWithBoundedInput) {
+    testing::FloodingPeer flood;
+    ASSERT_TRUE(flood.ok());
+    DisplayTable[10].Address = "127.0.0.1:" + std::to_string(flood.port());
+    auto dialog = OpenDialog();
+    qint64 most = 0;
+    QObject::connect(dialog->Timer1, &TransferTimer::ticked, dialog.get(),
+                     [&] { most = std::max(most, dialog->Winsock1->bytesAvailable()); });
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Polling error!"));
+    EXPECT_GT(flood.sent(), 4 * kLinkInputBufferBytes);
+    EXPECT_LE(most, kLinkInputBufferBytes);
+    ExpectUsable(*dialog);
 }
 
 }  // namespace

@@ -145,6 +145,9 @@ TEST_F(SendMsgFileTest, NothingIsSentForAFileThatDoesNotFit) {
     WriteMsg("negative.msg", "Row = -3\r\nCol = 80\r\n<L01>A\r\n");
     WriteMsg("row13.msg", "Row = 13\r\nCol = 80\r\n" + std::string(13 * 7, '\n'));
     WriteMsg("short.msg", "Row = 3\r\nCol = 80\r\n<L01>A\r\n<L02>B\r\n");
+    // A hand-made record with a bare CR would split its frame; a tab is a control too.
+    WriteMsg("cr.msg", "Row = 2\r\nCol = 80\r\n<L01>A\r<ID02><D*\r\n<L02>B\r\n");
+    WriteMsg("tab.msg", "Row = 2\r\nCol = 80\r\n<L01>A\r\n<L02>\tB\r\n");
     WriteFile(QStringLiteral("tiny.msg"), kHead);
     WriteFile(QStringLiteral("other.msg"),
               "*** Pavrix Schedule File ***\r\nRow = 2\r\nCol = 80\r\n<L01>\r\n<L02>\r\n");
@@ -162,6 +165,8 @@ TEST_F(SendMsgFileTest, NothingIsSentForAFileThatDoesNotFit) {
         {"Row -3 on a display of -3 rows", "negative.msg", 6, -3, 80},
         {"13 rows", "row13.msg", 5, 13, 80},
         {"fewer records than rows", "short.msg", 1, 3, 80},
+        {"a CR inside a record", "cr.msg", 1, 2, 80},
+        {"a tab in the last record", "tab.msg", 1, 2, 80},
         {"29 bytes", "tiny.msg", 1, 2, 80},
         {"another header", "other.msg", 1, 2, 80},
         {"no such file", "missing.msg", 1, 2, 80},
@@ -180,8 +185,9 @@ TEST_F(SendMsgFileTest, NothingIsSentForAFileThatDoesNotFit) {
 TEST_F(SendMsgFileTest, ASilentPanelGetsFiveImmediateAttemptsOfLineOne) {
     ScriptedLink link(LinkKind::Serial);
     EXPECT_FALSE(Send(link, 1, 2, 80));
-    std::vector<std::string> expected{"discard"};
+    std::vector<std::string> expected;
     for (int attempt = 0; attempt < 5; ++attempt) {
+        expected.push_back("discard");
         expected.push_back("send <ID01><L01><P001><SA><CA>HI \r\n");
         expected.push_back("wait 1");
     }

@@ -253,7 +253,7 @@ TEST_F(SendSchFileTest, TwoFilesOfThreeEntriesGoToPages13And14ThenTheFrame) {
     std::vector<std::string> expected = PageEvents(1, "013", "X");
     Append(expected, PageEvents(1, "014", "Y"));
     Append(expected, Pauses(3));
-    Append(expected, {"send <ID01><TB>1083001305A,01410B,01303F\r\n", "wait 1"});
+    Append(expected, {"discard", "send <ID01><TB>1083001305A,01410B,01303F\r\n", "wait 1"});
     Append(expected, Pauses(4));
     EXPECT_EQ(link.events, expected);
     const QString x = Path(QStringLiteral("x.msg"));
@@ -271,7 +271,7 @@ TEST_F(SendSchFileTest, EveryDayEveryHourAndMinuteToDisplay16) {
     EXPECT_EQ(Send(link, "A", 16), ScheduleSendResult::Sent);
     std::vector<std::string> expected = PageEvents(16, "001", "X");
     Append(expected, Pauses(3));
-    Append(expected, {"send <ID10><TA>*****00101A\r\n", "wait 16"});
+    Append(expected, {"discard", "send <ID10><TA>*****00101A\r\n", "wait 16"});
     Append(expected, Pauses(4));
     EXPECT_EQ(link.events, expected);
 }
@@ -284,7 +284,7 @@ TEST_F(SendSchFileTest, LowerCaseCUsesPages25OnAndTagTC) {
     std::vector<std::string> expected = PageEvents(1, "025", "Y");
     Append(expected, PageEvents(1, "026", "X"));
     Append(expected, Pauses(3));
-    Append(expected, {"send <ID01><TC>*****02502C,02604D\r\n", "wait 1"});
+    Append(expected, {"discard", "send <ID01><TC>*****02502C,02604D\r\n", "wait 1"});
     Append(expected, Pauses(4));
     EXPECT_EQ(link.events, expected);
 }
@@ -300,7 +300,8 @@ TEST_F(SendSchFileTest, TwentyEntriesSendTheirFilesAndTwelveItems) {
     std::vector<std::string> expected = PageEvents(1, "109", "X");
     Append(expected, PageEvents(1, "110", "Y"));
     Append(expected, Pauses(3));
-    Append(expected, {"send <ID01><TJ>*****10901G,11002G,10903G,11004G,10905G,11006G,"
+    Append(expected, {"discard",
+                      "send <ID01><TJ>*****10901G,11002G,10903G,11004G,10905G,11006G,"
                       "10907G,11008G,10909G,11010G,10911G,11012G\r\n",
                       "wait 1"});
     Append(expected, Pauses(4));
@@ -388,7 +389,7 @@ TEST_F(SendSchFileTest, AnUnacknowledgedScheduleFrameIsSentFiveTimesAfterThePage
     std::vector<std::string> expected = PageEvents(1, "049", "X");
     Append(expected, Pauses(3));
     for (int attempt = 0; attempt < 5; ++attempt) {
-        Append(expected, {"send <ID01><TE>0120004907H\r\n", "wait 1"});
+        Append(expected, {"discard", "send <ID01><TE>0120004907H\r\n", "wait 1"});
     }
     EXPECT_EQ(link.events, expected);  // no pause between attempts, none after them
     EXPECT_EQ(m_status.back(), QStringLiteral("Schedule--->"));
@@ -413,9 +414,8 @@ TEST_F(SendSchFileTest, APageThatFailsStopsTheDownload) {
     ScriptedLink link(LinkKind::Tcp, Answers(2, 5));
     EXPECT_EQ(Send(link, "A"), ScheduleSendResult::Failed);
     std::vector<std::string> expected = PageEvents(1, "001", "X");
-    expected.push_back("discard");
     for (int attempt = 0; attempt < 5; ++attempt) {
-        Append(expected, {"send <ID01><L01><P002>Y 1 \r\n", "wait 1"});
+        Append(expected, {"discard", "send <ID01><L01><P002>Y 1 \r\n", "wait 1"});
     }
     EXPECT_EQ(link.events, expected);
     EXPECT_EQ(m_notices,
@@ -425,7 +425,7 @@ TEST_F(SendSchFileTest, APageThatFailsStopsTheDownload) {
     ScriptedLink silent(LinkKind::Tcp);
     m_notices.clear();
     EXPECT_EQ(Send(silent, "A"), ScheduleSendResult::Failed);
-    EXPECT_EQ(silent.events.size(), 1u + 5 * 2);
+    EXPECT_EQ(silent.events.size(), 5u * 3);
     EXPECT_EQ(m_notices,
               std::vector<QString>{"Error in sending " + Path(QStringLiteral("x.msg")) + "!"});
 }
@@ -528,7 +528,8 @@ TEST_F(SendSchFileTest, PathsDifferingInCaseAreOneFileOnlyWhereTheyNameOne) {
     Append(expected, PageEvents(1, "002", "Lower"));
     Append(expected, PageEvents(1, "003", "X"));
     Append(expected, Pauses(3));
-    Append(expected, {"send <ID01><TA>*****00101A,00201A,00101A,00301A,00301A\r\n", "wait 1"});
+    Append(expected,
+           {"discard", "send <ID01><TA>*****00101A,00201A,00101A,00301A,00301A\r\n", "wait 1"});
     Append(expected, Pauses(4));
     EXPECT_EQ(link.events, expected);
 }
@@ -584,7 +585,8 @@ TEST_F(SendSchFileTest, ThirteenFilesFillTheTwelvePagesOfTheBlockAndNoMore) {
     ScriptedLink link(LinkKind::Tcp, Answers(100));
     EXPECT_EQ(Send(link, "J"), ScheduleSendResult::Sent);
     Append(expected, Pauses(3));
-    Append(expected, {"send <ID01><TJ>*****10902B,11002B,11102B,11202B,11302B,11402B,"
+    Append(expected, {"discard",
+                      "send <ID01><TJ>*****10902B,11002B,11102B,11202B,11302B,11402B,"
                       "11502B,11602B,11702B,11802B,11902B,12002B\r\n",
                       "wait 1"});
     Append(expected, Pauses(4));

@@ -114,15 +114,15 @@ TEST_F(SendSrlFileTest, OneFrameAPauseTheWaitAndTheDelayPeriodAfterTheAck) {
         m_status.clear();
         EXPECT_TRUE(Send(link, c.id, c.row)) << c.frame;
         EXPECT_EQ(link.events,
-                  (std::vector<std::string>{std::string("send ") + c.frame, "pause 300",
+                  (std::vector<std::string>{"discard", std::string("send ") + c.frame, "pause 300",
                                             "wait " + std::to_string(c.id), "pause 250"}));
         EXPECT_EQ(m_status, (std::vector<QString>{"Sending --->", "<--- Ack"})) << c.frame;
     }
 }
 
 TEST_F(SendSrlFileTest, FiveAttemptsWithoutPausesBetweenThem) {
-    const std::vector<std::string> attempt = {"send <ID10><L1> <SA><CA>HI <CB>X \r\n", "pause 300",
-                                              "wait 16"};
+    const std::vector<std::string> attempt = {"discard", "send <ID10><L1> <SA><CA>HI <CB>X \r\n",
+                                              "pause 300", "wait 16"};
     ScriptedLink silent(LinkKind::Serial);
     EXPECT_FALSE(Send(silent, 16));
     std::vector<std::string> expected;
@@ -141,7 +141,10 @@ TEST_F(SendSrlFileTest, FiveAttemptsWithoutPausesBetweenThem) {
 TEST_F(SendSrlFileTest, AFrameThatCannotBeWrittenIsAFailedAttempt) {
     ScriptedLink gone(LinkKind::Serial, std::deque<bool>(5, true), false);
     EXPECT_FALSE(Send(gone, 16));
-    EXPECT_EQ(gone.events, std::vector<std::string>(5, "send <ID10><L1> <SA><CA>HI <CB>X \r\n"));
+    EXPECT_EQ(
+        std::count(gone.events.begin(), gone.events.end(), "send <ID10><L1> <SA><CA>HI <CB>X \r\n"),
+        5);
+    EXPECT_EQ(std::count(gone.events.begin(), gone.events.end(), "wait 16"), 0);
 }
 
 // However long the line, and whatever the display's width, it goes in one frame.
@@ -162,7 +165,7 @@ TEST_F(SendSrlFileTest, TheContentLineGoesWholeInOneFrame) {
         ScriptedLink link(LinkKind::Serial, {true});
         EXPECT_TRUE(Send(link, 16, 1, QString::fromLatin1(c.file))) << c.file;
         ASSERT_FALSE(link.events.empty());
-        EXPECT_EQ(link.events[0], "send <ID10><L1>" + c.content + "\r\n") << c.file;
+        EXPECT_EQ(link.events.at(1), "send <ID10><L1>" + c.content + "\r\n") << c.file;
     }
 }
 
@@ -179,6 +182,9 @@ TEST_F(SendSrlFileTest, AFileItRefusesSendsNothing) {
         {"over.srl", SrlFile(std::string(fits + 1, 'x'))},
         {"huge.srl", SrlFile(std::string(10 << 20, 'x'))},
         {"binary.srl", std::string(4096, '\xC3')},
+        // A hand-made line whose bare CR (or any control character) would split the frame.
+        {"cr.srl", SrlFile("<SA><CA>HI\r<ID02><D*")},
+        {"tab.srl", SrlFile("<SA><CA>HI\tX")},
     };
     for (const auto& c : cases) {
         WriteFile(QString::fromLatin1(c.file), c.bytes);

@@ -22,6 +22,9 @@ void LoopbackPanel::onNewConnection() {
         ++m_connections;
         m_peers.emplace_back(peer);
         connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onReadyRead(peer); });
+        if (!m_greeting.empty()) {
+            peer->write(m_greeting.data(), qint64(m_greeting.size()));
+        }
     }
 }
 

@@ -26,6 +26,8 @@ public:
     void SetReply(std::function<std::string(const std::string& frame)> reply) {
         m_reply = std::move(reply);
     }
+    // Bytes written to every connection as soon as it is accepted.
+    void SetGreeting(std::string greeting) { m_greeting = std::move(greeting); }
     void Silence() {
         m_reply = [](const std::string&) { return std::string(); };
     }
@@ -42,6 +44,7 @@ private:
     std::string m_pending;
     std::function<std::string(const std::string&)> m_reply;
     std::vector<std::string> m_frames;
+    std::string m_greeting;
     int m_connections = 0;
 };
 

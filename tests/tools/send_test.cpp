@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <algorithm>
 
 #include "core/settings.h"
 #include "tests/support/shared_state.h"
@@ -263,6 +264,35 @@ TEST_F(SendDryRunTest, PageWithNoLinkNamedSendsNothing) {
     EXPECT_EQ(run.status, kExitFailed);
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err.find("Transmission"), std::string::npos) << run.err;
+}
+
+// No control character of a page text reaches a frame: with CR LF in it the
+// panel would take the rest as a frame of its own (display 2, delete all).
+// Nothing is sent, and what goes to the terminal shows them escaped.
+TEST_F(SendDryRunTest, APageTextWithAControlCharacterIsRefused) {
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+    const struct {
+        QStringList arguments;
+        const char* shown;  // in the messages, escaped
+    } cases[] = {
+        {{"run-page", "--id", "10", "--page", "001\r\n<ID02><D*"}, "001\\r\\n<ID02><D*"},
+        {{"delete-page", "--id", "10", "--page", "7\t"}, "7\\x09"},
+        {{"delete-page", "--id", "10", "--page", "\x7f"}, "\\x7F"},
+        {{"page", Path(QStringLiteral("hi.msg")), "--id", "10", "--page", "1\n"},
+         "Invalid Page Value!"},
+        {{"frobnicate\x1b[2J", "--id", "10"}, "frobnicate\\x1B[2J"},
+    };
+    for (const auto& c : cases) {
+        const SendResult run = Send(QStringList{"--dry-run"} + c.arguments);
+        const std::string what = c.shown;
+        EXPECT_EQ(run.status, kExitInvalid) << what;
+        EXPECT_TRUE(run.out.empty()) << what << ": " << run.out;
+        EXPECT_NE(run.err.find(c.shown), std::string::npos) << run.err;
+        const bool raw = std::any_of(run.err.begin(), run.err.end(), [](char byte) {
+            return (static_cast<unsigned char>(byte) < 0x20 && byte != '\n') || byte == 0x7F;
+        });
+        EXPECT_FALSE(raw) << run.err;
+    }
 }
 
 // A schedule file's bytes, as the editor writes them.

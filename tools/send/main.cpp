@@ -8,9 +8,11 @@
 #include "platform/program_dir.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
+#include "tools/send/terminal_text.h"
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+namespace {
+
+int Run(int argc, char** argv) {
     pavrix::SetProgramDir(QCoreApplication::applicationDirPath());
 
     const pavrix::ParsedArguments parsed =
@@ -31,4 +33,20 @@ int main(int argc, char** argv) {
     pavrix::LanguageOn =
         pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
     return pavrix::RunSendRequest(request, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    pavrix::EscapingStreamBuf out(std::cout.rdbuf());
+    pavrix::EscapingStreamBuf err(std::cerr.rdbuf());
+    std::streambuf* const plainOut = std::cout.rdbuf(&out);
+    std::streambuf* const plainErr = std::cerr.rdbuf(&err);
+    const int status = Run(argc, argv);
+    std::cout.flush();
+    std::cerr.flush();
+    std::cout.rdbuf(plainOut);
+    std::cerr.rdbuf(plainErr);
+    return status;
 }

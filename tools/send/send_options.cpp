@@ -5,7 +5,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "link/link_frames.h"
 #include "platform/code_page.h"
+#include "tools/send/terminal_text.h"
 
 namespace pavrix {
 
@@ -81,7 +83,7 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
                 const auto text = FrameText(value);
                 if (!text) {
                     return Error(argument + " holds a character that Windows-1252 cannot: \"" +
-                                 value + "\"");
+                                 TerminalText(value) + "\"");
                 }
                 if (argument == "--page") {
                     request.page = *text;
@@ -91,17 +93,19 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             } else if (argument == "--id") {
                 request.id = WholeNumber(value, 0, 255);
                 if (!request.id) {
-                    return Error("--id takes a display ID from 0 to 255, not \"" + value + "\"");
+                    return Error("--id takes a display ID from 0 to 255, not \"" +
+                                 TerminalText(value) + "\"");
                 }
             } else {
                 const auto tick = WholeNumber(value, 1, 100);
                 if (!tick) {
-                    return Error("--tick-ms takes 1 to 100 milliseconds, not \"" + value + "\"");
+                    return Error("--tick-ms takes 1 to 100 milliseconds, not \"" +
+                                 TerminalText(value) + "\"");
                 }
                 request.tickMs = *tick;
             }
         } else if (argument.rfind("--", 0) == 0) {
-            return Error("unknown option " + argument);
+            return Error("unknown option " + TerminalText(argument));
         } else if (request.subcommand.empty()) {
             request.subcommand = argument;
         } else if (const Subcommand* known = FindSubcommand(request.subcommand);
@@ -109,7 +113,7 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             request.file = QString::fromLocal8Bit(argument);
             hasFile = true;
         } else {
-            return Error("unexpected argument \"" + argument + "\"");
+            return Error("unexpected argument \"" + TerminalText(argument) + "\"");
         }
     }
     if (request.subcommand.empty()) {
@@ -117,13 +121,18 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     }
     const Subcommand* subcommand = FindSubcommand(request.subcommand);
     if (subcommand == nullptr) {
-        return Error("unknown command \"" + request.subcommand + "\"");
+        return Error("unknown command \"" + TerminalText(request.subcommand) + "\"");
     }
     if (subcommand->needsId && !request.id) {
         return Error(request.subcommand + " needs --id N");
     }
     if (subcommand->needsPage && !request.page) {
         return Error(request.subcommand + " needs --page P");
+    }
+    // The page download's checks refuse such a page with the dialog's message.
+    if (subcommand->needsPage && HoldsControlCharacter(*request.page)) {
+        return Error("--page holds a control character, which no frame may carry: \"" +
+                     TerminalText(*request.page) + "\"");
     }
     if (!subcommand->file.empty() && !hasFile) {
         return Error(request.subcommand + " needs " + std::string(subcommand->file));

@@ -1,0 +1,56 @@
+// Far ends of a link that misbehave, for tests and benchmarks: a peer that
+// streams bytes without end, on a thread of its own, over loopback TCP or
+// into a pty; and the peak memory of a program run against one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "tests/support/wired_panel.h"
+
+namespace pavrix::testing {
+
+class FloodingPeer {
+public:
+    // Listens on a low loopback port and floods the connections it accepts;
+    // ok() tells whether it listens.
+    FloodingPeer();
+    // Floods the device (a pty end) from the start; ok() tells whether it opened.
+    explicit FloodingPeer(const QString& device);
+    ~FloodingPeer();
+    FloodingPeer(const FloodingPeer&) = delete;
+    FloodingPeer& operator=(const FloodingPeer&) = delete;
+
+    bool ok() const { return m_fd >= 0 || m_listener >= 0; }
+    int port() const { return m_port; }
+    // Bytes written so far.
+    std::int64_t sent() const { return m_sent; }
+
+private:
+    void Run();
+    bool AcceptNext();
+    void Flood();
+
+    int m_listener = -1;
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<std::int64_t> m_sent = 0;
+    std::thread m_thread;
+};
+
+// The highest resident memory (VmHWM) of a process in KiB; 0 when unknown.
+std::int64_t PeakMemoryKib(std::int64_t pid);
+
+struct WatchedSend {
+    SendResult result;
+    std::int64_t peakKib = 0;  // VmHWM shortly before it ended
+};
+
+// RunSender, reading the sender's peak memory while it runs.
+WatchedSend RunSenderWatchingMemory(const QStringList& arguments);
+
+}  // namespace pavrix::testing
