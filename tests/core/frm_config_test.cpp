@@ -282,8 +282,8 @@ TEST_F(FrmConfigTest, AddStoresTheDisplayAndSelectsTheFirstLine) {
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
-TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo32767) {
-    for (const char* port : {"0", "32768", "8o", "-1"}) {
+TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo65535) {
+    for (const char* port : {"0", "65536", "8o", "-1"}) {
         SCOPED_TRACE(port);
         m_prompts.clear();
         auto dialog = Open(kThreeDisplays);
@@ -381,10 +381,16 @@ TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
         const char* clicked;  // the option clicked, if any
         const char* written;
     } cases[] = {
-        {"600", nullptr, nullptr, " 600"},     {"300", nullptr, nullptr, " 300"},
-        {"600", nullptr, "opt2400", " 2400"},  {"2400", "opt2400", nullptr, " 2400"},
-        {"9600", "opt9600", "Opt300", " 300"}, {nullptr, "opt9600", nullptr, " 9600"},
-        {"19200", nullptr, nullptr, " 19200"},
+        {"600", nullptr, nullptr, " 600"},
+        {"300", nullptr, nullptr, " 300"},
+        {"600", nullptr, "opt2400", " 2400"},
+        {"2400", "opt2400", nullptr, " 2400"},
+        {"9600", "opt9600", "Opt300", " 300"},
+        {nullptr, "opt9600", nullptr, " 9600"},
+        // A rate that no option offers shows as one more, selected, option.
+        {"19200", "optOtherBaudrate", nullptr, " 19200"},
+        {"115200", "optOtherBaudrate", nullptr, " 115200"},
+        {"115200", "optOtherBaudrate", "opt1200", " 1200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file ? c.file : "absent") + (c.clicked ? c.clicked : ""));
@@ -396,6 +402,11 @@ TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
             EXPECT_EQ(option->isChecked(),
                       c.shown != nullptr && option->objectName() == QLatin1String(c.shown))
                 << option->objectName().toStdString();
+        }
+        EXPECT_EQ(dialog->optOtherBaudrate->isVisible(),
+                  c.shown != nullptr && std::string_view(c.shown) == "optOtherBaudrate");
+        if (dialog->optOtherBaudrate->isVisible()) {
+            EXPECT_EQ(dialog->optOtherBaudrate->text(), QLatin1String(c.file));
         }
         if (c.clicked) {
             ClickOption(dialog->findChild<QRadioButton*>(QLatin1String(c.clicked)));
