@@ -202,10 +202,11 @@ TEST_F(SettingsTest, SaveDropsALineBreakInsideAnAddress) {
 // reader would take off the end of its line (a form feed, a CR) when it is
 // read, also where the reader's 34 characters end inside it.
 TEST_F(SettingsTest, ASecondSaveChangesNothing) {
-    const std::string cut =
-        "; commd=9999ion]\n Sendod=99999\n[Dimension Config]\n"
-        "ID255=x1216.,Tr\0\x7f\x7f?\x7f\x7f\x7f\x7f\x7f666\x8a"
-        "6x6666\f666666\x91\x9d=\x01@`\0\0666660,Tri,\n"s;
+    // A finding of the settings fuzz target, kept as the fuzzer wrote it.
+    QFile finding(QStringLiteral(PAVRIX_FUZZ_CORPUS "/load_settings/cut_address.ini"));
+    ASSERT_TRUE(finding.open(QIODevice::ReadOnly));
+    const std::string cut = finding.readAll().toStdString();
+    ASSERT_EQ(cut.size(), 111u);
     const std::string blanks = "[Dimension Config]\r\nID001=2x080,Tri,\f host:80\v\t\r\r\n"s;
     for (const std::string& file : {cut, blanks}) {
         Load(file);
