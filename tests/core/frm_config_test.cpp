@@ -282,6 +282,23 @@ TEST_F(FrmConfigTest, AddStoresTheDisplayAndSelectsTheFirstLine) {
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
+// Every TCP port, also above 32767, goes into the address and reads back.
+TEST_F(FrmConfigTest, AddTakesEveryTcpPort) {
+    for (const char* port : {"32768", "65535"}) {
+        SCOPED_TRACE(port);
+        auto dialog = Open(kThreeDisplays);
+        dialog->txtID->setText(QStringLiteral("9"));
+        dialog->txtIPPortNo->setText(QLatin1String(port));
+        QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+        ExpectNoMessage();
+        EXPECT_EQ(dialog->List1->count(), 4);
+        ClickOk(*dialog);
+        EXPECT_EQ(Saved("Dimension Config", "ID009"), std::string("1x080,Mono,10.0.0.1:") + port);
+        LoadSettings();
+        EXPECT_EQ(ParseDisplayIdEntry(DisplayIdListEntries(true).back()).port, std::atoi(port));
+    }
+}
+
 TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo65535) {
     for (const char* port : {"0", "65536", "8o", "-1"}) {
         SCOPED_TRACE(port);
