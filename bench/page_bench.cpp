@@ -94,9 +94,52 @@ void RawPageRoundTrips(benchmark::State& state) {
 }
 BENCHMARK(RawPageRoundTrips)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// A hand-made line of 240 KB of graphic fields ("~A~B..."), a date and a
+// time among them: the field replacement runs on the window's thread.
+std::string GraphicFieldRecord() {
+    std::string record = "<L01>DD MMM YYYY HH:MM ";
+    while (record.size() < 240 * 1000) {
+        record += '~';
+        record += char('A' + record.size() % 26);
+    }
+    return record;
+}
+
+void ReplaceFieldsOfALongLine(benchmark::State& state) {
+    const std::string record = GraphicFieldRecord();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pavrix::ReplacePageFields(record));
+    }
+}
+BENCHMARK(ReplaceFieldsOfALongLine)->Unit(benchmark::kMicrosecond);
+
+// One pass over the same line that writes each byte out, and "<G" ">" around
+// each letter after a "~": what a replacement in one pass costs at least.
+void CopyALongLineOnce(benchmark::State& state) {
+    const std::string record = GraphicFieldRecord();
+    for (auto _ : state) {
+        std::string out;
+        out.reserve(record.size() + record.size() / 2);
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            if (record[i] == '~' && i + 1 < record.size()) {
+                out += "<G";
+                out += record[++i];
+                out += '>';
+            } else {
+                out += record[i];
+            }
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(CopyALongLineOnce)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Linear in the line's length: a replacement that moved the rest of the
+    // line at every field took seconds here.
+    pavrix::bench::AddRatio("ReplaceFieldsOfALongLine", "CopyALongLineOnce", 5.0);
     // The download costs what the wire and the Delay Period cost, and little more.
     pavrix::bench::AddRatio("PageDownloadTcp/iterations:10", "RawPageRoundTrips/iterations:10",
                             1.05);

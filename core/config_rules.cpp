@@ -12,7 +12,6 @@ namespace {
 constexpr int kAddressParts = 3;
 constexpr int kHighestAddressPart = 254;
 constexpr int kHighestLastPart = 255;
-constexpr int kHighestPort = 32767;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -26,7 +25,7 @@ bool IsValidPort(std::string_view port) {
             return false;
         }
         value = value * 10 + (c - '0');
-        if (value > kHighestPort) {
+        if (value > kHighestTcpPort) {
             return false;
         }
     }

@@ -22,7 +22,7 @@ bool IsValidIpAddress(std::string_view text);
 
 // The address that Add stores: the IP text as it stands, ":" and the port.
 // A blank port means 80; otherwise the port, blanks removed, must be a number
-// of digits only from 1 to 32767. Nothing when it is not.
+// of digits only from 1 to 65535. Nothing when it is not.
 std::optional<std::string> BuildDisplayAddress(std::string_view ip, std::string_view port);
 
 // "ID005\t2x96\tTri\t10.0.0.5:80".

@@ -134,6 +134,7 @@ frmConfig::frmConfig(QWidget* parent)
       opt2400(Named(new QRadioButton(QStringLiteral("2400"), FrameBaudRate), "opt2400")),
       opt4800(Named(new QRadioButton(QStringLiteral("4800"), FrameBaudRate), "opt4800")),
       opt9600(Named(new QRadioButton(QStringLiteral("9600"), FrameBaudRate), "opt9600")),
+      optOtherBaudrate(Named(new QRadioButton(FrameBaudRate), "optOtherBaudrate")),
       lblIPAdress(Named(new QLabel(QStringLiteral("IP Address"), FrameComm), "lblIPAdress")),
       txtIPAddress(Named(new QLineEdit(FrameComm), "txtIPAddress")),
       lblIPport(Named(new QLabel(QStringLiteral("IP PortNo"), FrameComm), "lblIPport")),
@@ -171,6 +172,8 @@ frmConfig::frmConfig(QWidget* parent)
     for (QRadioButton* option : {Opt300, Opt600, opt1200, opt2400, opt4800, opt9600}) {
         m_baudRates->addButton(option, option->text().toInt());
     }
+    m_baudRates->addButton(optOtherBaudrate);  // a negative id of the group's own
+    optOtherBaudrate->hide();
     LayOut();
 
     connect(optRS232, &QRadioButton::clicked, this, &frmConfig::onOptRS232Clicked);
@@ -197,6 +200,7 @@ void frmConfig::LayOut() {
     for (int i = 0; i < 6; ++i) {
         rates->addWidget(order[i], i / 3, i % 3);
     }
+    rates->addWidget(optOtherBaudrate, 2, 0, 1, 3);
     auto* comm = new QGridLayout(FrameComm);
     comm->addWidget(PanelSerial, 0, 0, 1, 2);
     comm->addWidget(FrameBaudRate, 0, 2, 1, 2);
@@ -221,7 +225,7 @@ void frmConfig::LayOut() {
     buttons->addWidget(butCancel);
     // Wide enough for a whole line with its longest address at the default tab stops.
     List1->setMinimumWidth(List1->fontMetrics().horizontalAdvance(
-                               QStringLiteral("ID000  12x3000  Mono  255.255.255.255:32767")) +
+                               QStringLiteral("ID000  12x3000  Mono  255.255.255.255:65535")) +
                            List1->fontMetrics().horizontalAdvance(QStringLiteral("        ")) * 3);
     auto* idConfig = new QGridLayout(FrameIDConfig);
     idConfig->addLayout(fields, 0, 0);
@@ -271,6 +275,12 @@ void frmConfig::Load() {
     // 300 and 600 show no option but are kept until another one is clicked.
     if (std::ranges::find(kPreselectedBaudrates, m_baudrate) != std::end(kPreselectedBaudrates)) {
         m_baudRates->button(m_baudrate)->setChecked(true);
+    }
+    if (QAbstractButton* option = m_baudRates->button(m_baudrate);
+        !option || option == optOtherBaudrate) {
+        optOtherBaudrate->setText(QString::number(m_baudrate));
+        optOtherBaudrate->show();
+        optOtherBaudrate->setChecked(true);
     }
     if (LanguageOn) {
         LangApplyFrmConfig(*this);
@@ -329,7 +339,8 @@ void frmConfig::onListComPortRowChanged(int row) {
 }
 
 void frmConfig::onBaudRateClicked(int baudrate) {
-    m_baudrate = static_cast<std::int16_t>(baudrate);
+    // The hand-edited rate stays the one the file has until OK.
+    m_baudrate = baudrate == m_baudRates->id(optOtherBaudrate) ? LinkSettings.Baudrate : baudrate;
 }
 
 void frmConfig::onTxtIPAddressLostFocus() {

@@ -70,6 +70,8 @@ public:
     QRadioButton* opt2400;
     QRadioButton* opt4800;
     QRadioButton* opt9600;
+    // Shown, selected, for a hand-edited bit rate that no option offers.
+    QRadioButton* optOtherBaudrate;
     QLabel* lblIPAdress;
     QLineEdit* txtIPAddress;
     QLabel* lblIPport;
@@ -117,7 +119,7 @@ private:
 
     QButtonGroup* m_baudRates;
     DisplayTableType m_table;
-    std::int16_t m_baudrate = 0;
+    std::int32_t m_baudrate = 0;
     std::int16_t m_comPort = 0;
     int m_sendModeIndex = 0;
     bool m_checkingAddress = false;

@@ -14,6 +14,7 @@
 #include "link/frm_command.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
+#include "platform/prompts.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
 
@@ -120,9 +121,14 @@ QSize frmMain::CaptionsMinimumSize() const {
 }
 
 void frmMain::Load() {
-    LoadSettings();
+    if (FileReadFailure failure; !LoadSettings(&failure)) {
+        ShowMessage(SettingsRefusalText(failure), QString(), PromptIcon::Warning);
+    }
     if (ReadProfileInt(SettingsFilePath(), "Language", "Language", 1) == 2) {
         LanguageOn = true;
+        if (FileReadFailure failure; !CheckLanguageFile(&failure)) {
+            ShowMessage(LanguageRefusalText(failure), QString(), PromptIcon::Warning);
+        }
         LangApplyFrmMain(*this);
         SetOuterWidthTwips(kWidenedOuterWidth);
     }

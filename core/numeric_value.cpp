@@ -30,12 +30,13 @@ bool IsNumber(std::string_view text) {
     return digits > 0;
 }
 
-// Far beyond the 16-bit range, so clamping still sees the right side.
-constexpr long long kSaturation = 1'000'000;
-
 }  // namespace
 
 std::int16_t NumericValue(std::string_view text) {
+    return static_cast<std::int16_t>(std::clamp<long long>(WideNumericValue(text), -32768, 32767));
+}
+
+long long WideNumericValue(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
         ++i;
@@ -47,7 +48,7 @@ std::int16_t NumericValue(std::string_view text) {
     }
     long long whole = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
-        whole = std::min(whole * 10 + (text[i] - '0'), kSaturation);
+        whole = std::min(whole * 10 + (text[i] - '0'), kNumericSaturation);
     }
     // The fraction only decides the rounding: above, below or exactly a half.
     if (i < text.size() && text[i] == '.') {
@@ -60,12 +61,11 @@ std::int16_t NumericValue(std::string_view text) {
             }
             const bool up = first > '5' || (first == '5' && (rest || whole % 2 == 1));
             if (up) {
-                whole = std::min(whole + 1, kSaturation);
+                whole = std::min(whole + 1, kNumericSaturation);
             }
         }
     }
-    const long long value = negative ? -whole : whole;
-    return static_cast<std::int16_t>(std::clamp<long long>(value, -32768, 32767));
+    return negative ? -whole : whole;
 }
 
 std::string SignPositionText(long long value) {

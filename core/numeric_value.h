@@ -14,6 +14,11 @@ namespace pavrix {
 // -32768..32767.
 std::int16_t NumericValue(std::string_view text);
 
+// The same number unclamped, for the fields wider than 16 bits (a TCP port);
+// its magnitude saturates at kNumericSaturation.
+long long WideNumericValue(std::string_view text);
+inline constexpr long long kNumericSaturation = 1'000'000'000'000'000LL;
+
 // A number with its sign position: one blank (or "-") before the digits.
 std::string SignPositionText(long long value);
 

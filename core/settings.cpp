@@ -1,7 +1,10 @@
 #include "core/settings.h"
 
+#include <QDir>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <optional>
 
 #include "core/numeric_value.h"
 #include "platform/blanks.h"
@@ -16,6 +19,8 @@ LinkSettingsType LinkSettings;
 namespace {
 
 QString g_settingsFilePath;
+// The settings file that the last load refused: no save replaces it.
+QString g_refusedPath;
 
 constexpr std::string_view kDimensionSection = "Dimension Config";
 constexpr std::string_view kCommunicationSection = "Communication";
@@ -29,6 +34,10 @@ constexpr std::string_view kBlanks = "     ";
 std::int16_t Clamp16(int value, int low = -32768, int high = 32767) {
     return static_cast<std::int16_t>(std::clamp(value, low, high));
 }
+
+// A bit rate is read in full. One beyond int's range is no bit rate at all:
+// 0, which the serial open refuses, rather than the range's end.
+std::int32_t BitRate(int value) { return value == INT_MIN || value == INT_MAX ? 0 : value; }
 
 // At least three digits with leading zeros, as "%03d" writes them: 7 gives
 // 007, 1000 gives 1000.
@@ -111,26 +120,35 @@ std::string DimensionValue(const DisplayEntry& entry) {
     return value;
 }
 
-void LoadSettings() {
-    const IniFile file = IniFile::Load(SettingsFilePath());
+bool LoadSettings(FileReadFailure* failure) {
+    FileReadFailure why;
+    const IniFile file = IniFile::Load(SettingsFilePath(), &why);
+    const bool refused = !why.absent && !why.reason.isEmpty();
+    g_refusedPath = refused ? QDir::cleanPath(SettingsFilePath()) : QString();
+    if (failure) {
+        *failure = why;
+    }
     const IniFile::SectionReader dimensions = file.Section(kDimensionSection);
     for (int id = 0; id < kDisplayCount; ++id) {
         ReadDimensionValue(DimensionText(dimensions, id), DisplayTable[id]);
     }
     LinkSettings.SendMode = file.String(kCommunicationSection, "SendMode", "", kSendModeBuffer);
-    LinkSettings.Baudrate = Clamp16(file.Int(kCommunicationSection, "Baudrate", 9600));
+    LinkSettings.Baudrate = BitRate(file.Int(kCommunicationSection, "Baudrate", 9600));
     LinkSettings.ComPort = Clamp16(file.Int(kCommunicationSection, "ComPort", 2));
     LinkSettings.DelayPeriod =
         Clamp16(file.Int(kCommunicationSection, "Delay Period", 300), 0, kMaxDelayPeriod);
+    return !refused;
 }
 
-bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t baudrate,
+QString SettingsRefusalText(const FileReadFailure& failure) {
+    return QStringLiteral("Cannot read the settings file %1: %2.")
+        .arg(QDir::toNativeSeparators(SettingsFilePath()), failure.reason);
+}
+
+bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
                   std::int16_t comPort) {
-    IniFile file = IniFile::Load(SettingsFilePath());
-    for (int id = 0; id < kDisplayCount; ++id) {
-        DisplayTable[id] = table[id];
-        file.Write(kDimensionSection, DimensionKey(id), DimensionValue(table[id]));
-    }
+    // The choices are in effect for this run whether or not the file takes them.
+    DisplayTable = table;
     LinkSettings.Baudrate = baudrate;
     LinkSettings.ComPort = comPort;
     if (sendModeIndex == 0) {
@@ -138,10 +156,20 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t
     } else if (sendModeIndex == 1) {
         LinkSettings.SendMode = "TCPIP";
     }
-    file.Write(kCommunicationSection, "Baudrate", SignPositionText(baudrate));
-    file.Write(kCommunicationSection, "ComPort", SignPositionText(comPort));
-    file.Write(kCommunicationSection, "SendMode", LinkSettings.SendMode);
-    return file.Save(SettingsFilePath());
+    if (!g_refusedPath.isEmpty() && g_refusedPath == QDir::cleanPath(SettingsFilePath())) {
+        return false;
+    }
+    std::optional<IniFile> file = IniFile::LoadForMerge(SettingsFilePath());
+    if (!file) {
+        return false;
+    }
+    for (int id = 0; id < kDisplayCount; ++id) {
+        file->Write(kDimensionSection, DimensionKey(id), DimensionValue(table[id]));
+    }
+    file->Write(kCommunicationSection, "Baudrate", SignPositionText(baudrate));
+    file->Write(kCommunicationSection, "ComPort", SignPositionText(comPort));
+    file->Write(kCommunicationSection, "SendMode", LinkSettings.SendMode);
+    return file->Save(SettingsFilePath());
 }
 
 std::vector<std::string> DisplayIdListEntries(bool withAddress) {
@@ -182,7 +210,8 @@ DisplayIdEntry ParseDisplayIdEntry(std::string_view entry) {
         return result;
     }
     result.host = std::string(address.substr(0, colon));
-    result.port = NumericValue(address.substr(colon + 1));
+    const long long port = WideNumericValue(address.substr(colon + 1));
+    result.port = port >= 1 && port <= kHighestTcpPort ? std::int32_t(port) : 0;
     return result;
 }
 

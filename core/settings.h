@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_errors.h"
+
 namespace pavrix {
 
 struct DisplayEntry {
@@ -23,8 +25,8 @@ inline constexpr int kDisplayCount = 256;
 using DisplayTableType = std::array<DisplayEntry, kDisplayCount>;
 
 struct LinkSettingsType {
-    std::string SendMode;  // "RS232", "TCPIP", or anything else for neither
-    std::int16_t Baudrate = 9600;
+    std::string SendMode;          // "RS232", "TCPIP", or anything else for neither
+    std::int32_t Baudrate = 9600;  // bit/s as the file gives it; the open refuses an unusable one
     std::int16_t ComPort = 2;
     std::int16_t DelayPeriod = 300;  // milliseconds, 0 to kMaxDelayPeriod
 
@@ -42,14 +44,20 @@ QString SettingsFilePath();
 void SetSettingsFilePath(const QString& path);
 
 // Fills DisplayTable and LinkSettings from the settings file; anything absent
-// or unreadable gives the defaults.
-void LoadSettings();
+// or unreadable gives the defaults. False when the file exists but was refused
+// (not a regular file, too large, unreadable): `failure` then says why, and
+// SaveSettings leaves that file alone until a later load reads it.
+bool LoadSettings(FileReadFailure* failure = nullptr);
+
+// "Cannot read the settings file PATH: REASON."
+QString SettingsRefusalText(const FileReadFailure& failure);
 
 // Stores the table and the link choices into DisplayTable and LinkSettings and
 // writes them to the settings file, which keeps every other line. sendModeIndex
 // 0 is RS232, 1 TCPIP, any other leaves SendMode as it is. False when the file
-// could not be written; it then stays as it was.
-bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t baudrate,
+// could not be written, or exists but could not be read whole; it then stays
+// as it was.
+bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
                   std::int16_t comPort);
 
 // The key and the dimension value of one display ID as the settings file holds them.
@@ -64,11 +72,14 @@ std::vector<std::string> DisplayIdListEntries(bool withAddress);
 struct DisplayIdEntry {
     std::int16_t id = 0;
     std::string host;
-    std::int16_t port = 0;
+    std::int32_t port = 0;  // 1 to kHighestTcpPort, or 0
 };
 
+inline constexpr std::int32_t kHighestTcpPort = 65535;
+
 // Reads back an entry made with the address; an entry without a usable
-// address gives an empty host and port 0.
+// address gives an empty host and port 0, and so does a port that is no
+// number from 1 to kHighestTcpPort.
 DisplayIdEntry ParseDisplayIdEntry(std::string_view entry);
 
 }  // namespace pavrix

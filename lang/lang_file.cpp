@@ -1,5 +1,6 @@
 #include "lang/lang_file.h"
 
+#include <QDir>
 #include <array>
 #include <optional>
 #include <string>
@@ -87,6 +88,20 @@ QString FirstCharacters(const QString& text, qsizetype limit) {
 
 QString LanguageFilePath() { return ProgramFilePath(QStringLiteral("langSetting.INI")); }
 
+bool CheckLanguageFile(FileReadFailure* failure) {
+    FileReadFailure why;
+    const bool read = ReadRegularFile(LanguageFilePath(), kMaxIniFileBytes, &why).has_value();
+    if (failure) {
+        *failure = why;
+    }
+    return read || why.absent;
+}
+
+QString LanguageRefusalText(const FileReadFailure& failure) {
+    return QStringLiteral("Cannot read the language file %1: %2.")
+        .arg(QDir::toNativeSeparators(LanguageFilePath()), failure.reason);
+}
+
 namespace {
 
 // The language file as read at one moment, for one lookup or a few: the file
@@ -95,7 +110,7 @@ namespace {
 class LanguageFile {
 public:
     LanguageFile() {
-        std::optional<std::string> bytes = ReadWholeFile(LanguageFilePath());
+        std::optional<std::string> bytes = ReadRegularFile(LanguageFilePath(), kMaxIniFileBytes);
         if (bytes) {
             m_utf8 = IsValidUtf8(*bytes);
             m_file.emplace(std::move(*bytes));

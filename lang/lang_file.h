@@ -4,6 +4,8 @@
 #include <QString>
 #include <span>
 
+#include "platform/file_errors.h"
+
 namespace pavrix {
 
 // True once start-up has found Language = 2 in the settings file.
@@ -11,6 +13,14 @@ extern bool LanguageOn;
 
 // The program folder's langSetting.INI.
 QString LanguageFilePath();
+
+// False when the language file exists but is refused (not a regular file,
+// larger than kMaxIniFileBytes, unreadable): its texts are then the English
+// ones, and `failure` says why.
+bool CheckLanguageFile(FileReadFailure* failure = nullptr);
+
+// "Cannot read the language file PATH: REASON."
+QString LanguageRefusalText(const FileReadFailure& failure);
 
 // The value of a key of the language file (at most 255 characters), the empty
 // text for a key present without a value, or the default when the file, the

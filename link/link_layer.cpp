@@ -112,9 +112,9 @@ bool CloseSerialPort(QSerialPort& port) {
     return true;
 }
 
-bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int16_t port) {
+bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int32_t port) {
     CloseTcpLink(client);
-    if (port <= 0 || host.isEmpty()) {
+    if (port <= 0 || port > kHighestTcpPort || host.isEmpty()) {
         return false;
     }
     QTimer deadline;

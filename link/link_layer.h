@@ -25,7 +25,7 @@ inline constexpr int kTcpConnectMs = 500;
 
 // Connects to host and port; true once connected, false on an error or when
 // the connection is not up within kTcpConnectMs.
-bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int16_t port);
+bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int32_t port);
 bool CloseTcpLink(QTcpSocket& client);
 
 // Collects input until exactly one acknowledgement's worth (8 characters) has

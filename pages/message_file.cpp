@@ -223,7 +223,12 @@ std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* erro
     if (!LongEnough(path, error)) {
         return std::nullopt;
     }
-    return ReadWholeFile(path, error);
+    FileReadFailure failure;
+    std::optional<std::string> bytes = ReadRegularFile(path, kMaxMsgFileBytes, &failure);
+    if (error) {
+        *error = failure.error;
+    }
+    return bytes;
 }
 
 bool CheckMsgFileHeader(const QString& path, std::int16_t& rows, std::int16_t& columns,

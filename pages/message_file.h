@@ -93,8 +93,15 @@ struct MsgFileLines {
 // Nothing for fewer than 30 bytes, a wrong header, or a file that ends before its Col line.
 std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes);
 
+// The largest message file that is read. The editor writes at most twelve
+// lines of 600 characters (a 3000-column panel), each character with its two
+// tags: under 70 KB. A larger file is none of its making and is not read whole.
+inline constexpr std::size_t kMaxMsgFileBytes = 1024 * 1024;
+
 // The bytes of a message file; nothing for a file shorter than 30 bytes (it
-// is not opened) or one that cannot be read, which `error` then tells.
+// is not opened), one larger than kMaxMsgFileBytes or anything but a regular
+// file (refused, with `error` FileError::None) or one that cannot be read,
+// which `error` then tells.
 std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error = nullptr);
 
 // The first `lineCount` lines of a content file, read no further than

@@ -15,7 +15,7 @@ struct PageDestination {
     std::int16_t rows = 0;     // the number between the first blank and the "x"
     std::int16_t columns = 0;  // the number after the first "x"
     std::string host;
-    std::int16_t port = 0;
+    std::int32_t port = 0;
 };
 
 PageDestination ReadPageDestination(std::string_view entry);

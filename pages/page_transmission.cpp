@@ -16,16 +16,49 @@ std::array<std::string, kPageLineCount> PageFrameStore;
 
 namespace {
 
-// Replaces every hit of `pattern`; after a hit at p the search goes on from
-// p + 1, so a replacement is searched again from its second character.
-template <typename Replacement>
-void ReplaceEvery(std::string& record, std::string_view pattern, Replacement replacement) {
-    for (std::size_t p = record.find(pattern); p != std::string::npos;
-         p = record.find(pattern, p + 1)) {
-        std::size_t matched = pattern.size();
-        const std::string text = replacement(record, p, matched);
-        record.replace(p, matched, text);
+// Every hit of `pattern` replaced by `tag`, in one pass from left to right.
+// The search goes on from the character after a hit's first, as a search of
+// the text with the tag in place would: no hit can start inside a tag of a
+// field ("<DD>", "<DT>" hold neither pattern's first characters), so it goes on
+// after the hit.
+std::string ReplaceFixed(std::string_view text, std::string_view pattern, std::string_view tag) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t p; (p = text.find(pattern, from)) != std::string_view::npos;) {
+        out.append(text.substr(from, p - from));
+        out.append(tag);
+        from = p + pattern.size();
     }
+    out.append(text.substr(from));
+    return out;
+}
+
+// "~" and the letter after it become "<G" letter ">", in one pass. The search
+// goes on from the letter: a letter "~" is itself a field, whose letter is the
+// ">" just written, so "~~" gives "<G<G>>"; a "~" at the very end has an empty
+// letter.
+std::string ReplaceGraphicFields(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    std::size_t from = 0;
+    for (std::size_t p; (p = text.find('~', from)) != std::string_view::npos;) {
+        out.append(text.substr(from, p - from));
+        if (p + 1 == text.size()) {
+            out += "<G>";
+            return out;
+        }
+        if (text[p + 1] == '~') {
+            out += "<G<G>>";
+        } else {
+            out += "<G";
+            out += text[p + 1];
+            out += '>';
+        }
+        from = p + 2;
+    }
+    out.append(text.substr(from));
+    return out;
 }
 
 // Builds the frames of the whole page into the store; false, with the store
@@ -91,18 +124,8 @@ std::string StripColorTags(std::string_view text) {
 }
 
 std::string ReplacePageFields(std::string_view record) {
-    std::string text(record);
-    const auto fixed = [](std::string_view tag) {
-        return [tag](const std::string&, std::size_t, std::size_t&) { return std::string(tag); };
-    };
-    ReplaceEvery(text, "DD MMM YYYY", fixed("<DD>"));
-    ReplaceEvery(text, "HH:MM", fixed("<DT>"));
-    // "~" and the letter after it; a "~" at the very end has an empty letter.
-    ReplaceEvery(text, "~", [](const std::string& whole, std::size_t p, std::size_t& matched) {
-        matched = std::min<std::size_t>(2, whole.size() - p);
-        return "<G" + whole.substr(p + 1, matched - 1) + ">";
-    });
-    return text;
+    return ReplaceGraphicFields(
+        ReplaceFixed(ReplaceFixed(record, "DD MMM YYYY", "<DD>"), "HH:MM", "<DT>"));
 }
 
 std::string PageLineFrame(int displayId, std::string_view record, std::string_view page,

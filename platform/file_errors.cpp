@@ -8,8 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace pavrix {
 
@@ -163,6 +166,79 @@ std::optional<std::string> ReadWholeFile(const QString& path, FileError* error) 
         *error = FileError::None;
     }
     return bytes;
+}
+
+std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxBytes,
+                                           FileReadFailure* failure) {
+    const auto fail = [&](int code, QString reason) -> std::optional<std::string> {
+        if (failure) {
+            failure->absent = path.isEmpty() || code == ENOENT || code == ENOTDIR;
+            failure->error = FileErrorFromErrno(path.isEmpty() ? ENOENT : code, path);
+            failure->reason = std::move(reason);
+        }
+        return std::nullopt;
+    };
+    const auto errorText = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
+    if (path.isEmpty()) {
+        return fail(ENOENT, errorText(ENOENT));
+    }
+    // Without O_NONBLOCK a FIFO would hold the open until a writer comes.
+    const int fd = OpenRetrying(QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        return fail(code, errorText(code));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return fail(0, QStringLiteral("it is not a regular file"));
+    }
+    const QString tooLarge = QStringLiteral("it is larger than %1").arg(ByteCountText(maxBytes));
+    if (std::uint64_t(info.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(0, tooLarge);
+    }
+    std::string bytes(std::size_t(info.st_size), '\0');
+    std::size_t filled = 0;
+    // One byte more than allowed tells a file that grew past the limit.
+    for (;;) {
+        if (filled == bytes.size()) {
+            bytes.resize(std::min(maxBytes + 1, std::max<std::size_t>(2 * filled, 4096)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int code = errno;
+            ::close(fd);
+            return fail(code, errorText(code));
+        }
+        if (n == 0) {
+            break;
+        }
+        filled += std::size_t(n);
+        if (filled > maxBytes) {
+            ::close(fd);
+            return fail(0, tooLarge);
+        }
+    }
+    ::close(fd);
+    bytes.resize(filled);
+    if (failure) {
+        *failure = {};
+    }
+    return bytes;
+}
+
+QString ByteCountText(std::size_t bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    }
+    if (bytes >= 1024 && bytes % 1024 == 0) {
+        return QStringLiteral("%1 KiB").arg(bytes / 1024);
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
 }
 
 FileError SaveWholeFile(const QString& path, std::string_view bytes) {

@@ -22,6 +22,22 @@ FileError FileErrorFromErrno(int error, const QString& path);
 // Reads a whole file as bytes.
 std::optional<std::string> ReadWholeFile(const QString& path, FileError* error = nullptr);
 
+// Why a file was not read by ReadRegularFile.
+struct FileReadFailure {
+    bool absent = false;  // nothing is at the path: no file to keep
+    FileError error = FileError::None;
+    QString reason;  // for the operator, e.g. "it is not a regular file"
+};
+
+// Reads a regular file of at most maxBytes bytes whole. Anything else at the
+// path (a folder, a FIFO, a device) is refused without waiting for a writer,
+// and so is a larger file, without reading more than maxBytes + 1 bytes.
+std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxBytes,
+                                           FileReadFailure* failure = nullptr);
+
+// "1 MiB", "64 KiB" or "100 bytes".
+QString ByteCountText(std::size_t bytes);
+
 // Replaces (or creates) a file with the bytes, through a temporary file in the
 // same folder and a rename: a failed or interrupted save leaves the previous
 // file whole. The temporary file is hidden (".<name>.<pid>-<n>.tmp"); a save

@@ -197,9 +197,24 @@ IniFile::IniFile(std::string bytes) : m_bytes(std::make_unique<std::string>(std:
     Index();
 }
 
-IniFile IniFile::Load(const QString& path) {
-    std::optional<std::string> bytes = ReadWholeFile(path);
+IniFile IniFile::Load(const QString& path, FileReadFailure* failure) {
+    std::optional<std::string> bytes = ReadRegularFile(path, kMaxIniFileBytes, failure);
     return bytes ? IniFile(std::move(*bytes)) : IniFile();
+}
+
+std::optional<IniFile> IniFile::LoadForMerge(const QString& path, FileReadFailure* failure) {
+    FileReadFailure why;
+    std::optional<std::string> bytes = ReadRegularFile(path, kMaxIniFileBytes, &why);
+    if (failure) {
+        *failure = why;
+    }
+    if (bytes) {
+        return IniFile(std::move(*bytes));
+    }
+    if (why.absent) {
+        return IniFile();
+    }
+    return std::nullopt;
 }
 
 void IniFile::SplitLines(std::string_view bytes) {
@@ -397,7 +412,9 @@ std::string IniFile::Bytes() const {
 }
 
 bool IniFile::Save(const QString& path) const {
-    return SaveWholeFile(path, Bytes()) == FileError::None;
+    const std::string bytes = Bytes();
+    // What Load would refuse is not written: the next start would lose it all.
+    return bytes.size() <= kMaxIniFileBytes && SaveWholeFile(path, bytes) == FileError::None;
 }
 
 std::string ReadProfileString(const QString& path, std::string_view section, std::string_view key,

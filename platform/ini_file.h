@@ -11,7 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_errors.h"
+
 namespace pavrix {
+
+// The largest initialisation file that is read: far beyond any real one.
+inline constexpr std::size_t kMaxIniFileBytes = 1024 * 1024;
 
 // One parse of a whole file. Sections and keys are found without regard to
 // case, the first matching section and key win, lines starting with ";" are
@@ -28,8 +33,15 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    // An absent or unreadable file loads as an empty one.
-    static IniFile Load(const QString& path);
+    // An absent or unreadable file loads as an empty one; `failure`, when
+    // given, tells which. Only a regular file up to kMaxIniFileBytes is read.
+    static IniFile Load(const QString& path, FileReadFailure* failure = nullptr);
+
+    // The file for a writer that merges into it: an absent file loads as an
+    // empty one; one that exists but cannot be read whole gives nothing, so
+    // that a save never drops what it could not read.
+    static std::optional<IniFile> LoadForMerge(const QString& path,
+                                               FileReadFailure* failure = nullptr);
 
     // The value of the key, blanks removed, without enclosing matching quotes.
     std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
@@ -62,7 +74,8 @@ public:
 
     std::string Bytes() const;
 
-    // Replaces the file atomically: on failure the previous file stays as it was.
+    // Replaces the file atomically: on failure the previous file stays as it
+    // was. Bytes beyond kMaxIniFileBytes are a failure too.
     bool Save(const QString& path) const;
 
 private:

@@ -8,8 +8,13 @@ namespace pavrix {
 
 QString SerialDeviceForPort(const IniFile& settings, int port) {
     const std::string key = "COM" + std::to_string(port);
-    if (const auto device = settings.Value("Serial Devices", key); device && !device->empty()) {
-        return QString::fromLocal8Bit(device->data(), static_cast<qsizetype>(device->size()));
+    if (const auto device = settings.Value("Serial Devices", key)) {
+        // A value of nothing but a byte order mark converts to no name at all.
+        const QString name =
+            QString::fromLocal8Bit(device->data(), static_cast<qsizetype>(device->size()));
+        if (!name.isEmpty()) {
+            return name;
+        }
     }
 #ifdef Q_OS_WIN
     return QString::fromStdString(key);

@@ -40,7 +40,7 @@ TEST(IsValidIpAddress, ThreePartsBelow255AndALastPartUpTo255) {
     }
 }
 
-TEST(BuildDisplayAddress, BlankPortMeansEightyAndOthersMustBeOneTo32767) {
+TEST(BuildDisplayAddress, BlankPortMeansEightyAndOthersMustBeOneTo65535) {
     const struct {
         const char* ip;
         const char* port;
@@ -51,9 +51,11 @@ TEST(BuildDisplayAddress, BlankPortMeansEightyAndOthersMustBeOneTo32767) {
         {"10.0.0.5", "1", "10.0.0.5:1"},
         {"10.0.0.5", " 8080 ", "10.0.0.5:8080"},
         {"10.0.0.5", "32767", "10.0.0.5:32767"},
+        {"10.0.0.5", "32768", "10.0.0.5:32768"},
+        {"10.0.0.5", "65535", "10.0.0.5:65535"},
         {" 1.2.3.4", "80", " 1.2.3.4:80"},  // the address as it stands
         {"10.0.0.5", "0", std::nullopt},
-        {"10.0.0.5", "32768", std::nullopt},
+        {"10.0.0.5", "65536", std::nullopt},
         {"10.0.0.5", "99999999999999999999", std::nullopt},
         {"10.0.0.5", "8o", std::nullopt},
         {"10.0.0.5", "-80", std::nullopt},

@@ -316,8 +316,25 @@ TEST_F(FrmConfigTest, AddStoresTheDisplayAndSelectsTheFirstLine) {
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
-TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo32767) {
-    for (const char* port : {"0", "32768", "8o", "-1"}) {
+// Every TCP port, also above 32767, goes into the address and reads back.
+TEST_F(FrmConfigTest, AddTakesEveryTcpPort) {
+    for (const char* port : {"32768", "65535"}) {
+        SCOPED_TRACE(port);
+        auto dialog = Open(kThreeDisplays);
+        dialog->txtID->setText(QStringLiteral("9"));
+        dialog->txtIPPortNo->setText(QLatin1String(port));
+        QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+        ExpectNoMessage();
+        EXPECT_EQ(dialog->List1->count(), 4);
+        ClickOk(*dialog);
+        EXPECT_EQ(Saved("Dimension Config", "ID009"), std::string("1x080,Mono,10.0.0.1:") + port);
+        LoadSettings();
+        EXPECT_EQ(ParseDisplayIdEntry(DisplayIdListEntries(true).back()).port, std::atoi(port));
+    }
+}
+
+TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo65535) {
+    for (const char* port : {"0", "65536", "8o", "-1"}) {
         SCOPED_TRACE(port);
         m_prompts.clear();
         auto dialog = Open(kThreeDisplays);
@@ -415,10 +432,16 @@ TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
         const char* clicked;  // the option clicked, if any
         const char* written;
     } cases[] = {
-        {"600", nullptr, nullptr, " 600"},     {"300", nullptr, nullptr, " 300"},
-        {"600", nullptr, "opt2400", " 2400"},  {"2400", "opt2400", nullptr, " 2400"},
-        {"9600", "opt9600", "Opt300", " 300"}, {nullptr, "opt9600", nullptr, " 9600"},
-        {"19200", nullptr, nullptr, " 19200"},
+        {"600", nullptr, nullptr, " 600"},
+        {"300", nullptr, nullptr, " 300"},
+        {"600", nullptr, "opt2400", " 2400"},
+        {"2400", "opt2400", nullptr, " 2400"},
+        {"9600", "opt9600", "Opt300", " 300"},
+        {nullptr, "opt9600", nullptr, " 9600"},
+        // A rate that no option offers shows as one more, selected, option.
+        {"19200", "optOtherBaudrate", nullptr, " 19200"},
+        {"115200", "optOtherBaudrate", nullptr, " 115200"},
+        {"115200", "optOtherBaudrate", "opt1200", " 1200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file ? c.file : "absent") + (c.clicked ? c.clicked : ""));
@@ -430,6 +453,11 @@ TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
             EXPECT_EQ(option->isChecked(),
                       c.shown != nullptr && option->objectName() == QLatin1String(c.shown))
                 << option->objectName().toStdString();
+        }
+        EXPECT_EQ(dialog->optOtherBaudrate->isVisible(),
+                  c.shown != nullptr && std::string_view(c.shown) == "optOtherBaudrate");
+        if (dialog->optOtherBaudrate->isVisible()) {
+            EXPECT_EQ(dialog->optOtherBaudrate->text(), QLatin1String(c.file));
         }
         if (c.clicked) {
             ClickOption(dialog->findChild<QRadioButton*>(QLatin1String(c.clicked)));

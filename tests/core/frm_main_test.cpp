@@ -1,6 +1,7 @@
 #include "core/frm_main.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -184,6 +185,32 @@ TEST_F(FrmMainTest, LanguageTwoWidensTheWindowAndLocalisesItsCaptions) {
         EXPECT_EQ(geometry.x(), lefts[i]);
         EXPECT_EQ(geometry.width(), widths[i]);
     }
+}
+
+// A FIFO would hold the start for ever, waiting for a writer: it is refused
+// at once and said, and the window starts with the defaults, in English.
+TEST_F(FrmMainTest, ASettingsOrLanguageFileThatIsNoFileIsSaid) {
+    const QString settings = Path("pavrix.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0644), 0);
+    Open();
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_EQ(m_prompts.messages()[0].text, "Cannot read the settings file " +
+                                                QDir::toNativeSeparators(settings) +
+                                                ": it is not a regular file.");
+    EXPECT_EQ(m_prompts.messages()[0].icon, PromptIcon::Warning);
+    EXPECT_FALSE(LanguageOn);
+
+    QFile::remove(settings);
+    m_prompts.clear();
+    WriteLanguageSetting(2);
+    const QString language = Path("langSetting.INI");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(language).constData(), 0644), 0);
+    const auto window = Open();
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_EQ(m_prompts.messages()[0].text, "Cannot read the language file " +
+                                                QDir::toNativeSeparators(language) +
+                                                ": it is not a regular file.");
+    EXPECT_EQ(Button(*window, "butEnd")->text(), "Exit");
 }
 
 TEST_F(FrmMainTest, LanguageOtherThanTwoKeepsEnglishAndTheDesignedWidth) {

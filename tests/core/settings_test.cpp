@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/qt_display_id_list.h"
+#include "platform/ini_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/without_file_override.h"
 
 namespace pavrix {
 namespace {
@@ -196,10 +202,11 @@ TEST_F(SettingsTest, SaveDropsALineBreakInsideAnAddress) {
 // reader would take off the end of its line (a form feed, a CR) when it is
 // read, also where the reader's 34 characters end inside it.
 TEST_F(SettingsTest, ASecondSaveChangesNothing) {
-    const std::string cut =
-        "; commd=9999ion]\n Sendod=99999\n[Dimension Config]\n"
-        "ID255=x1216.,Tr\0\x7f\x7f?\x7f\x7f\x7f\x7f\x7f666\x8a"
-        "6x6666\f666666\x91\x9d=\x01@`\0\0666660,Tri,\n"s;
+    // A finding of the settings fuzz target, kept as the fuzzer wrote it.
+    QFile finding(QStringLiteral(PAVRIX_FUZZ_CORPUS "/load_settings/cut_address.ini"));
+    ASSERT_TRUE(finding.open(QIODevice::ReadOnly));
+    const std::string cut = finding.readAll().toStdString();
+    ASSERT_EQ(cut.size(), 111u);
     const std::string blanks = "[Dimension Config]\r\nID001=2x080,Tri,\f host:80\v\t\r\r\n"s;
     for (const std::string& file : {cut, blanks}) {
         Load(file);
@@ -342,8 +349,11 @@ TEST_F(SettingsTest, LinkSettingsAsRead) {
         {"SendMode=  rs2  ", {"rs2", 9600, 2, 300}},
         {"SendMode=", {"", 9600, 2, 300}},
         {"Baudrate= 19200 \r\nComPort= 3\r\nDelay Period= 50", {"", 19200, 3, 50}},
-        {"Baudrate=70000\r\nComPort=70000\r\nDelay Period=99999", {"", 32767, 32767, 30000}},
-        {"Baudrate=-70000\r\nComPort=-70000\r\nDelay Period=-5", {"", -32768, -32768, 0}},
+        // A bit rate is read in full; one that no int holds is none (0, which no open takes).
+        {"Baudrate=70000\r\nComPort=70000\r\nDelay Period=99999", {"", 70000, 32767, 30000}},
+        {"Baudrate=-70000\r\nComPort=-70000\r\nDelay Period=-5", {"", -70000, -32768, 0}},
+        {"Baudrate= 115200", {"", 115200, 2, 300}},
+        {"Baudrate=99999999999", {"", 0, 2, 300}},
         {"Delay Period=30000", {"", 9600, 2, 30000}},
         {"Delay Period=30001", {"", 9600, 2, 30000}},
         {"ComPort=4.7\r\nBaudrate=1200baud", {"", 1200, 4, 300}},
@@ -381,6 +391,95 @@ TEST_F(SettingsTest, FailedSaveKeepsThePreviousFile) {
     ExpectUnconfiguredExcept({1});
 }
 
+// A file that exists but cannot be read is no empty file: a save that
+// started from nothing would drop every line of it.
+TEST_F(SettingsTest, SaveLeavesAFileItCannotReadAsItIs) {
+    const std::string previous =
+        "; kept by hand\r\n[Communication]\r\nDelay Period=10\r\n[Language]\r\nLanguage=2\r\n"
+        "[Serial Devices]\r\nCOM1=/dev/ttyUSB0\r\n";
+    WriteFile(kIni, previous);
+    const QByteArray path = QFile::encodeName(Path(kIni));
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    bool saved = true;
+    {
+        testing::WithoutFileOverride unprivileged;
+        ASSERT_TRUE(unprivileged.active());
+        saved = SaveSettings(DisplayTable, 1, 1200, 1);
+    }
+    ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(kIni), previous);
+    EXPECT_EQ(LinkSettings.Baudrate, 1200) << "in effect for this run all the same";
+}
+
+// Anything but a regular file of at most 1 MiB is refused at once (a FIFO
+// would wait for a writer for ever), said, and kept from every save.
+TEST_F(SettingsTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    const std::string header = "[Communication]\r\nComPort=3\r\n";
+    const std::string tooLarge = header + std::string(kMaxIniFileBytes + 1 - header.size(), ';');
+    const std::string largest = header + std::string(kMaxIniFileBytes - header.size(), ';');
+    const QByteArray path = QFile::encodeName(Path(kIni));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0644), 0); },
+         "it is not a regular file"},
+        {"a folder", [&] { ASSERT_TRUE(QDir(m_dir.path()).mkdir(kIni)); },
+         "it is not a regular file"},
+        {"a file of 1 MiB and a byte", [&] { WriteFile(kIni, tooLarge); },
+         "it is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Path(kIni));
+        QDir(m_dir.path()).rmdir(kIni);
+        c.make();
+        struct stat before {};
+        ASSERT_EQ(::stat(path.constData(), &before), 0);
+        Scramble();
+        FileReadFailure failure;
+        EXPECT_FALSE(LoadSettings(&failure));
+        EXPECT_FALSE(failure.absent);
+        EXPECT_EQ(SettingsRefusalText(failure),
+                  "Cannot read the settings file " + Path(kIni) + ": " + c.reason + ".");
+        EXPECT_EQ(LinkSettings, LinkSettingsType{});
+        ExpectUnconfiguredExcept({});
+        EXPECT_FALSE(SaveSettings(DisplayTable, 1, 1200, 1));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(ReadFile(kIni), tooLarge);
+
+    // Once a load has read the file, saves go ahead again.
+    WriteFile(kIni, largest);
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_EQ(LinkSettings.ComPort, 3);
+    EXPECT_FALSE(SaveSettings(DisplayTable, 1, 1200, 1)) << "the save would pass 1 MiB";
+    WriteFile(kIni, header);
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_TRUE(SaveSettings(DisplayTable, 1, 1200, 1));
+    EXPECT_EQ(ReadProfileInt(Path(kIni), "Communication", "Baudrate", 0), 1200);
+}
+
+// A refused file that becomes readable before the save is still not the file
+// whose table the operator saw: the save leaves it alone until a load reads it.
+TEST_F(SettingsTest, AFileRefusedAtLoadIsNotOverwrittenLater) {
+    WriteFile(kIni, std::string(kMaxIniFileBytes + 1, ';'));
+    EXPECT_FALSE(LoadSettings());
+    const std::string fixed = "[Dimension Config]\r\nID001=2x096,Mono,1.2.3.4:80\r\n";
+    WriteFile(kIni, fixed);
+    EXPECT_FALSE(SaveSettings(DisplayTable, 1, 1200, 1));
+    EXPECT_EQ(ReadFile(kIni), fixed);
+    EXPECT_TRUE(LoadSettings());
+    EXPECT_TRUE(SaveSettings(DisplayTable, 1, 1200, 1));
+    EXPECT_EQ(ReadProfileString(Path(kIni), "Dimension Config", "ID001", "", 64),
+              "2x096,Mono,1.2.3.4:80");
+}
+
 TEST_F(SettingsTest, DamagedFilesLoadWithDefaultsWhereAbsent) {
     std::string junk;
     for (int i = 0; i < 8192; ++i) {
@@ -396,10 +495,11 @@ TEST_F(SettingsTest, DamagedFilesLoadWithDefaultsWhereAbsent) {
     EXPECT_EQ(LinkSettings.Baudrate, 9600);
     EXPECT_EQ(LinkSettings.DelayPeriod, 300);
 
+    // Lines of 200 KiB, the file within the reader's limit.
     Scramble();
-    const std::string megabyte(1 << 20, 'a');
-    Load("[" + megabyte + "]\r\n" + megabyte + "\r\n[Dimension Config]\r\nID003=2x096,Mono," +
-         megabyte + "\r\n" + megabyte + "=" + megabyte + "\r\nID004=1x080,Tri,1.2.3.4:80\r\n");
+    const std::string longText(200 << 10, 'a');
+    Load("[" + longText + "]\r\n" + longText + "\r\n[Dimension Config]\r\nID003=2x096,Mono," +
+         longText + "\r\n" + longText + "=" + longText + "\r\nID004=1x080,Tri,1.2.3.4:80\r\n");
     EXPECT_EQ(DisplayTable[3], (DisplayEntry{2, 96, 0, std::string(23, 'a')}));
     EXPECT_EQ(DisplayTable[4], (DisplayEntry{1, 80, 1, "1.2.3.4:80"}));
     ExpectUnconfiguredExcept({3, 4});
@@ -484,8 +584,13 @@ TEST(ParseDisplayIdEntry, ReadsIdHostAndPort) {
         {"ID255     12x3000     Mono-Color     192.168.10.200:8080", 255, "192.168.10.200", 8080},
         {"ID007     2x96     Mono-Color     10.0.0.7:", 7, "10.0.0.7", 0},
         {"ID007     2x96     Mono-Color     10.0.0.7:32767", 7, "10.0.0.7", 32767},
-        {"ID007     2x96     Mono-Color     10.0.0.7:65000", 7, "10.0.0.7", 32767},
-        {"ID007     2x96     Mono-Color     10.0.0.7:99999999999", 7, "10.0.0.7", 32767},
+        // Every TCP port, and nothing for a number that is none.
+        {"ID007     2x96     Mono-Color     10.0.0.7:32768", 7, "10.0.0.7", 32768},
+        {"ID007     2x96     Mono-Color     10.0.0.7:65000", 7, "10.0.0.7", 65000},
+        {"ID007     2x96     Mono-Color     10.0.0.7:65535", 7, "10.0.0.7", 65535},
+        {"ID007     2x96     Mono-Color     10.0.0.7:65536", 7, "10.0.0.7", 0},
+        {"ID007     2x96     Mono-Color     10.0.0.7:99999999999", 7, "10.0.0.7", 0},
+        {"ID007     2x96     Mono-Color     10.0.0.7:-80", 7, "10.0.0.7", 0},
         // No usable address.
         {"ID001     2x96     Mono-Color     localhost:80", 1, "", 0},
         {"ID001     2x96     Mono-Color     10.0.0.7", 1, "", 0},

@@ -1,13 +1,17 @@
 #include "lang/lang_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ini_file.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -80,6 +84,42 @@ TEST_F(LangFileTest, WithoutALanguageFileTextsStayEnglish) {
     EXPECT_EQ(LangTranslate("Command"), "Command");
     EXPECT_EQ(LangRead("Message", "msgTxOK", "Default"), "Default");
     EXPECT_EQ(LangRead("Message", "msgTxOK", ""), "");
+}
+
+// Anything but a regular file of at most 1 MiB gives the English texts at
+// once: a FIFO is not waited on, a device not read on and on.
+TEST_F(LangFileTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+    LanguageOn = true;
+    const QByteArray path = QFile::encodeName(Path(kLangFile));
+    const std::string german = kGermanMessages + std::string(1000, ';');
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;  // nullptr: read
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0644), 0); },
+         "it is not a regular file"},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); },
+         "it is not a regular file"},
+        {"a file of 1 MiB and a byte",
+         [&] { WriteLang(german + std::string(kMaxIniFileBytes + 1 - german.size(), ';')); },
+         "it is larger than 1 MiB"},
+        {"a file of 1 MiB",
+         [&] { WriteLang(german + std::string(kMaxIniFileBytes - german.size(), ';')); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Path(kLangFile));
+        c.make();
+        FileReadFailure failure;
+        EXPECT_EQ(CheckLanguageFile(&failure), c.reason == nullptr);
+        EXPECT_EQ(LangTranslate("Transmission finished!"),
+                  c.reason ? "Transmission finished!" : Utf8("Übertragung beendet"));
+        if (c.reason) {
+            EXPECT_EQ(LanguageRefusalText(failure),
+                      "Cannot read the language file " + Path(kLangFile) + ": " + c.reason + ".");
+        }
+    }
 }
 
 TEST_F(LangFileTest, LangReadOfPresentAbsentAndEmptyKeys) {

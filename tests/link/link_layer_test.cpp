@@ -248,6 +248,24 @@ TEST_F(SerialLinkTest, OpensTheConfiguredDeviceAndExchangesFrames) {
     EXPECT_FALSE(port.isOpen());
 }
 
+// The bit rate of the file is the one the device opens at, also above 32767;
+// one that no device can use refuses the open rather than open at another.
+TEST_F(SerialLinkTest, TheBitRateIsUsedInFullOrTheOpenRefused) {
+    for (const int rate : {115200, 57600, 1200}) {
+        SCOPED_TRACE(rate);
+        LinkSettings.Baudrate = rate;
+        ASSERT_TRUE(OpenSerialPort(port));
+        EXPECT_EQ(port.baudRate(), rate);
+        CloseSerialPort(port);
+    }
+    for (const int rate : {0, -70000}) {
+        SCOPED_TRACE(rate);
+        LinkSettings.Baudrate = rate;
+        EXPECT_FALSE(OpenSerialPort(port));
+        EXPECT_FALSE(port.isOpen());
+    }
+}
+
 TEST_F(SerialLinkTest, MissingOrBusyDevicesFailToOpen) {
     LinkSettings.ComPort = 9;  // no [Serial Devices] key: /dev/ttyS8, absent here
     WriteFile(QStringLiteral("pavrix.ini"),

@@ -273,6 +273,37 @@ TEST_F(MessageFileTest, ShortFilesFailWithoutAFileError) {
     EXPECT_EQ(error, FileError::None);
 }
 
+// The largest page the editor writes reads back; a file past the limit is
+// refused as a whole, however well its first lines read, without reading it whole.
+TEST_F(MessageFileTest, AFileLargerThanTheLimitIsRefused) {
+    PageMessage largest;
+    largest.Rows = kPageLineCount;
+    largest.Columns = 3000;
+    for (PageLine& line : largest.Lines) {
+        for (int i = 0; i < LineCapacity(largest.Columns); ++i) {
+            line.Text += char('A' + i % 26);
+            line.SizeCodes += char('A' + i % 4);
+            line.ColorCodes += char('A' + (i + 1) % 16);
+            line.BlinkFlags += i % 3 == 0 ? 'B' : 'N';
+        }
+    }
+    const QString path = Path(QStringLiteral("large.msg"));
+    ASSERT_EQ(WriteMsgFile(largest, path), FileError::None);
+    PageMessage read;
+    ASSERT_TRUE(ReadMsgFile(path, read));
+    EXPECT_EQ(read, largest);
+
+    const std::string page = MsgFileText(TwoByEighty());
+    for (const std::size_t size : {kMaxMsgFileBytes, kMaxMsgFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        WriteFile(QStringLiteral("padded.msg"), page + std::string(size - page.size(), ';'));
+        FileError error = FileError::Other;
+        EXPECT_EQ(ReadMsgFile(Path(QStringLiteral("padded.msg")), read, &error),
+                  size == kMaxMsgFileBytes);
+        EXPECT_EQ(error, FileError::None);
+    }
+}
+
 TEST_F(MessageFileTest, FileSystemErrorsReachTheCaller) {
     std::int16_t rows = 0;
     std::int16_t columns = 0;

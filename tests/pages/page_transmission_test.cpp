@@ -65,6 +65,34 @@ TEST(ReplacePageFieldsTest, FieldsBecomePanelTagsOnlyWhenWhole) {
     }
 }
 
+// Date, then time, then graphic fields; after a graphic field the search goes
+// on from its letter, which may itself be a "~".
+TEST(ReplacePageFieldsTest, FieldsInTheirOrderAndGraphicsFromTheNextCharacter) {
+    const struct {
+        const char* record;
+        const char* replaced;
+    } cases[] = {
+        {"~DD MMM YYYY", "<G<>DD>"},
+        {"~HH:MM", "<G<>DT>"},
+        {"~~~A~", "<G<G>><GA><G>"},
+        {"~~", "<G<G>>"},
+        {"DD MMM YYYYDD MMM YYYYHH:MMHH:MM", "<DD><DD><DT><DT>"},
+        {"DDD MMM YYYY HHH:MM", "D<DD> H<DT>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplacePageFields(c.record), c.replaced) << c.record;
+    }
+    std::string line;
+    for (int i = 0; i < 100000; ++i) {
+        line += "~A";
+    }
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) {
+        expected += "<GA>";
+    }
+    EXPECT_EQ(ReplacePageFields(line), expected);
+}
+
 TEST(PageLineFrameTest, FramesOfTriAndMonoDisplays) {
     const struct {
         int id;

@@ -42,6 +42,36 @@ TEST_F(FileErrors, ErrnoTable) {
     }
 }
 
+TEST_F(FileErrors, ReadRegularFileTakesOnlyARegularFileUpToItsLimit) {
+    WriteFile("ten.ini", "0123456789");
+    const QString fifo = Path("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const struct {
+        QString path;
+        std::size_t limit;
+        std::optional<std::string> bytes;
+        bool absent;
+        QString reason;
+    } cases[] = {
+        {Path("ten.ini"), 10, "0123456789", false, ""},
+        {Path("ten.ini"), 9, std::nullopt, false, "it is larger than 9 bytes"},
+        {Path("absent.ini"), 10, std::nullopt, true, "No such file or directory"},
+        {Path("missing/absent.ini"), 10, std::nullopt, true, "No such file or directory"},
+        {m_dir.path(), 10, std::nullopt, false, "it is not a regular file"},
+        {fifo, 10, std::nullopt, false, "it is not a regular file"},
+        {"/dev/urandom", 1 << 20, std::nullopt, false, "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        FileReadFailure failure;
+        EXPECT_EQ(ReadRegularFile(c.path, c.limit, &failure), c.bytes);
+        EXPECT_EQ(failure.absent, c.absent);
+        EXPECT_EQ(failure.reason, c.reason);
+    }
+    EXPECT_EQ(ByteCountText(1 << 20), "1 MiB");
+    EXPECT_EQ(ByteCountText(64 << 10), "64 KiB");
+}
+
 TEST_F(FileErrors, ReadWholeFileReportsTheKindOfFailure) {
     WriteFile("plain.msg", std::string("a\0b", 3));
     const struct {

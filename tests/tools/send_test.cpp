@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDate>
+#include <QFile>
 #include <algorithm>
 
 #include "core/settings.h"
@@ -185,6 +187,20 @@ TEST_F(SendDryRunTest, InvalidInputExitsWithTwo) {
         EXPECT_FALSE(run.err.empty());
     }
     EXPECT_EQ(RunSender({"--help"}).status, kExitOk);
+}
+
+// A FIFO would wait for a writer for ever and /dev/zero fill the memory: both
+// end the run at once with the file and the reason.
+TEST_F(SendDryRunTest, ASettingsFileThatIsNoFileEndsTheRunWithAMessage) {
+    const QString fifo = Path(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& settings : {fifo, QStringLiteral("/dev/zero")}) {
+        const SendResult run = RunSender({"--settings", settings, "list"});
+        EXPECT_EQ(run.status, kExitInvalid) << run.err;
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_EQ(run.err, "pavrix-send: Cannot read the settings file " + settings.toStdString() +
+                               ": it is not a regular file.\n");
+    }
 }
 
 TEST_F(SendDryRunTest, WithNoLinkNamedNothingLeavesAndTheCommandFails) {

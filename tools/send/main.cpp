@@ -29,9 +29,16 @@ int Run(int argc, char** argv) {
     if (!request.settingsFile.isEmpty()) {
         pavrix::SetSettingsFilePath(request.settingsFile);
     }
-    pavrix::LoadSettings();
+    if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
+        std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
+        return pavrix::kExitInvalid;
+    }
     pavrix::LanguageOn =
         pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
+    if (pavrix::FileReadFailure failure;
+        pavrix::LanguageOn && !pavrix::CheckLanguageFile(&failure)) {
+        std::cerr << "pavrix-send: " << pavrix::LanguageRefusalText(failure).toStdString() << '\n';
+    }
     return pavrix::RunSendRequest(request, std::cout, std::cerr);
 }
 
