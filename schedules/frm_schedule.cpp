@@ -36,11 +36,9 @@ constexpr std::array<int, 4> kColumnTwips = {500, 3500, 700, 1000};
 
 constexpr const char* kLabel3 = "Hour:            Minute:           ( ** for every time.)";
 
-// The spellings of the weekday list when the editor loads and after New.
-constexpr std::array<const char*, 8> kLoadWeekdays = {
-    "*", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 8> kNewWeekdays = {"*",        "Sunday",  "Monday", "Tuesday",
-                                                     "Wenesday", "Thurday", "Friday", "Sataruday"};
+// The weekday list, position 0 every day; the file stores only the position.
+constexpr std::array<const char*, 8> kWeekdays = {"*",         "Sunday",   "Monday", "Tuesday",
+                                                  "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void ShowTranslated(const char* english) { ShowMessage(LangTranslate(QLatin1String(english))); }
 
@@ -198,7 +196,7 @@ void frmSchedule::Load() {
 
     m_modified = false;
     SetScheduleControlsEnabled(false);
-    FillWeekList(false);
+    FillWeekList();
     if (LanguageOn) {
         LangApplyFrmSchedule(*this);
     }
@@ -227,9 +225,9 @@ void frmSchedule::SetScheduleControlsEnabled(bool enabled) {
     }
 }
 
-void frmSchedule::FillWeekList(bool afterNew) {
+void frmSchedule::FillWeekList() {
     comboWeek->clear();
-    for (const char* day : afterNew ? kNewWeekdays : kLoadWeekdays) {
+    for (const char* day : kWeekdays) {
         comboWeek->addItem(QLatin1String(day));
     }
     comboWeek->setCurrentIndex(0);
@@ -330,7 +328,7 @@ void frmSchedule::onButNewClicked() {
     Clear();
     m_modified = false;
     SetScheduleControlsEnabled(true);
-    FillWeekList(true);
+    FillWeekList();
     txtHour->setText(QStringLiteral("**"));
     txtMin->setText(QStringLiteral("**"));
 }

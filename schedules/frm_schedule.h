@@ -113,7 +113,7 @@ private:
     bool SavePrompt(const char* emptyMessage);
     // Save, Save As, the entry buttons and the table: off until New or Open.
     void SetScheduleControlsEnabled(bool enabled);
-    void FillWeekList(bool afterNew);
+    void FillWeekList();
     void ShowOpenError(FileError error);
     void Clear();
     // Steps of Add and Insert up to the Message Property dialog: the new entry,

@@ -263,7 +263,7 @@ TEST_F(FrmScheduleTest, LoadsEmptyWithOnlyTheFileButtonsEnabled) {
     EXPECT_FALSE(editor->Modified());
 }
 
-TEST_F(FrmScheduleTest, NewTakesTheDimensionAndTheNewWeekdaySpellings) {
+TEST_F(FrmScheduleTest, NewTakesTheDimensionAndSpellsEveryWeekday) {
     NewSchedule(1);
     EXPECT_EQ(editor->lblRow->text(), "3");
     EXPECT_EQ(editor->lblCol->text(), "96");
@@ -278,9 +278,9 @@ TEST_F(FrmScheduleTest, NewTakesTheDimensionAndTheNewWeekdaySpellings) {
 
     editor->comboWeek->setCurrentIndex(5);
     NewSchedule(0);
-    const QStringList newSpellings = {"*",        "Sunday",  "Monday", "Tuesday",
-                                      "Wenesday", "Thurday", "Friday", "Sataruday"};
-    EXPECT_EQ(Weekdays(), newSpellings);
+    const QStringList weekdays = {"*",         "Sunday",   "Monday", "Tuesday",
+                                  "Wednesday", "Thursday", "Friday", "Saturday"};
+    EXPECT_EQ(Weekdays(), weekdays);
     EXPECT_EQ(editor->comboWeek->currentIndex(), 0);
     EXPECT_EQ(editor->lblRow->text(), "2");
 
@@ -289,7 +289,7 @@ TEST_F(FrmScheduleTest, NewTakesTheDimensionAndTheNewWeekdaySpellings) {
         [](frmDimension& dialog) { QTest::mouseClick(dialog.butCancel, Qt::LeftButton); });
     Click(editor->butNew);
     EXPECT_EQ(editor->lblRow->text(), "2");
-    EXPECT_EQ(Weekdays(), newSpellings);
+    EXPECT_EQ(Weekdays(), weekdays);
 }
 
 TEST_F(FrmScheduleTest, AddFillsTwelveRowsScrollsAndRefusesTheThirteenth) {
@@ -808,7 +808,7 @@ TEST_F(FrmScheduleTest, OpenShowsTheFileAndKeepsTheWeekdaySpellings) {
     EXPECT_EQ(editor->lblCol->text(), " 80");
     EXPECT_EQ(editor->comboWeek->currentIndex(), 3);
     EXPECT_EQ(editor->comboWeek->currentText(), "Tuesday");
-    EXPECT_EQ(Weekdays()[4], "Wenesday");
+    EXPECT_EQ(Weekdays()[4], "Wednesday");
     EXPECT_EQ(editor->txtHour->text(), " 7");
     EXPECT_EQ(editor->txtMin->text(), "30");
     EXPECT_EQ(editor->TableRowCount(), 5);
