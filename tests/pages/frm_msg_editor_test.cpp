@@ -176,6 +176,7 @@ TEST_F(FrmMsgEditorTest, NewPageTakesCapacityCharactersPerLine) {
     EXPECT_EQ(Text(1), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(editor->CursorColumn(1), 16);
     EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(m_prompts.beeps(), 1) << "a full line beeps";
 }
 
 TEST_F(FrmMsgEditorTest, TypedCharactersTakeTheCurrentAttributes) {
@@ -293,32 +294,42 @@ TEST_F(FrmMsgEditorTest, MousePressPlacesTheCaretByHalfCells) {
     EXPECT_EQ(Text(2), "A-BCD");
 }
 
-TEST_F(FrmMsgEditorTest, FieldsFillOnlyTheFreeCells) {
+// A field goes in whole at the caret or, with the beep, not at all: cut at
+// the line's end it would be sent as plain letters.
+TEST_F(FrmMsgEditorTest, AFieldThatDoesNotFitWholeIsRefusedWithABeep) {
     NewPage(0);
     Click(1, 0);
-    Type(1, "12345678901");
-    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
-    EXPECT_EQ(Text(1), "12345678901DD MM");
+    Type(1, "123456");
+    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);  // 10 free cells, 11 needed
+    EXPECT_EQ(Text(1), "123456");
+    EXPECT_EQ(editor->CursorColumn(1), 6);
+    EXPECT_EQ(m_prompts.beeps(), 1);
+    EXPECT_FALSE(editor->Modified());
     EXPECT_TRUE(Area(1)->hasFocus());
+    Key(1, Qt::Key_Backspace);
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    EXPECT_EQ(Text(1), "12345DD MMM YYYY");
+    EXPECT_EQ(m_prompts.beeps(), 1);
 
     Click(2, 0);
-    Type(2, "123456789012345");
-    editor->ComboGraphic->setCurrentIndex(2);
-    emit editor->ComboGraphic->activated(2);
-    EXPECT_EQ(Text(2), "123456789012345~");
-
+    Type(2, "123456789012");
+    QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);  // 4 free cells, 5 needed
+    EXPECT_EQ(Text(2), "123456789012");
     Key(2, Qt::Key_Home);
     Key(2, Qt::Key_Delete);
-    Key(2, Qt::Key_Delete);
-    emit editor->ComboGraphic->activated(2);
-    EXPECT_EQ(Text(2), "~C3456789012345~");
-
-    Key(2, Qt::Key_Home);
-    for (int i = 0; i < 5; ++i) {
-        Key(2, Qt::Key_Delete);
-    }
     QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);
-    EXPECT_EQ(Text(2), "HH:MM6789012345~");
+    EXPECT_EQ(Text(2), "HH:MM23456789012");
+    editor->ComboGraphic->setCurrentIndex(2);
+    emit editor->ComboGraphic->activated(2);  // 0 free cells, 2 needed
+    EXPECT_EQ(Text(2), "HH:MM23456789012");
+    Key(2, Qt::Key_Delete);
+    emit editor->ComboGraphic->activated(2);  // 1 free cell
+    EXPECT_EQ(Text(2), "HH:MM3456789012");
+    Key(2, Qt::Key_Delete);
+    emit editor->ComboGraphic->activated(2);
+    EXPECT_EQ(Text(2), "HH:MM~C456789012");
+    EXPECT_EQ(m_prompts.beeps(), 4);
 }
 
 TEST_F(FrmMsgEditorTest, CharactersOutsideWindows1252AreRefusedWithABeep) {

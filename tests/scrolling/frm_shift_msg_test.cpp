@@ -250,7 +250,7 @@ TEST_F(FrmShiftMsgTest, CaretMovesScrollTheViewJustFarEnough) {
     EXPECT_FALSE(CaretShownAt(30));
 }
 
-TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedButMarksTheMessageModified) {
+TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedWithABeepButMarksTheMessageModified) {
     Press(0);
     const QString thousand = Letters(1000);
     Type(thousand);
@@ -262,10 +262,12 @@ TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedButMarksTheMessageM
 
     Press(0);
     ASSERT_EQ(editor->Cursor(), 970);
+    ASSERT_EQ(m_prompts.beeps(), 0);
     Type("!");
     EXPECT_EQ(Text(), thousand.toStdString());
     EXPECT_EQ(editor->Cursor(), 970);
     EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(m_prompts.beeps(), 1);
     EXPECT_EQ(editor->Message().ColorCodes.size(), 1000u);
 
     // A hand-made file may hold more; it opens whole and takes no further character.
