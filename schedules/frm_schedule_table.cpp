@@ -200,8 +200,9 @@ std::optional<ScheduleEntry> frmSchedule::NewEntry(const QString& title, const Q
         return std::nullopt;
     }
     PropertyDelay = 1;
+    // Appear, under its translated name with the second language on.
     PropertyFeature =
-        LanguageOn ? LangRead(QStringLiteral("frmDelay"), QStringLiteral("ListFeature.List(2)"),
+        LanguageOn ? LangRead(QStringLiteral("frmDelay"), QStringLiteral("ListFeature.List(0)"),
                               QStringLiteral("Appear"))
                    : QStringLiteral("Appear");
     // A cancelled dialog leaves the path in the list of message files.

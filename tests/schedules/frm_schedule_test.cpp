@@ -1037,8 +1037,9 @@ TEST_F(FrmScheduleTest, TheSecondLanguageNamesHeadingsMessagesAndTheDefaultFeatu
     NewSchedule();
     const auto start = AddEntry("a.msg");
     ASSERT_TRUE(start->shown);
-    EXPECT_EQ(start->feature, "Oeffnen");
-    EXPECT_EQ(editor->TableCellText(1, 3), "Oeffnen             ");
+    // Appear, under its translated name.
+    EXPECT_EQ(start->feature, "Zeigen");
+    EXPECT_EQ(editor->TableCellText(1, 3), "Zeigen              ");
     m_prompts.clear();
     AddEntry("b.msg", {}, editor->butInsert);
     EXPECT_EQ(m_prompts.fileDialogs()[0].title, "Nachricht");
