@@ -9,6 +9,7 @@
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "pages/message_file.h"
+#include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
@@ -317,8 +318,10 @@ void frmSchedule::ReplaceEntryFile(int row) {
     RefreshSeqTable();
 }
 
-// The dialog starts from its last values, not from the entry's.
+// The dialog starts from the entry's own delay and feature.
 void frmSchedule::ReplaceEntryProperties(int row) {
+    PropertyDelay = m_schedule.Entries[row - 1].DelaySeconds;
+    PropertyFeature = FromCp1252(TrimBlanks(m_schedule.Entries[row - 1].FeatureName));
     if (!AskProperties()) {
         return;
     }

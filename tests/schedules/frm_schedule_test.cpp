@@ -628,22 +628,32 @@ TEST_F(FrmScheduleTest, DoubleClickOnAPathTakesAnyExistingFile) {
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
 }
 
-TEST_F(FrmScheduleTest, DoubleClickOnADelayStartsFromTheDialogsLastValues) {
+// The dialog starts from the entry's own delay and feature, so that OK alone
+// changes nothing.
+TEST_F(FrmScheduleTest, DoubleClickOnADelayOrFeatureStartsFromThatEntrysValues) {
     NewSchedule();
     AddEntry("a.msg", {true, "7", "Flip"});
     AddEntry("b.msg", {true, "3", "Fall"});
     auto start = AnswerProperties({true, "9", "Slide"});
     DoubleClickCell(1, 2);
     ASSERT_TRUE(start->shown);
-    EXPECT_EQ(start->delay, "3");
-    EXPECT_EQ(start->feature, "Fall");
+    EXPECT_EQ(start->delay, "7");
+    EXPECT_EQ(start->feature, "Flip");
     const Schedule schedule = editor->CurrentSchedule();
     EXPECT_EQ(schedule.Entries[0], MakeScheduleEntry(EntryPath("a.msg"), 9, "Slide"));
     EXPECT_EQ(editor->TableCellText(1, 2), " 9");
     EXPECT_EQ(editor->TableCellText(1, 3), "Slide               ");
 
-    // Cancel on the feature column leaves the entry.
-    start = AnswerProperties({false, "44", ""});
+    start = AnswerProperties({true, "", ""});
+    DoubleClickCell(2, 3);
+    ASSERT_TRUE(start->shown);
+    EXPECT_EQ(start->delay, "3");
+    EXPECT_EQ(start->feature, "Fall");
+    EXPECT_EQ(editor->CurrentSchedule().Entries[1],
+              MakeScheduleEntry(EntryPath("b.msg"), 3, "Fall"));
+
+    // Cancel leaves the entry.
+    start = AnswerProperties({false, "44", "Shift"});
     DoubleClickCell(2, 3);
     ASSERT_TRUE(start->shown);
     EXPECT_EQ(editor->CurrentSchedule().Entries[1],
