@@ -192,7 +192,6 @@ std::optional<ScheduleEntry> frmSchedule::NewEntry(const QString& title, const Q
     if (EntryCount() >= kMaxEditorEntries) {
         ShowMessage(LangTranslate(QStringLiteral("Schedule is full!")),
                     LangTranslate(QStringLiteral("Schedule")), PromptIcon::Warning);
-        m_modified = true;
         return std::nullopt;
     }
     const std::optional<std::string> path =
@@ -266,8 +265,8 @@ void frmSchedule::onButDeleteClicked() {
             ScrollToEntryRow(rows - kVisibleEntryRows);
         }
         SelectTableRow(position);
+        m_modified = true;
     }
-    m_modified = true;
 }
 
 void frmSchedule::Clear() {
@@ -282,7 +281,6 @@ void frmSchedule::onButClearClicked() { Clear(); }
 
 void frmSchedule::onTableClicked(int row, int) {
     SelectColumns(row, kLastColumn);
-    m_modified = true;
     if (!DoubleClickMark) {
         butAdd->setFocus();
     }

@@ -332,7 +332,7 @@ TEST_F(FrmScheduleTest, AddFillsTwelveRowsScrollsAndRefusesTheThirteenth) {
     EXPECT_EQ(full.title, "Schedule");
     EXPECT_EQ(full.icon, PromptIcon::Warning);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
-    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->Modified()) << "a refusal changes nothing";
     Click(editor->butInsert);
     EXPECT_EQ(MessageTexts().back(), "Schedule is full!");
     EXPECT_EQ(editor->CurrentSchedule().Entries.size(), 12u);
@@ -509,11 +509,11 @@ TEST_F(FrmScheduleTest, DeleteRemovesTheSelectedEntryAndRebuildsTheFileList) {
     Click(editor->butSave);
     ASSERT_FALSE(editor->Modified());
 
-    // The closing row: nothing to remove, but the schedule counts as changed.
+    // The closing row: nothing to remove, nothing changed.
     editor->SelectTableRow(3);
     Click(editor->butDelete);
     EXPECT_EQ(editor->TableRowCount(), 4);
-    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->Modified());
 
     editor->SelectTableRow(1);
     Click(editor->butDelete);
@@ -573,7 +573,7 @@ TEST_F(FrmScheduleTest, ClearEmptiesTheScheduleWithoutAsking) {
     EXPECT_TRUE(editor->Modified());
 }
 
-TEST_F(FrmScheduleTest, AClickSelectsTheRowAndMovesTheFocusToAddUntilADoubleClick) {
+TEST_F(FrmScheduleTest, AClickSelectsTheRowUnmodifiedAndMovesTheFocusToAddUntilADoubleClick) {
     NewSchedule();
     AddEntry("a.msg");
     AddEntry("b.msg");
@@ -586,7 +586,7 @@ TEST_F(FrmScheduleTest, AClickSelectsTheRowAndMovesTheFocusToAddUntilADoubleClic
     EXPECT_EQ(ranges[0].bottomRow(), 1);
     EXPECT_EQ(ranges[0].leftColumn(), 0);
     EXPECT_EQ(ranges[0].rightColumn(), 2);
-    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->Modified()) << "a click changes nothing";
     EXPECT_TRUE(editor->butAdd->hasFocus());
 
     // A double-click on the closing row changes nothing, but later clicks keep the focus.
