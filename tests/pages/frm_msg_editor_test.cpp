@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -33,6 +34,12 @@ constexpr const char* kTwoLineFile =
     "Col = 80\r\n"
     "<L01><SA><CA>HELLO\r\n"
     "<L02><SE><CB>AB\r\n";
+
+// The bytes of the file at an absolute path; empty when there is none.
+std::string ReadAbsolute(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
 
 class FrmMsgEditorTest : public testing::ProgramDirTest {
 protected:
@@ -540,6 +547,42 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(editor->FileName(), QDir::toNativeSeparators(Path("NEW.MSG")));
 }
 
+// Send transmits what the editor shows: its file while that holds the page,
+// else a copy of the page, which goes with the dialog; the file stays as it is.
+TEST_F(FrmMsgEditorTest, SendTransmitsWhatTheEditorShows) {
+    WriteFile("NEW.MSG", kTwoLineFile);  // an older NEW.MSG
+    NewPage(0);
+    const auto sendAndLook = [this](QString& label) {
+        QString sent;
+        std::string content;
+        AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
+            sent = dialog.FileToSend();
+            label = dialog.lblFileName->text();
+            content = ReadAbsolute(sent);
+            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        Activate();
+        EXPECT_FALSE(sent.isEmpty());
+        return std::pair(sent, content);
+    };
+    QString label;
+    // The new page is empty, whatever an older NEW.MSG holds; nothing to ask.
+    auto [sent, content] = sendAndLook(label);
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_EQ(content, "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>\r\n<L02>\r\n");
+    EXPECT_EQ(label, "Unsaved content of " + editor->FileName());
+    EXPECT_FALSE(QFile::exists(sent));
+    EXPECT_EQ(ReadFile("NEW.MSG"), kTwoLineFile);
+
+    // An opened file unchanged goes itself.
+    WriteFile("page.msg", kTwoLineFile);
+    OpenFile("page.msg");
+    std::tie(sent, content) = sendAndLook(label);
+    EXPECT_EQ(sent, Path("page.msg"));
+    EXPECT_EQ(label, Path("page.msg"));
+}
+
 enum class Operation { New, Open, Send, Exit };
 
 struct PromptCase {
@@ -562,6 +605,7 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
 
     bool dialogShown = false;
     QString sentFile;
+    QString label;
     if (goesOn && c.operation == Operation::New) {
         AnswerNextModal<frmDimension>([&](frmDimension& dialog) {
             dialogShown = true;
@@ -571,7 +615,9 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (goesOn && c.operation == Operation::Send) {
         AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
             dialogShown = true;
-            sentFile = dialog.lblFileName->text();
+            sentFile = dialog.FileToSend();
+            label = dialog.lblFileName->text();
+            EXPECT_NE(ReadAbsolute(sentFile).find("X"), std::string::npos);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
     }
@@ -598,16 +644,22 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
             break;
         case Operation::Send:
             EXPECT_EQ(dialogShown, goesOn);
-            if (goesOn) {
+            // After No the page goes as a copy, which is gone once the dialog has closed.
+            if (c.answer == PromptAnswer::Yes) {
                 EXPECT_EQ(sentFile, editor->FileName());
+                EXPECT_EQ(label, editor->FileName());
+            } else if (c.answer == PromptAnswer::No) {
+                EXPECT_NE(sentFile, editor->FileName());
+                EXPECT_FALSE(QFile::exists(sentFile));
+                EXPECT_EQ(label, "Unsaved content of " + editor->FileName());
             }
             break;
         case Operation::Exit:
             EXPECT_EQ(editor->isVisible(), !goesOn);
             break;
     }
-    // Writing at the prompt does not count as saving.
-    EXPECT_TRUE(editor->Modified());
+    // Writing at the prompt is a save.
+    EXPECT_EQ(editor->Modified(), c.answer != PromptAnswer::Yes);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, SavePromptTest,

@@ -675,7 +675,8 @@ TEST_F(FrmScheduleTest, SaveWritesTheScheduleWithTheStartMoment) {
     EXPECT_FALSE(editor->Modified());
 }
 
-TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndStillClearsModified) {
+// A refused save is no save: the mark and the name stay, and Exit still asks.
+TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndKeepsModifiedAndTheName) {
     NewSchedule();
     AddEntry("a.msg");
     struct Case {
@@ -698,16 +699,21 @@ TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndStillClearsModified) {
         Click(editor->butSave);
         EXPECT_EQ(MessageTexts(), std::vector<QString>{c.message}) << c.hour << c.minute;
         EXPECT_FALSE(QFile::exists(Path("NEW.SCH")));
-        EXPECT_FALSE(editor->Modified());
+        EXPECT_TRUE(editor->Modified());
     }
-    // Save As: the name is taken, nothing is written.
     m_prompts.clear();
     m_prompts.ChooseNext(Path("later.sch"));
     Click(editor->butSaveAs);
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"Minute Format Wrong!"});
     EXPECT_FALSE(QFile::exists(Path("later.sch")));
-    EXPECT_EQ(editor->lblFileName->text(), Path("later.sch"));
-    EXPECT_FALSE(editor->Modified());
+    EXPECT_EQ(editor->lblFileName->text(), QDir::toNativeSeparators(Path("NEW.SCH")));
+    EXPECT_TRUE(editor->Modified());
+
+    m_prompts.clear();
+    m_prompts.Answer(PromptAnswer::Cancel);
+    Click(editor->butExit);
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{"File not saved. Save it now?"});
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(FrmScheduleTest, SaveAndSaveAsRefuseAnEmptySchedule) {
@@ -950,11 +956,18 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
 
     bool sendShown = false;
     QStringList sendLabels;
+    QString sent;
+    std::string sentBytes;
     if (c.operation == Operation::Send && c.goesOn) {
         AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
             sendShown = true;
             sendLabels << dialog.lblSchFileName->text() << dialog.lblRow->text()
                        << dialog.lblCol->text();
+            sent = dialog.FileToSend();
+            QFile file(sent);
+            if (file.open(QIODevice::ReadOnly)) {
+                sentBytes = file.readAll().toStdString();
+            }
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
     }
@@ -986,12 +999,18 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     EXPECT_EQ(std::vector<QString>(texts.begin() + 1, texts.end()), after);
     const bool written = c.answer == PromptAnswer::Yes && !c.empty;
     EXPECT_EQ(QFile::exists(Path("NEW.SCH")), written);
-    EXPECT_EQ(editor->Modified(), !c.goesOn);
+    // Only a write clears the mark: after No the file still differs.
+    EXPECT_EQ(editor->Modified(), !written);
     if (c.operation == Operation::Send) {
         EXPECT_EQ(sendShown, c.goesOn);
+        // After No the schedule goes as a copy, which is gone once the dialog has closed.
         if (c.goesOn) {
+            const QString name = QDir::toNativeSeparators(Path("NEW.SCH"));
             EXPECT_EQ(sendLabels,
-                      (QStringList{QDir::toNativeSeparators(Path("NEW.SCH")), "2", "80"}));
+                      (QStringList{written ? name : "Unsaved content of " + name, "2", "80"}));
+            EXPECT_EQ(sent == name, written);
+            EXPECT_NE(sentBytes.find(EntryPath("a.msg")), std::string::npos);
+            EXPECT_EQ(QFile::exists(sent), written);
         }
         EXPECT_TRUE(editor->isVisible());
     } else {
