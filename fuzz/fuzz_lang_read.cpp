@@ -27,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString english = QLatin1String(table[row].english);
         PAVRIX_REQUIRE(LangTranslate(english).size() <= 255);
     }
-    // The letter is the position of the list entry that holds the name, or C when none does.
-    const char letter = LangFeatureLetter(QStringLiteral("Flip"));
-    PAVRIX_REQUIRE(letter >= 'A' && letter <= 'J');
-    if (letter != 'C') {
-        const QString key = QStringLiteral("ListFeature.List(%1)").arg(letter - 'A');
+    // The letter is the position of the list entry that holds the name, if any does.
+    if (const std::optional<char> letter = LangFeatureLetter(QStringLiteral("Flip"))) {
+        PAVRIX_REQUIRE(*letter >= 'A' && *letter <= 'J');
+        const QString key = QStringLiteral("ListFeature.List(%1)").arg(*letter - 'A');
         PAVRIX_REQUIRE(LangRead(QStringLiteral("frmDelay"), key, QString()) ==
                        QStringLiteral("Flip"));
     }

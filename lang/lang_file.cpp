@@ -163,7 +163,10 @@ QString LangTranslate(const QString& english) {
     return english;
 }
 
-char LangFeatureLetter(const QString& name) {
+std::optional<char> LangFeatureLetter(const QString& name) {
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
     const LanguageFile file;
     for (int i = 0; i < 10; ++i) {
         const QString key = QStringLiteral("ListFeature.List(%1)").arg(i);
@@ -171,7 +174,7 @@ char LangFeatureLetter(const QString& name) {
             return static_cast<char>('A' + i);
         }
     }
-    return 'C';
+    return std::nullopt;
 }
 
 }  // namespace pavrix

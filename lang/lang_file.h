@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <span>
 
 #include "platform/file_errors.h"
@@ -43,8 +44,9 @@ std::span<const TranslationRow> TranslationTable();
 // when the key is absent); otherwise, or for a text without a row, unchanged.
 QString LangTranslate(const QString& english);
 
-// The letter "A" to "J" of a localised display-feature name; "C" when no
-// feature of the language file has that name.
-char LangFeatureLetter(const QString& name);
+// The letter "A" to "J" of a localised display-feature name: that of the
+// first feature of the language file with that name. Nothing when none has it;
+// an empty name names none.
+std::optional<char> LangFeatureLetter(const QString& name);
 
 }  // namespace pavrix

@@ -1,6 +1,7 @@
 #include "pages/frm_msg_editor.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/unsaved_copy.h"
 
 namespace pavrix {
 
@@ -253,6 +255,11 @@ bool frmMsgEditor::WritePage(const QString& path) {
     return false;
 }
 
+void frmMsgEditor::TakeAsSaved() {
+    m_modified = false;
+    m_fileHoldsPage = true;
+}
+
 bool frmMsgEditor::SavePrompt() {
     if (!m_modified) {
         return true;
@@ -260,7 +267,11 @@ bool frmMsgEditor::SavePrompt() {
     switch (AskToSaveChanges()) {
         case PromptAnswer::Yes:
             // The operation goes on only when the changes are safe on disk.
-            return WritePage(m_fileName);
+            if (!WritePage(m_fileName)) {
+                return false;
+            }
+            TakeAsSaved();
+            return true;
         case PromptAnswer::No:
             return true;
         default:
@@ -290,6 +301,7 @@ void frmMsgEditor::onButNewClicked() {
     TakeValidCurrentLine();
     EnablePageControls();
     m_modified = false;
+    m_fileHoldsPage = false;  // NEW.MSG is not written until a save
 }
 
 void frmMsgEditor::onButOpenClicked() {
@@ -333,12 +345,12 @@ void frmMsgEditor::onButOpenClicked() {
     }
     TakeValidCurrentLine();
     EnablePageControls();
-    m_modified = false;
+    TakeAsSaved();
 }
 
 void frmMsgEditor::onButSaveClicked() {
     if (WritePage(m_fileName)) {
-        m_modified = false;
+        TakeAsSaved();
     }
 }
 
@@ -354,7 +366,7 @@ void frmMsgEditor::onButSaveAsClicked() {
         return;
     }
     SetFileName(*path);
-    m_modified = false;
+    TakeAsSaved();
 }
 
 void frmMsgEditor::onButSendClicked() {
@@ -362,7 +374,22 @@ void frmMsgEditor::onButSendClicked() {
         return;
     }
     frmSendMsg dialog(this);
-    dialog.lblFileName->setText(m_fileName);
+    // What is sent is what the editor shows: the file when it holds the page,
+    // else a copy of the page, which goes when the dialog has closed.
+    UnsavedCopy copy;
+    if (m_page.Rows == 0 || (m_fileHoldsPage && !m_modified)) {
+        dialog.lblFileName->setText(m_fileName);
+    } else {
+        const std::optional<QString> path = copy.MakePath(m_fileName);
+        if (!path) {
+            ShowWriteFailure(FileError::Other, QDir::tempPath());
+            return;
+        }
+        if (!WritePage(*path)) {
+            return;
+        }
+        dialog.SetUnsavedCopy(*path, m_fileName);
+    }
     dialog.exec();
 }
 

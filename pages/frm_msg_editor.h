@@ -104,6 +104,8 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WritePage(const QString& path);
+    // A successful write of the page to the file name, or its Open.
+    void TakeAsSaved();
     void EnablePageControls();
     void ShowDimension();
     void SetFileName(const QString& path);
@@ -126,6 +128,9 @@ private:
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
     bool m_modified = false;
+    // The file of m_fileName holds the page as it was last opened or written:
+    // without changes since, Send sends that file rather than a copy.
+    bool m_fileHoldsPage = false;
     QString m_fileName;
 };
 

@@ -57,8 +57,14 @@ void frmMsgEditor::FeedCurrentLine(std::string_view characters) {
     if (m_currentLine > ShownRows()) {
         return;
     }
-    for (const char character : characters) {
-        CharacterKey(m_currentLine, character);
+    // A field goes in whole or not at all: cut at the line's end, it would
+    // be sent as plain letters.
+    if (m_page.Line(m_currentLine).size() + characters.size() > std::size_t(Capacity())) {
+        ActivePrompts().Beep();
+    } else {
+        for (const char character : characters) {
+            CharacterKey(m_currentLine, character);
+        }
     }
     Area(m_currentLine).setFocus();
 }
@@ -143,7 +149,9 @@ void frmMsgEditor::CharacterKey(int line, char code) {
             --cursor;
             ShowCursor(line);
         }
-    } else if (code != kEnter && int(text.size()) < Capacity()) {
+    } else if (code != kEnter && int(text.size()) >= Capacity()) {
+        ActivePrompts().Beep();  // the line is full
+    } else if (code != kEnter) {
         InsertLineChar(text, std::size_t(cursor), code, m_currentSize, m_currentColor,
                        m_currentBlink);
         ++cursor;

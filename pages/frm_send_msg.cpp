@@ -23,6 +23,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/unsaved_copy.h"
 
 namespace pavrix {
 
@@ -115,6 +116,15 @@ void frmSendMsg::EnableSendMsgControls() {
     lblSendStatus->clear();
 }
 
+void frmSendMsg::SetUnsavedCopy(const QString& copyPath, const QString& fileName) {
+    m_unsavedCopy = copyPath;
+    lblFileName->setText(UnsavedContentCaption(fileName));
+}
+
+QString frmSendMsg::FileToSend() const {
+    return m_unsavedCopy.isEmpty() ? lblFileName->text() : m_unsavedCopy;
+}
+
 void frmSendMsg::onButBrowseClicked() {
     if (!m_busy) {
         Browse();
@@ -139,6 +149,7 @@ void frmSendMsg::Browse() {
         }
         return;
     }
+    m_unsavedCopy.clear();
     lblFileName->setText(path);
     lblRow->setText(QString::number(rows));
     lblCol->setText(QString::number(columns));
@@ -157,7 +168,7 @@ void frmSendMsg::onButSendClicked() {
 }
 
 void frmSendMsg::Send() {
-    const QString path = lblFileName->text();
+    const QString path = FileToSend();
     const std::string entry = ComboID->currentIndex() < 0
                                   ? std::string()
                                   : ToCp1252(ComboID->currentText()).value_or(std::string());

@@ -9,7 +9,9 @@
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
+#include "platform/code_page.h"
 #include "platform/qt_named.h"
+#include "schedules/schedule_transmission.h"
 
 namespace pavrix {
 
@@ -72,6 +74,24 @@ void frmDelay::Load() {
         LangApplyFrmDelay(*this);
     } else {
         FillEnglishFeatures();
+    }
+    SelectEffectOf(PropertyFeature);
+}
+
+// A name of the other language, or an entry's name that the list has not,
+// selects the entry that plays the same effect, so that OK keeps it.
+void frmDelay::SelectEffectOf(const QString& name) {
+    const auto effect = [](const QString& text) { return FeatureLetter(ToCp1252Lossy(text)); };
+    const char wanted = effect(name);
+    const QListWidgetItem* current = ListFeature->currentItem();
+    if (current != nullptr && effect(current->text()) == wanted) {
+        return;
+    }
+    for (int row = 0; row < ListFeature->count(); ++row) {
+        if (effect(ListFeature->item(row)->text()) == wanted) {
+            ListFeature->setCurrentRow(row);
+            return;
+        }
     }
 }
 

@@ -42,6 +42,7 @@ private slots:
 private:
     void Load();
     void FillEnglishFeatures();
+    void SelectEffectOf(const QString& name);
 
     // txtDelay: a change outside 1 to 99 puts back the accepted delay.
     ConfigNumberField* m_delay;

@@ -1,6 +1,7 @@
 #include "schedules/frm_schedule.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
 #include "platform/twips.h"
+#include "platform/unsaved_copy.h"
 #include "schedules/frm_send_sch.h"
 
 namespace pavrix {
@@ -36,11 +38,9 @@ constexpr std::array<int, 4> kColumnTwips = {500, 3500, 700, 1000};
 
 constexpr const char* kLabel3 = "Hour:            Minute:           ( ** for every time.)";
 
-// The spellings of the weekday list when the editor loads and after New.
-constexpr std::array<const char*, 8> kLoadWeekdays = {
-    "*", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 8> kNewWeekdays = {"*",        "Sunday",  "Monday", "Tuesday",
-                                                     "Wenesday", "Thurday", "Friday", "Sataruday"};
+// The weekday list, position 0 every day; the file stores only the position.
+constexpr std::array<const char*, 8> kWeekdays = {"*",         "Sunday",   "Monday", "Tuesday",
+                                                  "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void ShowTranslated(const char* english) { ShowMessage(LangTranslate(QLatin1String(english))); }
 
@@ -197,8 +197,9 @@ void frmSchedule::Load() {
     FitTableToTenRows();
 
     m_modified = false;
+    m_fileHoldsSchedule = false;
     SetScheduleControlsEnabled(false);
-    FillWeekList(false);
+    FillWeekList();
     if (LanguageOn) {
         LangApplyFrmSchedule(*this);
     }
@@ -227,9 +228,9 @@ void frmSchedule::SetScheduleControlsEnabled(bool enabled) {
     }
 }
 
-void frmSchedule::FillWeekList(bool afterNew) {
+void frmSchedule::FillWeekList() {
     comboWeek->clear();
-    for (const char* day : afterNew ? kNewWeekdays : kLoadWeekdays) {
+    for (const char* day : kWeekdays) {
         comboWeek->addItem(QLatin1String(day));
     }
     comboWeek->setCurrentIndex(0);
@@ -250,33 +251,33 @@ QString frmSchedule::CombinedFilter() const {
            LangTranslate(QStringLiteral("Schedule File")) + QStringLiteral("(*.sch)|*.sch|All|*.*");
 }
 
-frmSchedule::SaveOutcome frmSchedule::WriteSchedule(const QString& path, std::int16_t rows,
-                                                    std::int16_t columns) {
+bool frmSchedule::SeqTableText(const QString& path, std::int16_t rows, std::int16_t columns) {
     Schedule schedule = CurrentSchedule();
     if (const std::optional<const char*> refusal = ScheduleTimeRefusal(schedule)) {
         ShowTranslated(*refusal);
-        return SaveOutcome::Refused;
+        return false;
     }
     schedule.Rows = rows;
     schedule.Columns = columns;
     const FileError error = WriteSchFile(schedule, path);
     if (error == FileError::None) {
-        return SaveOutcome::Written;
+        return true;
     }
     ShowWriteFailure(error, path);
-    return SaveOutcome::Failed;
-}
-
-bool frmSchedule::SeqTableText(const QString& path, std::int16_t rows, std::int16_t columns) {
-    return WriteSchedule(path, rows, columns) == SaveOutcome::Written;
+    return false;
 }
 
 void frmSchedule::SaveTo(const QString& path) {
-    if (WriteSchedule(path, m_schedule.Rows, m_schedule.Columns) == SaveOutcome::Failed) {
+    if (!SeqTableText(path, m_schedule.Rows, m_schedule.Columns)) {
         return;
     }
     lblFileName->setText(path);
+    TakeAsSaved();
+}
+
+void frmSchedule::TakeAsSaved() {
     m_modified = false;
+    m_fileHoldsSchedule = true;
 }
 
 bool frmSchedule::SavePrompt(const char* emptyMessage) {
@@ -293,14 +294,13 @@ bool frmSchedule::SavePrompt(const char* emptyMessage) {
             if (!SeqTableText(lblFileName->text(), m_schedule.Rows, m_schedule.Columns)) {
                 return false;
             }
-            break;
+            TakeAsSaved();
+            return true;
         case PromptAnswer::No:
-            break;
+            return true;
         default:
             return false;
     }
-    m_modified = false;
-    return true;
 }
 
 void frmSchedule::ShowOpenError(FileError error) {
@@ -329,8 +329,9 @@ void frmSchedule::onButNewClicked() {
     lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.SCH")));
     Clear();
     m_modified = false;
+    m_fileHoldsSchedule = false;  // NEW.SCH is not written until a save
     SetScheduleControlsEnabled(true);
-    FillWeekList(true);
+    FillWeekList();
     txtHour->setText(QStringLiteral("**"));
     txtMin->setText(QStringLiteral("**"));
 }
@@ -357,7 +358,7 @@ void frmSchedule::onButOpenClicked() {
     lblRow->setText(QString::fromStdString(SignPositionText(m_schedule.Rows)));
     lblCol->setText(QString::fromStdString(SignPositionText(m_schedule.Columns)));
     SetScheduleControlsEnabled(true);
-    m_modified = false;
+    TakeAsSaved();
     RefreshSeqTable();
     SelectTableRow(1);
 }
@@ -391,7 +392,24 @@ void frmSchedule::onButSendClicked() {
         return;
     }
     frmSendSch dialog(this);
-    dialog.lblSchFileName->setText(lblFileName->text());
+    // What is sent is what the editor shows: the file when it holds the
+    // schedule, else a copy of it, which goes when the dialog has closed. A
+    // schedule without entries has nothing to send.
+    UnsavedCopy copy;
+    const QString fileName = lblFileName->text();
+    if (fileName.isEmpty() || (m_fileHoldsSchedule && !m_modified)) {
+        dialog.lblSchFileName->setText(fileName);
+    } else if (!m_schedule.Entries.empty()) {
+        const std::optional<QString> path = copy.MakePath(fileName);
+        if (!path) {
+            ShowWriteFailure(FileError::Other, QDir::tempPath());
+            return;
+        }
+        if (!SeqTableText(*path, m_schedule.Rows, m_schedule.Columns)) {
+            return;
+        }
+        dialog.SetUnsavedCopy(*path, fileName);
+    }
     dialog.lblRow->setText(lblRow->text());
     dialog.lblCol->setText(lblCol->text());
     dialog.exec();

@@ -93,27 +93,22 @@ private slots:
     void onTableDoubleClicked(int row, int column);
 
 private:
-    // How a write of the schedule ended.
-    enum class SaveOutcome {
-        Written,
-        Refused,  // the hour or minute check refused it; nothing was written
-        Failed,   // the file could not be written; the error was shown
-    };
-
     void SetUpTable();
     void LayOut();
     void Load();
     void FitTableToTenRows();
     QString CombinedFilter() const;
-    SaveOutcome WriteSchedule(const QString& path, std::int16_t rows, std::int16_t columns);
-    // Save and Save As: Modified is cleared unless the write itself failed.
+    // Save and Save As: the file name and Modified change only when the
+    // schedule was written.
     void SaveTo(const QString& path);
+    // A successful write of the schedule to the file name, or its Open.
+    void TakeAsSaved();
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);
     // Save, Save As, the entry buttons and the table: off until New or Open.
     void SetScheduleControlsEnabled(bool enabled);
-    void FillWeekList(bool afterNew);
+    void FillWeekList();
     void ShowOpenError(FileError error);
     void Clear();
     // Steps of Add and Insert up to the Message Property dialog: the new entry,
@@ -138,6 +133,9 @@ private:
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
     bool m_modified = false;
+    // The file of lblFileName holds the schedule as it was last opened or
+    // written: without changes since, Send sends that file rather than a copy.
+    bool m_fileHoldsSchedule = false;
 };
 
 }  // namespace pavrix

@@ -9,6 +9,7 @@
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "pages/message_file.h"
+#include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
@@ -191,7 +192,6 @@ std::optional<ScheduleEntry> frmSchedule::NewEntry(const QString& title, const Q
     if (EntryCount() >= kMaxEditorEntries) {
         ShowMessage(LangTranslate(QStringLiteral("Schedule is full!")),
                     LangTranslate(QStringLiteral("Schedule")), PromptIcon::Warning);
-        m_modified = true;
         return std::nullopt;
     }
     const std::optional<std::string> path =
@@ -200,8 +200,9 @@ std::optional<ScheduleEntry> frmSchedule::NewEntry(const QString& title, const Q
         return std::nullopt;
     }
     PropertyDelay = 1;
+    // Appear, under its translated name with the second language on.
     PropertyFeature =
-        LanguageOn ? LangRead(QStringLiteral("frmDelay"), QStringLiteral("ListFeature.List(2)"),
+        LanguageOn ? LangRead(QStringLiteral("frmDelay"), QStringLiteral("ListFeature.List(0)"),
                               QStringLiteral("Appear"))
                    : QStringLiteral("Appear");
     // A cancelled dialog leaves the path in the list of message files.
@@ -264,8 +265,8 @@ void frmSchedule::onButDeleteClicked() {
             ScrollToEntryRow(rows - kVisibleEntryRows);
         }
         SelectTableRow(position);
+        m_modified = true;
     }
-    m_modified = true;
 }
 
 void frmSchedule::Clear() {
@@ -280,7 +281,6 @@ void frmSchedule::onButClearClicked() { Clear(); }
 
 void frmSchedule::onTableClicked(int row, int) {
     SelectColumns(row, kLastColumn);
-    m_modified = true;
     if (!DoubleClickMark) {
         butAdd->setFocus();
     }
@@ -316,8 +316,10 @@ void frmSchedule::ReplaceEntryFile(int row) {
     RefreshSeqTable();
 }
 
-// The dialog starts from its last values, not from the entry's.
+// The dialog starts from the entry's own delay and feature.
 void frmSchedule::ReplaceEntryProperties(int row) {
+    PropertyDelay = m_schedule.Entries[row - 1].DelaySeconds;
+    PropertyFeature = FromCp1252(TrimBlanks(m_schedule.Entries[row - 1].FeatureName));
     if (!AskProperties()) {
         return;
     }

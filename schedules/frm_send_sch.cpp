@@ -22,6 +22,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/unsaved_copy.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transmission.h"
 
@@ -120,6 +121,15 @@ void frmSendSch::RestoreSendSchControls() {
     lblSendStatus->clear();
 }
 
+void frmSendSch::SetUnsavedCopy(const QString& copyPath, const QString& fileName) {
+    m_unsavedCopy = copyPath;
+    lblSchFileName->setText(UnsavedContentCaption(fileName));
+}
+
+QString frmSendSch::FileToSend() const {
+    return m_unsavedCopy.isEmpty() ? lblSchFileName->text() : m_unsavedCopy;
+}
+
 void frmSendSch::onButBrowseClicked() {
     if (!m_busy) {
         Browse();
@@ -147,6 +157,7 @@ void frmSendSch::Browse() {
         }
         return;
     }
+    m_unsavedCopy.clear();
     lblSchFileName->setText(path);
     lblRow->setText(FromCp1252(SignPositionText(rows)));
     lblCol->setText(FromCp1252(SignPositionText(columns)));
@@ -169,7 +180,7 @@ void frmSendSch::onButSendClicked() {
 }
 
 void frmSendSch::Send() {
-    const QString path = lblSchFileName->text();
+    const QString path = FileToSend();
     if (!IsExistingFile(path)) {
         ShowTranslated("File not found");
         return;

@@ -214,8 +214,10 @@ std::optional<ScheduleBlock> ScheduleBlockOf(std::string_view scheduleNumber) {
 
 char FeatureLetter(std::string_view featureName) {
     const std::string_view name = TrimBlanks(featureName);
-    if (LanguageOn) {
-        return LangFeatureLetter(FromCp1252(name));
+    // A name of either language keeps its effect whichever language is on:
+    // the translated names first, then the first language's.
+    if (const std::optional<char> letter = LangFeatureLetter(FromCp1252(name))) {
+        return *letter;
     }
     std::string upper(name);
     for (char& c : upper) {

@@ -34,8 +34,9 @@ struct ScheduleBlock {
 // The block of a schedule number text: exactly one letter A to J.
 std::optional<ScheduleBlock> ScheduleBlockOf(std::string_view scheduleNumber);
 
-// The letter of a display feature name (trimmed, any case): the English table,
-// or with the second language on the first character of LangFeatureLetter.
+// The letter of a display feature name (trimmed), whichever language is on:
+// that of the language file's feature of that name (LangFeatureLetter), else
+// that of the English name in any case, else "A" (Appear).
 char FeatureLetter(std::string_view featureName);
 
 // The hour or minute text as the frame carries it: "**" (blanks around it

@@ -17,6 +17,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/unsaved_copy.h"
 #include "scrolling/shift_file.h"
 #include "scrolling/shift_transmission.h"
 
@@ -95,6 +96,15 @@ void frmSendShift::RestoreTransferControls() {
     lblSendStatus->clear();
 }
 
+void frmSendShift::SetUnsavedCopy(const QString& copyPath, const QString& fileName) {
+    m_unsavedCopy = copyPath;
+    lblFileName->setText(UnsavedContentCaption(fileName));
+}
+
+QString frmSendShift::FileToSend() const {
+    return m_unsavedCopy.isEmpty() ? lblFileName->text() : m_unsavedCopy;
+}
+
 void frmSendShift::onButBrowseClicked() {
     if (!m_busy) {
         Browse();
@@ -117,6 +127,7 @@ void frmSendShift::Browse() {
         }
         return;
     }
+    m_unsavedCopy.clear();
     lblFileName->setText(path);
 }
 
@@ -140,7 +151,7 @@ void frmSendShift::onButSendClicked() {
 }
 
 void frmSendShift::Send() {
-    const QString path = lblFileName->text();
+    const QString path = FileToSend();
     if (!IsExistingFile(path)) {
         ShowTranslated("File not found", true);
         return;

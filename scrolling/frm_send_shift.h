@@ -38,6 +38,13 @@ public:
     QTcpSocket* Winsock1;  // carried by the dialog, never used: scrolling goes by serial
     TransferTimer* Timer1;
 
+    // The file to send is `copyPath`, a copy of the editor's unsaved content
+    // of `fileName`, and the file label says so; Browse puts a file of the
+    // disk in its place.
+    void SetUnsavedCopy(const QString& copyPath, const QString& fileName);
+    // What Send transmits: that copy, or the file the label names.
+    QString FileToSend() const;
+
 public slots:
     void reject() override;
 
@@ -56,8 +63,9 @@ private:
     void RestoreTransferControls();
 
     BusyControls m_busyControls;
-    bool m_busy = false;   // a Send is running; it cannot start again or close the dialog
-    QString m_browseName;  // what the file dialog held last; a cancel keeps it
+    bool m_busy = false;    // a Send is running; it cannot start again or close the dialog
+    QString m_browseName;   // what the file dialog held last; a cancel keeps it
+    QString m_unsavedCopy;  // the editor's unsaved content, while it is the file to send
 };
 
 }  // namespace pavrix

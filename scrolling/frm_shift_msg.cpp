@@ -1,6 +1,7 @@
 #include "scrolling/frm_shift_msg.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/unsaved_copy.h"
 #include "scrolling/frm_send_shift.h"
 
 namespace pavrix {
@@ -128,6 +130,7 @@ void frmShiftMsg::StartMessage(ShiftMessage message) {
     m_firstVisible = 0;
     DrawCanvas();
     m_modified = false;
+    m_fileHoldsMessage = false;
 }
 
 // Files.
@@ -141,6 +144,11 @@ bool frmShiftMsg::WriteMessage(const QString& path) {
     return false;
 }
 
+void frmShiftMsg::TakeAsSaved() {
+    m_modified = false;
+    m_fileHoldsMessage = true;
+}
+
 bool frmShiftMsg::SavePrompt() {
     if (!m_modified) {
         return true;
@@ -148,7 +156,11 @@ bool frmShiftMsg::SavePrompt() {
     switch (AskToSaveChanges()) {
         case PromptAnswer::Yes:
             // The operation goes on only when the changes are safe on disk.
-            return WriteMessage(m_fileName);
+            if (!WriteMessage(m_fileName)) {
+                return false;
+            }
+            TakeAsSaved();
+            return true;
         case PromptAnswer::No:
             return true;
         default:
@@ -195,11 +207,12 @@ void frmShiftMsg::onButOpenClicked() {
     }
     SetFileName(*path);
     StartMessage(std::move(message));
+    TakeAsSaved();
 }
 
 void frmShiftMsg::onButSaveClicked() {
     if (WriteMessage(m_fileName)) {
-        m_modified = false;
+        TakeAsSaved();
     }
 }
 
@@ -214,7 +227,7 @@ void frmShiftMsg::onButSaveAsClicked() {
         return;
     }
     SetFileName(*path);
-    m_modified = false;
+    TakeAsSaved();
 }
 
 void frmShiftMsg::onButSendClicked() {
@@ -222,7 +235,22 @@ void frmShiftMsg::onButSendClicked() {
         return;
     }
     frmSendShift dialog(this);
-    dialog.lblFileName->setText(m_fileName);
+    // What is sent is what the editor shows: the file when it holds the
+    // message, else a copy of it, which goes when the dialog has closed.
+    UnsavedCopy copy;
+    if (m_fileHoldsMessage && !m_modified) {
+        dialog.lblFileName->setText(m_fileName);
+    } else {
+        const std::optional<QString> path = copy.MakePath(m_fileName);
+        if (!path) {
+            ShowWriteFailure(FileError::Other, QDir::tempPath());
+            return;
+        }
+        if (!WriteMessage(*path)) {
+            return;
+        }
+        dialog.SetUnsavedCopy(*path, m_fileName);
+    }
     dialog.exec();
 }
 

@@ -88,6 +88,8 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WriteMessage(const QString& path);
+    // A successful write of the message to the file name, or its Open.
+    void TakeAsSaved();
     void SetFileName(const QString& path);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);
@@ -105,6 +107,9 @@ private:
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
     bool m_modified = false;
+    // The file of m_fileName holds the message as it was last opened or
+    // written: without changes since, Send sends that file rather than a copy.
+    bool m_fileHoldsMessage = false;
     QString m_fileName;
 };
 

@@ -125,7 +125,9 @@ void frmShiftMsg::CharacterKey(char code) {
             RemoveLineChar(m_message, std::size_t(m_cursor - 1));
             --m_cursor;
         }
-    } else if (code != kEnter && m_message.size() < kMaxShiftChars) {
+    } else if (code != kEnter && m_message.size() >= kMaxShiftChars) {
+        ActivePrompts().Beep();  // the message is full
+    } else if (code != kEnter) {
         InsertLineChar(m_message, std::size_t(m_cursor), code, m_currentSize, m_currentColor,
                        m_currentBlink);
         ++m_cursor;

@@ -89,7 +89,7 @@ TEST_F(ExampleLanguageTest, EveryFeatureNameGivesTheLetterOfItsPlace) {
             continue;
         }
         ASSERT_FALSE(name.isEmpty());
-        EXPECT_EQ(LangFeatureLetter(name), static_cast<char>('A' + i));
+        EXPECT_EQ(LangFeatureLetter(name), std::optional<char>('A' + i));
         // The schedule file keeps a feature name in 20 characters.
         EXPECT_LE(name.size(), 20);
     }

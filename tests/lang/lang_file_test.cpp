@@ -298,10 +298,18 @@ TEST_F(LangFileTest, FeatureLetterOfALocalisedName) {
         "ListFeature.List(10)=Zehn\r\n"
         "[frmOther]\r\n"
         "ListFeature.List(6)=Anderswo\r\n");
-    const std::pair<const char*, char> cases[] = {
-        {"Erscheinen", 'A'},    {"Klappen", 'B'}, {"Doppelt", 'D'},  {"Wischen links", 'E'},
-        {"Neun", 'J'},          {"Zehn", 'C'},    {"Anderswo", 'C'}, {"Unbekannt", 'C'},
-        {"wischen links", 'C'}, {"Wischen", 'C'},
+    // No letter where no feature has the name: the caller decides what that plays.
+    const std::pair<const char*, std::optional<char>> cases[] = {
+        {"Erscheinen", 'A'},
+        {"Klappen", 'B'},
+        {"Doppelt", 'D'},
+        {"Wischen links", 'E'},
+        {"Neun", 'J'},
+        {"Zehn", std::nullopt},
+        {"Anderswo", std::nullopt},
+        {"Unbekannt", std::nullopt},
+        {"wischen links", std::nullopt},
+        {"Wischen", std::nullopt},
     };
     for (const auto& [name, letter] : cases) {
         SCOPED_TRACE(name);
@@ -310,20 +318,13 @@ TEST_F(LangFileTest, FeatureLetterOfALocalisedName) {
     EXPECT_EQ(LangFeatureLetter(Utf8("Schräg")), 'F');
 }
 
-TEST_F(LangFileTest, EmptyFeatureNameMatchesTheFirstAbsentOrEmptyKey) {
-    const std::pair<std::string, char> cases[] = {
-        {"", 'A'},
-        {"[frmDelay]\r\nListFeature.List(1)=Klappen\r\n", 'A'},
-        {"[frmDelay]\r\nListFeature.List(0)=\r\n", 'A'},
-        {"[frmDelay]\r\nListFeature.List(0)=Erscheinen\r\n", 'B'},
-        {"[frmDelay]\r\nListFeature.List(0)=Erscheinen\r\nListFeature.List(1)=Klappen\r\n"
-         "ListFeature.List(2)=\r\n",
-         'C'},
-    };
-    for (const auto& [file, letter] : cases) {
+// An absent or empty key names no feature, so an empty name has no letter.
+TEST_F(LangFileTest, EmptyFeatureNameNamesNoFeature) {
+    for (const char* file : {"", "[frmDelay]\r\nListFeature.List(1)=Klappen\r\n",
+                             "[frmDelay]\r\nListFeature.List(0)=\r\n"}) {
         SCOPED_TRACE(file);
         WriteLang(file);
-        EXPECT_EQ(LangFeatureLetter(QString()), letter);
+        EXPECT_EQ(LangFeatureLetter(QString()), std::nullopt);
     }
 }
 

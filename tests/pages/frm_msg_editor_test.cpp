@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -33,6 +34,12 @@ constexpr const char* kTwoLineFile =
     "Col = 80\r\n"
     "<L01><SA><CA>HELLO\r\n"
     "<L02><SE><CB>AB\r\n";
+
+// The bytes of the file at an absolute path; empty when there is none.
+std::string ReadAbsolute(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
 
 class FrmMsgEditorTest : public testing::ProgramDirTest {
 protected:
@@ -176,6 +183,7 @@ TEST_F(FrmMsgEditorTest, NewPageTakesCapacityCharactersPerLine) {
     EXPECT_EQ(Text(1), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(editor->CursorColumn(1), 16);
     EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(m_prompts.beeps(), 1) << "a full line beeps";
 }
 
 TEST_F(FrmMsgEditorTest, TypedCharactersTakeTheCurrentAttributes) {
@@ -293,32 +301,42 @@ TEST_F(FrmMsgEditorTest, MousePressPlacesTheCaretByHalfCells) {
     EXPECT_EQ(Text(2), "A-BCD");
 }
 
-TEST_F(FrmMsgEditorTest, FieldsFillOnlyTheFreeCells) {
+// A field goes in whole at the caret or, with the beep, not at all: cut at
+// the line's end it would be sent as plain letters.
+TEST_F(FrmMsgEditorTest, AFieldThatDoesNotFitWholeIsRefusedWithABeep) {
     NewPage(0);
     Click(1, 0);
-    Type(1, "12345678901");
-    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
-    EXPECT_EQ(Text(1), "12345678901DD MM");
+    Type(1, "123456");
+    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);  // 10 free cells, 11 needed
+    EXPECT_EQ(Text(1), "123456");
+    EXPECT_EQ(editor->CursorColumn(1), 6);
+    EXPECT_EQ(m_prompts.beeps(), 1);
+    EXPECT_FALSE(editor->Modified());
     EXPECT_TRUE(Area(1)->hasFocus());
+    Key(1, Qt::Key_Backspace);
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    EXPECT_EQ(Text(1), "12345DD MMM YYYY");
+    EXPECT_EQ(m_prompts.beeps(), 1);
 
     Click(2, 0);
-    Type(2, "123456789012345");
-    editor->ComboGraphic->setCurrentIndex(2);
-    emit editor->ComboGraphic->activated(2);
-    EXPECT_EQ(Text(2), "123456789012345~");
-
+    Type(2, "123456789012");
+    QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);  // 4 free cells, 5 needed
+    EXPECT_EQ(Text(2), "123456789012");
     Key(2, Qt::Key_Home);
     Key(2, Qt::Key_Delete);
-    Key(2, Qt::Key_Delete);
-    emit editor->ComboGraphic->activated(2);
-    EXPECT_EQ(Text(2), "~C3456789012345~");
-
-    Key(2, Qt::Key_Home);
-    for (int i = 0; i < 5; ++i) {
-        Key(2, Qt::Key_Delete);
-    }
     QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);
-    EXPECT_EQ(Text(2), "HH:MM6789012345~");
+    EXPECT_EQ(Text(2), "HH:MM23456789012");
+    editor->ComboGraphic->setCurrentIndex(2);
+    emit editor->ComboGraphic->activated(2);  // 0 free cells, 2 needed
+    EXPECT_EQ(Text(2), "HH:MM23456789012");
+    Key(2, Qt::Key_Delete);
+    emit editor->ComboGraphic->activated(2);  // 1 free cell
+    EXPECT_EQ(Text(2), "HH:MM3456789012");
+    Key(2, Qt::Key_Delete);
+    emit editor->ComboGraphic->activated(2);
+    EXPECT_EQ(Text(2), "HH:MM~C456789012");
+    EXPECT_EQ(m_prompts.beeps(), 4);
 }
 
 TEST_F(FrmMsgEditorTest, CharactersOutsideWindows1252AreRefusedWithABeep) {
@@ -547,6 +565,42 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(editor->FileName(), QDir::toNativeSeparators(Path("NEW.MSG")));
 }
 
+// Send transmits what the editor shows: its file while that holds the page,
+// else a copy of the page, which goes with the dialog; the file stays as it is.
+TEST_F(FrmMsgEditorTest, SendTransmitsWhatTheEditorShows) {
+    WriteFile("NEW.MSG", kTwoLineFile);  // an older NEW.MSG
+    NewPage(0);
+    const auto sendAndLook = [this](QString& label) {
+        QString sent;
+        std::string content;
+        AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
+            sent = dialog.FileToSend();
+            label = dialog.lblFileName->text();
+            content = ReadAbsolute(sent);
+            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        Activate();
+        EXPECT_FALSE(sent.isEmpty());
+        return std::pair(sent, content);
+    };
+    QString label;
+    // The new page is empty, whatever an older NEW.MSG holds; nothing to ask.
+    auto [sent, content] = sendAndLook(label);
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_EQ(content, "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>\r\n<L02>\r\n");
+    EXPECT_EQ(label, "Unsaved content of " + editor->FileName());
+    EXPECT_FALSE(QFile::exists(sent));
+    EXPECT_EQ(ReadFile("NEW.MSG"), kTwoLineFile);
+
+    // An opened file unchanged goes itself.
+    WriteFile("page.msg", kTwoLineFile);
+    OpenFile("page.msg");
+    std::tie(sent, content) = sendAndLook(label);
+    EXPECT_EQ(sent, Path("page.msg"));
+    EXPECT_EQ(label, Path("page.msg"));
+}
+
 enum class Operation { New, Open, Send, Exit };
 
 struct PromptCase {
@@ -569,6 +623,7 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
 
     bool dialogShown = false;
     QString sentFile;
+    QString label;
     if (goesOn && c.operation == Operation::New) {
         AnswerNextModal<frmDimension>([&](frmDimension& dialog) {
             dialogShown = true;
@@ -578,7 +633,9 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (goesOn && c.operation == Operation::Send) {
         AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
             dialogShown = true;
-            sentFile = dialog.lblFileName->text();
+            sentFile = dialog.FileToSend();
+            label = dialog.lblFileName->text();
+            EXPECT_NE(ReadAbsolute(sentFile).find("X"), std::string::npos);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
     }
@@ -605,16 +662,22 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
             break;
         case Operation::Send:
             EXPECT_EQ(dialogShown, goesOn);
-            if (goesOn) {
+            // After No the page goes as a copy, which is gone once the dialog has closed.
+            if (c.answer == PromptAnswer::Yes) {
                 EXPECT_EQ(sentFile, editor->FileName());
+                EXPECT_EQ(label, editor->FileName());
+            } else if (c.answer == PromptAnswer::No) {
+                EXPECT_NE(sentFile, editor->FileName());
+                EXPECT_FALSE(QFile::exists(sentFile));
+                EXPECT_EQ(label, "Unsaved content of " + editor->FileName());
             }
             break;
         case Operation::Exit:
             EXPECT_EQ(editor->isVisible(), !goesOn);
             break;
     }
-    // Writing at the prompt does not count as saving.
-    EXPECT_TRUE(editor->Modified());
+    // Writing at the prompt is a save.
+    EXPECT_EQ(editor->Modified(), c.answer != PromptAnswer::Yes);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, SavePromptTest,

@@ -377,6 +377,26 @@ TEST_F(FrmSendMsgTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("File not found!")});
 }
 
+// The editor's unsaved content goes as a copy, which the file label names as
+// such; Browse still takes a file of the disk in its place, and a refused one
+// leaves the copy.
+TEST_F(FrmSendMsgTest, BrowseTakesAFileOfTheDiskInPlaceOfTheUnsavedCopy) {
+    WriteFile(QStringLiteral("bad.msg"), "*** Pavrix Schedule File ***\r\nRow=2\r\nCol=80\r\n");
+    auto dialog = OpenDialog(QString());
+    const QString copy = Path(QStringLiteral("copy.msg"));
+    dialog->SetUnsavedCopy(copy, QStringLiteral("C:\\PAGES\\NEW.MSG"));
+    EXPECT_EQ(dialog->lblFileName->text(), QStringLiteral("Unsaved content of C:\\PAGES\\NEW.MSG"));
+    EXPECT_EQ(dialog->FileToSend(), copy);
+
+    m_prompts.ChooseNext(Path(QStringLiteral("bad.msg")));
+    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog->FileToSend(), copy);
+    m_prompts.ChooseNext(m_page);
+    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    EXPECT_EQ(dialog->lblFileName->text(), m_page);
+    EXPECT_EQ(dialog->FileToSend(), m_page);
+}
+
 // Over a pty pair to the virtual panel; the display has no address, which the
 // serial link does not need.
 TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {

@@ -132,6 +132,40 @@ TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
         << state;
 }
 
+// Send, No: the panel gets the page the editor shows, the dialog says so, and
+// the file on disk stays as it was saved.
+TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
+    ComposePage();
+    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    const std::string saved = ReadFile(QStringLiteral("NEW.MSG"));
+    Click(1);
+    QTest::keyClick(Area(1), Qt::Key_End);
+    QTest::keyClicks(Area(1), QStringLiteral("Z"));
+    m_prompts.Answer(PromptAnswer::No);
+    QString label;
+    AnswerNextModal<frmSendMsg>([&label](frmSendMsg& dialog) {
+        label = dialog.lblFileName->text();
+        dialog.Timer1->setInterval(testing::kWireTickMs);
+        dialog.txtPage->setText(QStringLiteral("7"));
+        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor->butSend, Qt::LeftButton);
+    EXPECT_EQ(label, QStringLiteral("Unsaved content of ") + editor->FileName());
+    ASSERT_FALSE(m_prompts.messages().empty());
+    EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Transmission finished!"));
+    EXPECT_EQ(ReadFile(QStringLiteral("NEW.MSG")), saved);
+    EXPECT_TRUE(editor->Modified());
+
+    ASSERT_TRUE(m_wired.panel().WaitForDistinctFrames(2, 5000))
+        << m_wired.panel().Lines().join('\n').toStdString();
+    const QStringList frames = m_wired.panel().DistinctFrameLines();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[0].startsWith(
+        QStringLiteral("rx \"<ID0A><L01><P007><SA><CA>HI<CB>Yo<SE>!<SA>Z \\r\\n\" page 7 line 1")))
+        << frames[0].toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, PageEndToEndTest, ::testing::Values(Wire::Tcp, Wire::Pty),
                          testing::WireParamName());
 

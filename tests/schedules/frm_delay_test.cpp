@@ -93,8 +93,8 @@ TEST_F(FrmDelayTest, TheStartingFeatureSelectsItsEntry) {
     } cases[] = {
         {"Slide", 6},      {"SLIDE", 6},  {"slide", 6},  {"Wipe Left", 3},
         {"WIPE RIGHT", 4}, {"Shift", 7},  {"Appear", 0}, {"Dissolve", 0},
-        {"", 0},           {" Slide", 0},  // blanks count
-        {"Slide  ", 0},
+        {"", 0},           {" Slide", 6},  // the effect the name plays: blanks aside
+        {"Slide  ", 6},
     };
     for (const auto& c : cases) {
         auto dialog = Open(1, QString::fromLatin1(c.feature));
@@ -285,10 +285,9 @@ TEST_F(FrmDelayLanguageTest, TheFeaturesComeFromTheLanguageFile) {
         const char* feature;
         int row;
     } cases[] = {
-        {"Kippen", 1},
-        {"Fallen", 4},
-        {"Appear", 2},  // the English name is no entry here: entry 2
-        {"kippen", 2},  // matched exactly
+        {"Kippen", 1}, {"Fallen", 4},
+        {"Appear", 0},                 // an English name selects the entry of its effect
+        {"Flip", 1},   {"kippen", 0},  // a name of neither language plays Appear
     };
     for (const auto& c : cases) {
         auto dialog = Open(3, QString::fromLatin1(c.feature));
@@ -302,6 +301,11 @@ TEST_F(FrmDelayLanguageTest, TheFeaturesComeFromTheLanguageFile) {
     auto dialog = Open(3, "Fallen");
     QTest::mouseClick(dialog->butOK, Qt::LeftButton);
     EXPECT_EQ(PropertyFeature, QStringLiteral("Fallen"));
+
+    // With the first language the English list selects the effect of a translated name.
+    LanguageOn = false;
+    dialog = Open(3, "Kippen");
+    EXPECT_EQ(dialog->ListFeature->currentItem()->text(), QStringLiteral("Flip"));
 }
 
 // Two entries of the handed feature's name: the later one is selected.

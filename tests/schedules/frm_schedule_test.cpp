@@ -263,7 +263,7 @@ TEST_F(FrmScheduleTest, LoadsEmptyWithOnlyTheFileButtonsEnabled) {
     EXPECT_FALSE(editor->Modified());
 }
 
-TEST_F(FrmScheduleTest, NewTakesTheDimensionAndTheNewWeekdaySpellings) {
+TEST_F(FrmScheduleTest, NewTakesTheDimensionAndSpellsEveryWeekday) {
     NewSchedule(1);
     EXPECT_EQ(editor->lblRow->text(), "3");
     EXPECT_EQ(editor->lblCol->text(), "96");
@@ -278,9 +278,9 @@ TEST_F(FrmScheduleTest, NewTakesTheDimensionAndTheNewWeekdaySpellings) {
 
     editor->comboWeek->setCurrentIndex(5);
     NewSchedule(0);
-    const QStringList newSpellings = {"*",        "Sunday",  "Monday", "Tuesday",
-                                      "Wenesday", "Thurday", "Friday", "Sataruday"};
-    EXPECT_EQ(Weekdays(), newSpellings);
+    const QStringList weekdays = {"*",         "Sunday",   "Monday", "Tuesday",
+                                  "Wednesday", "Thursday", "Friday", "Saturday"};
+    EXPECT_EQ(Weekdays(), weekdays);
     EXPECT_EQ(editor->comboWeek->currentIndex(), 0);
     EXPECT_EQ(editor->lblRow->text(), "2");
 
@@ -289,7 +289,7 @@ TEST_F(FrmScheduleTest, NewTakesTheDimensionAndTheNewWeekdaySpellings) {
         [](frmDimension& dialog) { QTest::mouseClick(dialog.butCancel, Qt::LeftButton); });
     Click(editor->butNew);
     EXPECT_EQ(editor->lblRow->text(), "2");
-    EXPECT_EQ(Weekdays(), newSpellings);
+    EXPECT_EQ(Weekdays(), weekdays);
 }
 
 TEST_F(FrmScheduleTest, AddFillsTwelveRowsScrollsAndRefusesTheThirteenth) {
@@ -332,7 +332,7 @@ TEST_F(FrmScheduleTest, AddFillsTwelveRowsScrollsAndRefusesTheThirteenth) {
     EXPECT_EQ(full.title, "Schedule");
     EXPECT_EQ(full.icon, PromptIcon::Warning);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
-    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->Modified()) << "a refusal changes nothing";
     Click(editor->butInsert);
     EXPECT_EQ(MessageTexts().back(), "Schedule is full!");
     EXPECT_EQ(editor->CurrentSchedule().Entries.size(), 12u);
@@ -509,11 +509,11 @@ TEST_F(FrmScheduleTest, DeleteRemovesTheSelectedEntryAndRebuildsTheFileList) {
     Click(editor->butSave);
     ASSERT_FALSE(editor->Modified());
 
-    // The closing row: nothing to remove, but the schedule counts as changed.
+    // The closing row: nothing to remove, nothing changed.
     editor->SelectTableRow(3);
     Click(editor->butDelete);
     EXPECT_EQ(editor->TableRowCount(), 4);
-    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->Modified());
 
     editor->SelectTableRow(1);
     Click(editor->butDelete);
@@ -573,7 +573,7 @@ TEST_F(FrmScheduleTest, ClearEmptiesTheScheduleWithoutAsking) {
     EXPECT_TRUE(editor->Modified());
 }
 
-TEST_F(FrmScheduleTest, AClickSelectsTheRowAndMovesTheFocusToAddUntilADoubleClick) {
+TEST_F(FrmScheduleTest, AClickSelectsTheRowUnmodifiedAndMovesTheFocusToAddUntilADoubleClick) {
     NewSchedule();
     AddEntry("a.msg");
     AddEntry("b.msg");
@@ -586,7 +586,7 @@ TEST_F(FrmScheduleTest, AClickSelectsTheRowAndMovesTheFocusToAddUntilADoubleClic
     EXPECT_EQ(ranges[0].bottomRow(), 1);
     EXPECT_EQ(ranges[0].leftColumn(), 0);
     EXPECT_EQ(ranges[0].rightColumn(), 2);
-    EXPECT_TRUE(editor->Modified());
+    EXPECT_FALSE(editor->Modified()) << "a click changes nothing";
     EXPECT_TRUE(editor->butAdd->hasFocus());
 
     // A double-click on the closing row changes nothing, but later clicks keep the focus.
@@ -628,22 +628,32 @@ TEST_F(FrmScheduleTest, DoubleClickOnAPathTakesAnyExistingFile) {
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
 }
 
-TEST_F(FrmScheduleTest, DoubleClickOnADelayStartsFromTheDialogsLastValues) {
+// The dialog starts from the entry's own delay and feature, so that OK alone
+// changes nothing.
+TEST_F(FrmScheduleTest, DoubleClickOnADelayOrFeatureStartsFromThatEntrysValues) {
     NewSchedule();
     AddEntry("a.msg", {true, "7", "Flip"});
     AddEntry("b.msg", {true, "3", "Fall"});
     auto start = AnswerProperties({true, "9", "Slide"});
     DoubleClickCell(1, 2);
     ASSERT_TRUE(start->shown);
-    EXPECT_EQ(start->delay, "3");
-    EXPECT_EQ(start->feature, "Fall");
+    EXPECT_EQ(start->delay, "7");
+    EXPECT_EQ(start->feature, "Flip");
     const Schedule schedule = editor->CurrentSchedule();
     EXPECT_EQ(schedule.Entries[0], MakeScheduleEntry(EntryPath("a.msg"), 9, "Slide"));
     EXPECT_EQ(editor->TableCellText(1, 2), " 9");
     EXPECT_EQ(editor->TableCellText(1, 3), "Slide               ");
 
-    // Cancel on the feature column leaves the entry.
-    start = AnswerProperties({false, "44", ""});
+    start = AnswerProperties({true, "", ""});
+    DoubleClickCell(2, 3);
+    ASSERT_TRUE(start->shown);
+    EXPECT_EQ(start->delay, "3");
+    EXPECT_EQ(start->feature, "Fall");
+    EXPECT_EQ(editor->CurrentSchedule().Entries[1],
+              MakeScheduleEntry(EntryPath("b.msg"), 3, "Fall"));
+
+    // Cancel leaves the entry.
+    start = AnswerProperties({false, "44", "Shift"});
     DoubleClickCell(2, 3);
     ASSERT_TRUE(start->shown);
     EXPECT_EQ(editor->CurrentSchedule().Entries[1],
@@ -665,7 +675,8 @@ TEST_F(FrmScheduleTest, SaveWritesTheScheduleWithTheStartMoment) {
     EXPECT_FALSE(editor->Modified());
 }
 
-TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndStillClearsModified) {
+// A refused save is no save: the mark and the name stay, and Exit still asks.
+TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndKeepsModifiedAndTheName) {
     NewSchedule();
     AddEntry("a.msg");
     struct Case {
@@ -688,16 +699,21 @@ TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndStillClearsModified) {
         Click(editor->butSave);
         EXPECT_EQ(MessageTexts(), std::vector<QString>{c.message}) << c.hour << c.minute;
         EXPECT_FALSE(QFile::exists(Path("NEW.SCH")));
-        EXPECT_FALSE(editor->Modified());
+        EXPECT_TRUE(editor->Modified());
     }
-    // Save As: the name is taken, nothing is written.
     m_prompts.clear();
     m_prompts.ChooseNext(Path("later.sch"));
     Click(editor->butSaveAs);
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"Minute Format Wrong!"});
     EXPECT_FALSE(QFile::exists(Path("later.sch")));
-    EXPECT_EQ(editor->lblFileName->text(), Path("later.sch"));
-    EXPECT_FALSE(editor->Modified());
+    EXPECT_EQ(editor->lblFileName->text(), QDir::toNativeSeparators(Path("NEW.SCH")));
+    EXPECT_TRUE(editor->Modified());
+
+    m_prompts.clear();
+    m_prompts.Answer(PromptAnswer::Cancel);
+    Click(editor->butExit);
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{"File not saved. Save it now?"});
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(FrmScheduleTest, SaveAndSaveAsRefuseAnEmptySchedule) {
@@ -808,7 +824,7 @@ TEST_F(FrmScheduleTest, OpenShowsTheFileAndKeepsTheWeekdaySpellings) {
     EXPECT_EQ(editor->lblCol->text(), " 80");
     EXPECT_EQ(editor->comboWeek->currentIndex(), 3);
     EXPECT_EQ(editor->comboWeek->currentText(), "Tuesday");
-    EXPECT_EQ(Weekdays()[4], "Wenesday");
+    EXPECT_EQ(Weekdays()[4], "Wednesday");
     EXPECT_EQ(editor->txtHour->text(), " 7");
     EXPECT_EQ(editor->txtMin->text(), "30");
     EXPECT_EQ(editor->TableRowCount(), 5);
@@ -940,11 +956,18 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
 
     bool sendShown = false;
     QStringList sendLabels;
+    QString sent;
+    std::string sentBytes;
     if (c.operation == Operation::Send && c.goesOn) {
         AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
             sendShown = true;
             sendLabels << dialog.lblSchFileName->text() << dialog.lblRow->text()
                        << dialog.lblCol->text();
+            sent = dialog.FileToSend();
+            QFile file(sent);
+            if (file.open(QIODevice::ReadOnly)) {
+                sentBytes = file.readAll().toStdString();
+            }
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
     }
@@ -976,12 +999,18 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     EXPECT_EQ(std::vector<QString>(texts.begin() + 1, texts.end()), after);
     const bool written = c.answer == PromptAnswer::Yes && !c.empty;
     EXPECT_EQ(QFile::exists(Path("NEW.SCH")), written);
-    EXPECT_EQ(editor->Modified(), !c.goesOn);
+    // Only a write clears the mark: after No the file still differs.
+    EXPECT_EQ(editor->Modified(), !written);
     if (c.operation == Operation::Send) {
         EXPECT_EQ(sendShown, c.goesOn);
+        // After No the schedule goes as a copy, which is gone once the dialog has closed.
         if (c.goesOn) {
+            const QString name = QDir::toNativeSeparators(Path("NEW.SCH"));
             EXPECT_EQ(sendLabels,
-                      (QStringList{QDir::toNativeSeparators(Path("NEW.SCH")), "2", "80"}));
+                      (QStringList{written ? name : "Unsaved content of " + name, "2", "80"}));
+            EXPECT_EQ(sent == name, written);
+            EXPECT_NE(sentBytes.find(EntryPath("a.msg")), std::string::npos);
+            EXPECT_EQ(QFile::exists(sent), written);
         }
         EXPECT_TRUE(editor->isVisible());
     } else {
@@ -1037,8 +1066,9 @@ TEST_F(FrmScheduleTest, TheSecondLanguageNamesHeadingsMessagesAndTheDefaultFeatu
     NewSchedule();
     const auto start = AddEntry("a.msg");
     ASSERT_TRUE(start->shown);
-    EXPECT_EQ(start->feature, "Oeffnen");
-    EXPECT_EQ(editor->TableCellText(1, 3), "Oeffnen             ");
+    // Appear, under its translated name.
+    EXPECT_EQ(start->feature, "Zeigen");
+    EXPECT_EQ(editor->TableCellText(1, 3), "Zeigen              ");
     m_prompts.clear();
     AddEntry("b.msg", {}, editor->butInsert);
     EXPECT_EQ(m_prompts.fileDialogs()[0].title, "Nachricht");

@@ -553,6 +553,25 @@ TEST_F(SendSchFileTest, PathsAreWindows1252) {
     EXPECT_EQ(link.events[1], "send <ID01><L01><P001>C 1 \r\n");
 }
 
+// A file keeps its effects whichever language is on: the translated names
+// first, then the English ones; a name of neither plays Appear.
+TEST_F(SendSchFileTest, TheNamesOfEitherLanguageKeepTheirEffectsWhicheverIsOn) {
+    WriteFile(QStringLiteral("langSetting.INI"),
+              "[frmDelay]\r\nListFeature.List(0)=Erscheinen\r\nListFeature.List(1)=Kippen\r\n"
+              "ListFeature.List(4)=Wischen links\r\n");
+    for (const bool on : {false, true}) {
+        LanguageOn = on;
+        SCOPED_TRACE(on ? "second language" : "first language");
+        EXPECT_EQ(FeatureLetter("Flip"), 'B');
+        EXPECT_EQ(FeatureLetter(" Kippen "), 'B');
+        EXPECT_EQ(FeatureLetter("wipe left"), 'E');
+        EXPECT_EQ(FeatureLetter("Wischen links"), 'E');
+        EXPECT_EQ(FeatureLetter("Open"), 'C');
+        EXPECT_EQ(FeatureLetter("Unbekannt"), 'A');
+        EXPECT_EQ(FeatureLetter(""), 'A');
+    }
+}
+
 TEST_F(SendSchFileTest, WithTheSecondLanguageTheLanguageFileNamesTheFeatures) {
     WriteFile(QStringLiteral("langSetting.INI"),
               "[frmDelay]\r\nListFeature.List(0)=Erscheinen\r\nListFeature.List(1)=Kippen\r\n"
@@ -560,7 +579,6 @@ TEST_F(SendSchFileTest, WithTheSecondLanguageTheLanguageFileNamesTheFeatures) {
     LanguageOn = true;
     EXPECT_EQ(FeatureLetter("  Kippen "), 'B');
     EXPECT_EQ(FeatureLetter("Wischen links"), 'E');
-    EXPECT_EQ(FeatureLetter("Appear"), 'C') << "an English name is no name of the language file";
     // The schedule file holds Windows-1252, this language file UTF-8.
     WriteSch(SchText(" 0", "**", "**", " 2", " 80",
                      {{Msg("x.msg"), 9, "Schr\xE4g"}, {Msg("x.msg"), 8, "Erscheinen"}}));

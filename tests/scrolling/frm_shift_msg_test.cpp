@@ -250,7 +250,7 @@ TEST_F(FrmShiftMsgTest, CaretMovesScrollTheViewJustFarEnough) {
     EXPECT_FALSE(CaretShownAt(30));
 }
 
-TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedButMarksTheMessageModified) {
+TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedWithABeepButMarksTheMessageModified) {
     Press(0);
     const QString thousand = Letters(1000);
     Type(thousand);
@@ -262,10 +262,12 @@ TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedButMarksTheMessageM
 
     Press(0);
     ASSERT_EQ(editor->Cursor(), 970);
+    ASSERT_EQ(m_prompts.beeps(), 0);
     Type("!");
     EXPECT_EQ(Text(), thousand.toStdString());
     EXPECT_EQ(editor->Cursor(), 970);
     EXPECT_TRUE(editor->Modified());
+    EXPECT_EQ(m_prompts.beeps(), 1);
     EXPECT_EQ(editor->Message().ColorCodes.size(), 1000u);
 
     // A hand-made file may hold more; it opens whole and takes no further character.
@@ -282,6 +284,31 @@ TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedButMarksTheMessageM
     EXPECT_TRUE(editor->Modified());
     Key(Qt::Key_Backspace);
     EXPECT_EQ(Text().size(), 1004u);
+}
+
+// The editor opens on an empty NEW.SRL that it has not read: Send sends that
+// empty message, not what a NEW.SRL on the disk holds, and leaves the file be.
+TEST_F(FrmShiftMsgTest, SendWithoutAnEditSendsTheEmptyMessageTheEditorShows) {
+    const std::string older = std::string(kHeader) + "<SA><CA>OLD NEWS\r\n";
+    WriteFile("NEW.SRL", older);
+    QString sent;
+    QString label;
+    std::string bytes;
+    AnswerNextModal<frmSendShift>([&](frmSendShift& dialog) {
+        sent = dialog.FileToSend();
+        label = dialog.lblFileName->text();
+        QFile file(sent);
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll().toStdString();
+        }
+        dialog.reject();
+    });
+    Click(editor->butSend);
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_EQ(bytes, std::string(kHeader) + "\r\n");
+    EXPECT_EQ(label, "Unsaved content of " + NewFileName());
+    EXPECT_FALSE(QFile::exists(sent));
+    EXPECT_EQ(ReadFile("NEW.SRL"), older);
 }
 
 TEST_F(FrmShiftMsgTest, EnterBackspaceAtTheStartAndDeleteAtTheEnd) {
@@ -647,6 +674,8 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
 
     bool sendShown = false;
     QString sentFile;
+    QString label;
+    std::string sentBytes;
     // Also a dialog that should not have opened is closed, so that the test fails rather than
     // waits.
     QTimer answerSend;
@@ -655,7 +684,12 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
         if (auto* dialog = qobject_cast<frmSendShift*>(QApplication::activeModalWidget())) {
             answerSend.stop();
             sendShown = true;
-            sentFile = dialog->lblFileName->text();
+            sentFile = dialog->FileToSend();
+            label = dialog->lblFileName->text();
+            QFile sent(sentFile);
+            if (sent.open(QIODevice::ReadOnly)) {
+                sentBytes = sent.readAll().toStdString();
+            }
             dialog->reject();
         }
     });
@@ -710,22 +744,31 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
         case Operation::Open:
             EXPECT_EQ(m_prompts.fileDialogs().size(), goesOn ? 1u : 0u);
             EXPECT_EQ(Text(), "X");  // the file dialog was cancelled
-            EXPECT_TRUE(editor->Modified());
+            EXPECT_EQ(editor->Modified(), !written);
             break;
         case Operation::Send:
             EXPECT_EQ(sendShown, goesOn);
             if (goesOn) {
-                EXPECT_EQ(sentFile, editor->FileName());
+                EXPECT_NE(sentBytes.find("X"), std::string::npos);
             }
-            // Writing at the prompt does not count as saving.
-            EXPECT_TRUE(editor->Modified());
+            // After No the message goes as a copy, which is gone once the dialog has closed.
+            if (written) {
+                EXPECT_EQ(sentFile, editor->FileName());
+                EXPECT_EQ(label, editor->FileName());
+            } else if (goesOn) {
+                EXPECT_NE(sentFile, editor->FileName());
+                EXPECT_FALSE(QFile::exists(sentFile));
+                EXPECT_EQ(label, "Unsaved content of " + editor->FileName());
+            }
+            // Writing at the prompt is a save.
+            EXPECT_EQ(editor->Modified(), !written);
             EXPECT_TRUE(editor->isVisible());
             break;
         case Operation::Exit:
         case Operation::CloseByFrame:
         case Operation::Escape:
             EXPECT_EQ(editor->isVisible(), !goesOn);
-            EXPECT_TRUE(editor->Modified());
+            EXPECT_EQ(editor->Modified(), !written);
             break;
     }
 }
