@@ -85,7 +85,7 @@ QString FirstCharacters(const QString& text, qsizetype limit) {
 
 }  // namespace
 
-QString LanguageFilePath() { return ProgramFilePath(QStringLiteral("langSetting.INI")); }
+QString LanguageFilePath() { return SettingsDirFilePath(QStringLiteral("langSetting.INI")); }
 
 namespace {
 
