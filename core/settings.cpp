@@ -118,13 +118,13 @@ void LoadSettings() {
         ReadDimensionValue(DimensionText(dimensions, id), DisplayTable[id]);
     }
     LinkSettings.SendMode = file.String(kCommunicationSection, "SendMode", "", kSendModeBuffer);
-    LinkSettings.Baudrate = Clamp16(file.Int(kCommunicationSection, "Baudrate", 9600));
+    LinkSettings.Baudrate = file.Int(kCommunicationSection, "Baudrate", 9600);
     LinkSettings.ComPort = Clamp16(file.Int(kCommunicationSection, "ComPort", 2));
     LinkSettings.DelayPeriod =
         Clamp16(file.Int(kCommunicationSection, "Delay Period", 300), 0, kMaxDelayPeriod);
 }
 
-bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t baudrate,
+bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
                   std::int16_t comPort) {
     IniFile file = IniFile::Load(SettingsFilePath());
     for (int id = 0; id < kDisplayCount; ++id) {

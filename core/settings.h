@@ -23,8 +23,8 @@ inline constexpr int kDisplayCount = 256;
 using DisplayTableType = std::array<DisplayEntry, kDisplayCount>;
 
 struct LinkSettingsType {
-    std::string SendMode;  // "RS232", "TCPIP", or anything else for neither
-    std::int16_t Baudrate = 9600;
+    std::string SendMode;          // "RS232", "TCPIP", or anything else for neither
+    std::int32_t Baudrate = 9600;  // bits per second; above 16 bits for 38400 and up
     std::int16_t ComPort = 2;
     std::int16_t DelayPeriod = 300;  // milliseconds, 0 to kMaxDelayPeriod
 
@@ -49,7 +49,7 @@ void LoadSettings();
 // writes them to the settings file, which keeps every other line. sendModeIndex
 // 0 is RS232, 1 TCPIP, any other leaves SendMode as it is. False when the file
 // could not be written; it then stays as it was.
-bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int16_t baudrate,
+bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
                   std::int16_t comPort);
 
 // The key and the dimension value of one display ID as the settings file holds them.

@@ -279,7 +279,7 @@ TEST_F(SettingsTest, SaveOverAnEarlierSaveReplacesEachKeyInPlace) {
 struct SendModeCase {
     std::string before;  // the Communication section before the save
     int index;
-    std::int16_t baudrate;
+    std::int32_t baudrate;
     std::int16_t comPort;
     std::vector<std::string> after;
     std::string sendMode;
@@ -342,8 +342,9 @@ TEST_F(SettingsTest, LinkSettingsAsRead) {
         {"SendMode=  rs2  ", {"rs2", 9600, 2, 300}},
         {"SendMode=", {"", 9600, 2, 300}},
         {"Baudrate= 19200 \r\nComPort= 3\r\nDelay Period= 50", {"", 19200, 3, 50}},
-        {"Baudrate=70000\r\nComPort=70000\r\nDelay Period=99999", {"", 32767, 32767, 30000}},
-        {"Baudrate=-70000\r\nComPort=-70000\r\nDelay Period=-5", {"", -32768, -32768, 0}},
+        // The bit rate goes beyond 16 bits (115200); the port and the pause do not.
+        {"Baudrate=115200\r\nComPort=70000\r\nDelay Period=99999", {"", 115200, 32767, 30000}},
+        {"Baudrate=-70000\r\nComPort=-70000\r\nDelay Period=-5", {"", -70000, -32768, 0}},
         {"Delay Period=30000", {"", 9600, 2, 30000}},
         {"Delay Period=30001", {"", 9600, 2, 30000}},
         {"ComPort=4.7\r\nBaudrate=1200baud", {"", 1200, 4, 300}},
