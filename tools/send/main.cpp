@@ -5,13 +5,11 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
-#include "platform/program_dir.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    pavrix::SetProgramDir(QCoreApplication::applicationDirPath());
 
     const pavrix::ParsedArguments parsed =
         pavrix::ParseSendArguments(std::vector<std::string>(argv + 1, argv + argc));
