@@ -17,6 +17,12 @@ public:
                      qPrintable(text));
         return SafestAnswer(buttons);
     }
+    PromptAnswer MessageWithDetail(const QString& text, const QString& detail, const QString& title,
+                                   PromptIcon icon, PromptButtons buttons) override {
+        const PromptAnswer answer = Message(text, title, icon, buttons);
+        std::fprintf(stderr, "%s\n", qPrintable(detail));
+        return answer;
+    }
     std::optional<QString> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
     void Beep() override {}
 };
@@ -45,6 +51,15 @@ void SetActivePrompts(Prompts* prompts) { g_activePrompts = prompts ? prompts : 
 
 void ShowMessage(const QString& text, const QString& title, PromptIcon icon) {
     ActivePrompts().Message(text, title, icon, PromptButtons::Ok);
+}
+
+void ShowMessageWithDetail(const QString& text, const QString& detail, const QString& title,
+                           PromptIcon icon) {
+    if (detail.isEmpty()) {
+        ShowMessage(text, title, icon);
+        return;
+    }
+    ActivePrompts().MessageWithDetail(text, detail, title, icon, PromptButtons::Ok);
 }
 
 }  // namespace pavrix

@@ -33,6 +33,14 @@ public:
     virtual PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                                  PromptButtons buttons) = 0;
     // The chosen path, or nothing when the operator cancels.
+    // A message with a detail text below it (the cause of a failure); prompts
+    // that show no details show the message alone.
+    virtual PromptAnswer MessageWithDetail(const QString& text, const QString& detail,
+                                           const QString& title, PromptIcon icon,
+                                           PromptButtons buttons) {
+        (void)detail;
+        return Message(text, title, icon, buttons);
+    }
     virtual std::optional<QString> ChooseFile(const FileDialogRequest& request) = 0;
     virtual void Beep() = 0;
 };
@@ -44,5 +52,8 @@ void SetActivePrompts(Prompts* prompts);
 // A message with one OK button.
 void ShowMessage(const QString& text, const QString& title = QString(),
                  PromptIcon icon = PromptIcon::None);
+// The same with a detail text; an empty detail shows the message alone.
+void ShowMessageWithDetail(const QString& text, const QString& detail,
+                           const QString& title = QString(), PromptIcon icon = PromptIcon::None);
 
 }  // namespace pavrix

@@ -42,8 +42,17 @@ QMessageBox::StandardButtons BoxButtons(PromptButtons buttons) {
 
 PromptAnswer QtPrompts::Message(const QString& text, const QString& title, PromptIcon icon,
                                 PromptButtons buttons) {
+    return MessageWithDetail(text, QString(), title, icon, buttons);
+}
+
+PromptAnswer QtPrompts::MessageWithDetail(const QString& text, const QString& detail,
+                                          const QString& title, PromptIcon icon,
+                                          PromptButtons buttons) {
     QMessageBox box(BoxIcon(icon), title.isEmpty() ? kDefaultTitle : title, text,
                     BoxButtons(buttons), QApplication::activeWindow());
+    if (!detail.isEmpty()) {
+        box.setDetailedText(detail);
+    }
     switch (box.exec()) {
         case QMessageBox::Yes:
             return PromptAnswer::Yes;

@@ -25,6 +25,14 @@ PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& title,
     return answer;
 }
 
+PromptAnswer ScriptedPrompts::MessageWithDetail(const QString& text, const QString& detail,
+                                                const QString& title, PromptIcon icon,
+                                                PromptButtons buttons) {
+    const PromptAnswer answer = Message(text, title, icon, buttons);
+    m_messages.back().detail = detail;
+    return answer;
+}
+
 std::optional<QString> ScriptedPrompts::ChooseFile(const FileDialogRequest& request) {
     m_fileDialogs.push_back(request);
     if (m_files.empty()) {
