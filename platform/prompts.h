@@ -45,6 +45,16 @@ public:
     virtual void Beep() = 0;
 };
 
+// Where a file dialog starts. A program whose files lie beside it starts in
+// the folder asked for. An installed one, asked for the program folder,
+// starts in the folder of the last file of the same kind (the same patterns
+// in the filter) chosen in this run, else in the user's documents folder.
+QString FileDialogStartDir(const FileDialogRequest& request);
+// Notes the folder of the chosen file for the next dialog of its kind.
+void RememberFileDialogChoice(const FileDialogRequest& request, const QString& chosen);
+// Forgets every folder noted (tests).
+void ForgetFileDialogChoices();
+
 // The prompts that windows use; never null.
 Prompts& ActivePrompts();
 void SetActivePrompts(Prompts* prompts);

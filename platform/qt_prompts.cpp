@@ -87,7 +87,7 @@ QStringList FileDialogNameFilters(const QString& filter) {
 }
 
 std::optional<QString> QtPrompts::ChooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
+    QFileDialog dialog(QApplication::activeWindow(), request.title, FileDialogStartDir(request));
     // The dialogs of the system open in open mode also for saving, so a name
     // that does not exist yet is accepted and checked by the caller.
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -103,6 +103,7 @@ std::optional<QString> QtPrompts::ChooseFile(const FileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    RememberFileDialogChoice(request, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

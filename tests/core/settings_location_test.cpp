@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/program_dir.h"
+#include "platform/prompts.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -110,6 +112,26 @@ TEST_F(InstalledSettingsTest, APavrixIniBesideTheProgramKeepsEveryFileThere) {
     EXPECT_EQ(LinkSettings.Baudrate, 2400);
     EXPECT_EQ(LangRead(QStringLiteral("Main"), QStringLiteral("Caption"), QString()),
               QStringLiteral("Beside"));
+}
+
+TEST_F(InstalledSettingsTest, FileDialogsStartInTheDocumentsThenWhereTheKindWasLastChosen) {
+    const FileDialogRequest message{"Open", ProgramDir(), {}, "All|*.*|Message File|*.msg", 2};
+    const FileDialogRequest schedule{"Open", ProgramDir(), {}, "All|*.*|Schedule|*.sch", 2};
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(FileDialogStartDir(message), documents);
+    RememberFileDialogChoice(message, Path(QStringLiteral("work/NEWS.MSG")));
+    EXPECT_EQ(FileDialogStartDir(message), Path(QStringLiteral("work")));
+    // A Save As of the same kind, another title: the same folder.
+    EXPECT_EQ(FileDialogStartDir({"Save As", ProgramDir(), {}, message.filter, 1}),
+              Path(QStringLiteral("work")));
+    EXPECT_EQ(FileDialogStartDir(schedule), documents);
+    // A folder asked for explicitly is kept.
+    EXPECT_EQ(FileDialogStartDir({"Open", Path(QStringLiteral("x")), {}, message.filter, 1}),
+              Path(QStringLiteral("x")));
+
+    // Beside the program: the program folder, as ever.
+    WriteFile(QStringLiteral("usr/bin/pavrix.ini"), "");
+    EXPECT_EQ(FileDialogStartDir(message), ProgramDir());
 }
 
 TEST_F(InstalledSettingsTest, AnUnusableUserFolderFailsTheSaveAndLeavesNoFile) {
