@@ -219,9 +219,9 @@ void frmConfig::LayOut() {
     comm->addWidget(lblIPport, 1, 2);
     comm->addWidget(txtIPPortNo, 1, 3);
     lblSerialDevices->setBuddy(ListSerialDevices);
-    ListSerialDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Description"),
-                                        QStringLiteral("Maker"), QStringLiteral("Serial number"),
-                                        QStringLiteral("Port")});
+    ListSerialDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Port"),
+                                        QStringLiteral("Description"), QStringLiteral("Maker"),
+                                        QStringLiteral("Serial number")});
     ListSerialDevices->setRootIsDecorated(false);
     ListSerialDevices->setAccessibleName(lblSerialDevices->text());
     comm->addWidget(lblSerialDevices, 2, 0, 1, 4);
@@ -360,9 +360,9 @@ void frmConfig::LoadSerialDevices() {
                                   : line.device + QStringLiteral(" (") + line.systemPath + ')';
         auto* item = new QTreeWidgetItem(
             ListSerialDevices,
-            {where, line.present ? line.description : QStringLiteral("absent"), line.manufacturer,
-             line.serialNumber,
-             line.port != 0 ? QStringLiteral("Com %1").arg(line.port) : QString()});
+            {where, line.port != 0 ? QStringLiteral("Com %1").arg(line.port) : QString(),
+             line.present ? line.description : QStringLiteral("absent"), line.manufacturer,
+             line.serialNumber});
         item->setData(0, Qt::UserRole, line.device);
         item->setData(0, Qt::UserRole + 1, line.port);
         // An absent device can be seen but not chosen.
@@ -373,6 +373,9 @@ void frmConfig::LoadSerialDevices() {
     for (int column = 0; column < ListSerialDevices->columnCount(); ++column) {
         ListSerialDevices->resizeColumnToContents(column);
     }
+    // Room for five devices and the header before it scrolls.
+    ListSerialDevices->setMinimumHeight(ListSerialDevices->fontMetrics().height() * 8 +
+                                        2 * ListSerialDevices->frameWidth());
     ShowPortDevice(m_comPort);
 }
 

@@ -493,8 +493,8 @@ TEST_F(FrmConfigTest, ChoosingADeviceNamesItForTheSelectedPort) {
     ASSERT_NE(present, nullptr);
     ASSERT_NE(spare, nullptr);
     ASSERT_NE(gone, nullptr);
-    EXPECT_EQ(present->text(4), QStringLiteral("Com 2"));
-    EXPECT_EQ(gone->text(1), QStringLiteral("absent"));
+    EXPECT_EQ(present->text(1), QStringLiteral("Com 2"));
+    EXPECT_EQ(gone->text(2), QStringLiteral("absent"));
     EXPECT_FALSE(gone->flags() & Qt::ItemIsEnabled);
     // The selected port shows its device.
     EXPECT_EQ(dialog->ListSerialDevices->currentItem(), present);
