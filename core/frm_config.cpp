@@ -20,6 +20,7 @@
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
+#include "platform/serial_devices.h"
 
 namespace pavrix {
 
@@ -46,7 +47,7 @@ constexpr std::int16_t kRowRange[2] = {1, 12};
 constexpr std::int16_t kColumnRange[2] = {1, 3000};
 constexpr int kComPorts = 4;
 // The options that a Baudrate of the settings file selects at load.
-constexpr int kPreselectedBaudrates[] = {1200, 2400, 4800, 9600};
+constexpr int kPreselectedBaudrates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 }  // namespace
 
@@ -134,7 +135,14 @@ frmConfig::frmConfig(QWidget* parent)
       opt2400(Named(new QRadioButton(QStringLiteral("2400"), FrameBaudRate), "opt2400")),
       opt4800(Named(new QRadioButton(QStringLiteral("4800"), FrameBaudRate), "opt4800")),
       opt9600(Named(new QRadioButton(QStringLiteral("9600"), FrameBaudRate), "opt9600")),
+      opt19200(Named(new QRadioButton(QStringLiteral("19200"), FrameBaudRate), "opt19200")),
+      opt38400(Named(new QRadioButton(QStringLiteral("38400"), FrameBaudRate), "opt38400")),
+      opt57600(Named(new QRadioButton(QStringLiteral("57600"), FrameBaudRate), "opt57600")),
+      opt115200(Named(new QRadioButton(QStringLiteral("115200"), FrameBaudRate), "opt115200")),
       optOtherBaudrate(Named(new QRadioButton(FrameBaudRate), "optOtherBaudrate")),
+      lblSerialDevices(
+          Named(new QLabel(QStringLiteral("Serial devices"), FrameComm), "lblSerialDevices")),
+      ListSerialDevices(Named(new QTreeWidget(FrameComm), "ListSerialDevices")),
       lblIPAdress(Named(new QLabel(QStringLiteral("IP Address"), FrameComm), "lblIPAdress")),
       txtIPAddress(Named(new QLineEdit(FrameComm), "txtIPAddress")),
       lblIPport(Named(new QLabel(QStringLiteral("IP PortNo"), FrameComm), "lblIPport")),
@@ -169,7 +177,8 @@ frmConfig::frmConfig(QWidget* parent)
     txtID->setNextFocus(txtRow);
     txtRow->setNextFocus(txtcol);
     txtcol->setNextFocus(butAdd);
-    for (QRadioButton* option : {Opt300, Opt600, opt1200, opt2400, opt4800, opt9600}) {
+    for (QRadioButton* option : {Opt300, Opt600, opt1200, opt2400, opt4800, opt9600, opt19200,
+                                 opt38400, opt57600, opt115200}) {
         m_baudRates->addButton(option, option->text().toInt());
     }
     m_baudRates->addButton(optOtherBaudrate);  // a negative id of the group's own
@@ -181,6 +190,10 @@ frmConfig::frmConfig(QWidget* parent)
     connect(ListComPort, &QListWidget::currentRowChanged, this,
             &frmConfig::onListComPortRowChanged);
     connect(m_baudRates, &QButtonGroup::idClicked, this, &frmConfig::onBaudRateClicked);
+    connect(ListSerialDevices, &QTreeWidget::itemClicked, this,
+            &frmConfig::onListSerialDevicesClicked);
+    connect(ListSerialDevices, &QTreeWidget::itemActivated, this,
+            &frmConfig::onListSerialDevicesClicked);
     connect(butAdd, &QPushButton::clicked, this, &frmConfig::onButAddClicked);
     connect(butRemove, &QPushButton::clicked, this, &frmConfig::onButRemoveClicked);
     connect(List1, &QListWidget::currentRowChanged, this, &frmConfig::onList1RowChanged);
@@ -196,11 +209,12 @@ void frmConfig::LayOut() {
 
     (new QVBoxLayout(PanelSerial))->addWidget(ListComPort);
     auto* rates = new QGridLayout(FrameBaudRate);
-    QRadioButton* const order[] = {Opt300, Opt600, opt1200, opt2400, opt4800, opt9600};
-    for (int i = 0; i < 6; ++i) {
+    QRadioButton* const order[] = {Opt300,  Opt600,   opt1200,  opt2400,  opt4800,
+                                   opt9600, opt19200, opt38400, opt57600, opt115200};
+    for (int i = 0; i < 10; ++i) {
         rates->addWidget(order[i], i / 3, i % 3);
     }
-    rates->addWidget(optOtherBaudrate, 2, 0, 1, 3);
+    rates->addWidget(optOtherBaudrate, 4, 0, 1, 3);
     auto* comm = new QGridLayout(FrameComm);
     comm->addWidget(PanelSerial, 0, 0, 1, 2);
     comm->addWidget(FrameBaudRate, 0, 2, 1, 2);
@@ -208,6 +222,14 @@ void frmConfig::LayOut() {
     comm->addWidget(txtIPAddress, 1, 1);
     comm->addWidget(lblIPport, 1, 2);
     comm->addWidget(txtIPPortNo, 1, 3);
+    lblSerialDevices->setBuddy(ListSerialDevices);
+    ListSerialDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Port"),
+                                        QStringLiteral("Description"), QStringLiteral("Maker"),
+                                        QStringLiteral("Serial number")});
+    ListSerialDevices->setRootIsDecorated(false);
+    ListSerialDevices->setAccessibleName(lblSerialDevices->text());
+    comm->addWidget(lblSerialDevices, 2, 0, 1, 4);
+    comm->addWidget(ListSerialDevices, 3, 0, 1, 4);
 
     auto* fields = new QGridLayout;
     const std::pair<QLabel*, QWidget*> rows[] = {
@@ -271,6 +293,7 @@ void frmConfig::Load() {
     m_comPort = LinkSettings.ComPort;
     m_baudrate = LinkSettings.Baudrate;
     ListComPort->setCurrentRow(m_comPort >= 1 && m_comPort <= kComPorts ? m_comPort - 1 : 0);
+    LoadSerialDevices();
 
     // 300 and 600 show no option but are kept until another one is clicked.
     if (std::ranges::find(kPreselectedBaudrates, m_baudrate) != std::end(kPreselectedBaudrates)) {
@@ -335,7 +358,81 @@ void frmConfig::onOptTCPIPClicked() {
 void frmConfig::onListComPortRowChanged(int row) {
     if (row >= 0) {
         m_comPort = static_cast<std::int16_t>(row + 1);
+        ShowPortDevice(m_comPort);
     }
+}
+
+void frmConfig::LoadSerialDevices() {
+    const IniFile settings = IniFile::Load(SettingsFilePath());
+    for (const SerialDeviceLine& line : pavrix::ListSerialDevices(settings)) {
+        const QString where = line.systemPath == line.device
+                                  ? line.device
+                                  : line.device + QStringLiteral(" (") + line.systemPath + ')';
+        auto* item = new QTreeWidgetItem(
+            ListSerialDevices,
+            {where, line.port != 0 ? QStringLiteral("Com %1").arg(line.port) : QString(),
+             line.present ? line.description : QStringLiteral("absent"), line.manufacturer,
+             line.serialNumber});
+        item->setData(0, Qt::UserRole, line.device);
+        item->setData(0, Qt::UserRole + 1, line.port);
+        // An absent device can be seen but not chosen.
+        if (!line.present) {
+            item->setFlags(item->flags() & ~Qt::ItemIsSelectable & ~Qt::ItemIsEnabled);
+        }
+    }
+    for (int column = 0; column < ListSerialDevices->columnCount(); ++column) {
+        ListSerialDevices->resizeColumnToContents(column);
+    }
+    // Room for five devices and the header before it scrolls.
+    ListSerialDevices->setMinimumHeight(ListSerialDevices->fontMetrics().height() * 8 +
+                                        2 * ListSerialDevices->frameWidth());
+    ShowPortDevice(m_comPort);
+}
+
+// Selects the device line of the port: the one chosen in this dialog, else
+// the one the settings file names for it.
+void frmConfig::ShowPortDevice(int port) {
+    const QSignalBlocker blocker(ListSerialDevices);
+    const auto chosen = m_deviceChoices.find(port);
+    QTreeWidgetItem* shown = nullptr;
+    for (int i = 0; i < ListSerialDevices->topLevelItemCount() && shown == nullptr; ++i) {
+        QTreeWidgetItem* item = ListSerialDevices->topLevelItem(i);
+        const bool match = chosen != m_deviceChoices.end()
+                               ? item->data(0, Qt::UserRole).toString() == chosen->second
+                               : item->data(0, Qt::UserRole + 1).toInt() == port;
+        if (match && (item->flags() & Qt::ItemIsSelectable)) {
+            shown = item;
+        }
+    }
+    ListSerialDevices->clearSelection();
+    ListSerialDevices->setCurrentItem(shown);
+}
+
+void frmConfig::onListSerialDevicesClicked(QTreeWidgetItem* item) {
+    if (item == nullptr || !(item->flags() & Qt::ItemIsEnabled) || m_comPort < 1 ||
+        m_comPort > kComPorts) {
+        return;
+    }
+    const QString device = item->data(0, Qt::UserRole).toString();
+    m_deviceChoices[m_comPort] = device;
+    ListComPort->item(m_comPort - 1)
+        ->setToolTip(QStringLiteral("Com %1 is %2").arg(m_comPort).arg(device));
+}
+
+bool frmConfig::SaveSerialDeviceChoices() const {
+    if (m_deviceChoices.empty()) {
+        return true;
+    }
+    std::optional<IniFile> settings = IniFile::LoadForMerge(SettingsFilePath());
+    if (!settings) {
+        return false;
+    }
+    for (const auto& [port, device] : m_deviceChoices) {
+        const QByteArray name = device.toLocal8Bit();
+        settings->Write("Serial Devices", "COM" + std::to_string(port),
+                        std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
+    }
+    return settings->Save(SettingsFilePath());
 }
 
 void frmConfig::onBaudRateClicked(int baudrate) {
@@ -414,7 +511,8 @@ void frmConfig::onList1RowChanged(int row) {
 void frmConfig::onButOKClicked() {
     // The table is in effect for this run either way; a file that cannot be
     // written is said, so that nobody trusts it to be there at the next start.
-    if (!SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort)) {
+    if (!SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort) ||
+        !SaveSerialDeviceChoices()) {
         ShowMessage(LangTranslate(QStringLiteral("Cannot write the settings file")) + ' ' +
                         QDir::toNativeSeparators(SettingsFilePath()) + '!',
                     QString(), PromptIcon::Warning);

@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <cstdint>
+#include <map>
 
 #include "core/settings.h"
 #include "platform/qt_enterless_dialog.h"
@@ -70,8 +72,16 @@ public:
     QRadioButton* opt2400;
     QRadioButton* opt4800;
     QRadioButton* opt9600;
+    QRadioButton* opt19200;
+    QRadioButton* opt38400;
+    QRadioButton* opt57600;
+    QRadioButton* opt115200;
     // Shown, selected, for a hand-edited bit rate that no option offers.
     QRadioButton* optOtherBaudrate;
+    // The serial devices of this computer and those the settings file names;
+    // choosing one makes it the device of the selected port.
+    QLabel* lblSerialDevices;
+    QTreeWidget* ListSerialDevices;
     QLabel* lblIPAdress;
     QLineEdit* txtIPAddress;
     QLabel* lblIPport;
@@ -104,6 +114,7 @@ private slots:
     void onOptTCPIPClicked();
     void onListComPortRowChanged(int row);
     void onBaudRateClicked(int baudrate);
+    void onListSerialDevicesClicked(QTreeWidgetItem* item);
     void onTxtIPAddressLostFocus();
     void onButAddClicked();
     void onButRemoveClicked();
@@ -116,6 +127,9 @@ private:
     void Load();
     void SetAddressFieldsEnabled(bool enabled);
     void SelectIdLine(int row);
+    void LoadSerialDevices();
+    void ShowPortDevice(int port);
+    bool SaveSerialDeviceChoices() const;
 
     QButtonGroup* m_baudRates;
     DisplayTableType m_table;
@@ -123,6 +137,8 @@ private:
     std::int16_t m_comPort = 0;
     int m_sendModeIndex = 0;
     bool m_checkingAddress = false;
+    // The device chosen for a port, stored in [Serial Devices] at OK.
+    std::map<int, QString> m_deviceChoices;
 };
 
 }  // namespace pavrix

@@ -50,7 +50,7 @@ std::string ThreeDigits(int value) {
 }  // namespace
 
 QString SettingsFilePath() {
-    return g_settingsFilePath.isEmpty() ? ProgramFilePath(QStringLiteral("pavrix.ini"))
+    return g_settingsFilePath.isEmpty() ? SettingsDirFilePath(QStringLiteral("pavrix.ini"))
                                         : g_settingsFilePath;
 }
 
@@ -169,6 +169,10 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
     file->Write(kCommunicationSection, "Baudrate", SignPositionText(baudrate));
     file->Write(kCommunicationSection, "ComPort", SignPositionText(comPort));
     file->Write(kCommunicationSection, "SendMode", LinkSettings.SendMode);
+    // An installed program's folder appears with its first save.
+    if (g_settingsFilePath.isEmpty()) {
+        MakeSettingsDir();
+    }
     return file->Save(SettingsFilePath());
 }
 

@@ -39,7 +39,7 @@ inline constexpr std::int16_t kMaxDelayPeriod = 30000;
 extern DisplayTableType DisplayTable;
 extern LinkSettingsType LinkSettings;
 
-// The program folder's pavrix.ini unless pointed elsewhere.
+// pavrix.ini of the settings folder (SettingsDir) unless pointed elsewhere.
 QString SettingsFilePath();
 void SetSettingsFilePath(const QString& path);
 

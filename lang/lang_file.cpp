@@ -86,7 +86,7 @@ QString FirstCharacters(const QString& text, qsizetype limit) {
 
 }  // namespace
 
-QString LanguageFilePath() { return ProgramFilePath(QStringLiteral("langSetting.INI")); }
+QString LanguageFilePath() { return SettingsDirFilePath(QStringLiteral("langSetting.INI")); }
 
 bool CheckLanguageFile(FileReadFailure* failure) {
     FileReadFailure why;

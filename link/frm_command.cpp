@@ -12,6 +12,7 @@
 #include "link/dialog_results.h"
 #include "link/frame_link.h"
 #include "link/frm_page.h"
+#include "link/send_dialog_support.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
 
@@ -96,8 +97,7 @@ void frmCommand::Send() {
     TransferLink link(*Comm1, *Winsock1, *Timer1);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
-        ShowMessage(LangTranslate(LinkOpenFailureText(opened)), LangTranslate("Command"),
-                    PromptIcon::Warning);
+        ShowLinkOpenFailure(opened, *Comm1, LangTranslate("Command"), PromptIcon::Warning);
         EnableCommandControls();
         return;
     }

@@ -5,8 +5,14 @@
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "core/settings.h"
 #include "link/ack_reply.h"
@@ -88,8 +94,53 @@ void CloseOnReadFailure(QSerialPort& port) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kOpenFailure = "pavrixOpenFailure";
+
+// The cause, worded for the operator, of the port's last error.
+QString OpenFailureCause(const QSerialPort& port) {
+    // The port keeps a device of /dev/ by its short name (pts/3).
+    QString device = port.portName();
+    if (!device.startsWith(QLatin1Char('/'))) {
+        device.prepend(QStringLiteral("/dev/"));
+    }
+    switch (port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return QStringLiteral(
+                       "The device %1 does not exist: the adapter may be unplugged, or "
+                       "the settings name another device for this port.")
+                .arg(device);
+        case QSerialPort::PermissionError: {
+#ifdef Q_OS_UNIX
+            const QByteArray path = QFile::encodeName(device);
+            if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+                const QString group = QFileInfo(device).group();
+                return QStringLiteral(
+                           "No permission to open %1 (group %2). On Debian, add the "
+                           "user to the group %2 (sudo adduser $USER %2) and log in "
+                           "again.")
+                    .arg(device, group.isEmpty() ? QStringLiteral("dialout") : group);
+            }
+#endif
+            return QStringLiteral("The device %1 is in use by another program (%2).")
+                .arg(device, port.errorString());
+        }
+        default:
+            return QStringLiteral("The device %1 could not be opened: %2.")
+                .arg(device, port.errorString());
+    }
+}
+
+}  // namespace
+
+QString SerialOpenFailureCause(const QSerialPort& port) {
+    return port.property(kOpenFailure).toString();
+}
+
 bool OpenSerialPort(QSerialPort& port) {
     CloseSerialPort(port);
+    port.setProperty(kOpenFailure, QString());
     CloseOnReadFailure(port);
     port.setReadBufferSize(kLinkInputBufferBytes);
     port.setPortName(SerialDeviceForPort(IniFile::Load(SettingsFilePath()), LinkSettings.ComPort));
@@ -99,6 +150,8 @@ bool OpenSerialPort(QSerialPort& port) {
                         port.setStopBits(QSerialPort::OneStop) && port.open(QIODevice::ReadWrite);
     // Settings are applied again once open; a rate the device refuses fails here.
     if (!opened || !port.setBaudRate(LinkSettings.Baudrate)) {
+        // Closing a port that never opened sets its error anew: the cause first.
+        port.setProperty(kOpenFailure, OpenFailureCause(port));
         port.close();
         return false;
     }

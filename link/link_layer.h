@@ -21,6 +21,12 @@ inline constexpr qint64 kLinkInputBufferBytes = 4096;
 bool OpenSerialPort(QSerialPort& port);
 bool CloseSerialPort(QSerialPort& port);
 
+// Why the last OpenSerialPort of the port failed, for the detail text under
+// the failure's message: the device and the system's reason (missing, in use,
+// no permission: then the group the user must join); empty after an open
+// that worked.
+QString SerialOpenFailureCause(const QSerialPort& port);
+
 inline constexpr int kTcpConnectMs = 500;
 
 // Connects to host and port; true once connected, false on an error or when

@@ -193,7 +193,7 @@ void frmSendMsg::Send() {
         [&] { return link.Open(entry); },
         kind == LinkKind::Serial ? LinkOpenResult::SerialFailed : LinkOpenResult::TcpFailed);
     if (opened != LinkOpenResult::Opened) {
-        ShowTranslated(LinkOpenFailureText(opened));
+        ShowLinkOpenFailure(opened, *Comm1);
         return;
     }
     const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };

@@ -1,6 +1,12 @@
 #include "platform/prompts.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+#include <QStringList>
 #include <cstdio>
+
+#include "platform/program_dir.h"
 
 namespace pavrix {
 
@@ -17,9 +23,35 @@ public:
                      qPrintable(text));
         return SafestAnswer(buttons);
     }
+    PromptAnswer MessageWithDetail(const QString& text, const QString& detail, const QString& title,
+                                   PromptIcon icon, PromptButtons buttons) override {
+        const PromptAnswer answer = Message(text, title, icon, buttons);
+        std::fprintf(stderr, "%s\n", qPrintable(detail));
+        return answer;
+    }
     std::optional<QString> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
     void Beep() override {}
 };
+
+// The folder of the last file chosen, by the kind of file the dialog asks for.
+QHash<QString, QString> g_chosenFolders;
+
+// The patterns of the filter other than every file, "*.msg" for
+// "All|*.*|Message File(*.msg)|*.msg".
+QString FileKind(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList patterns;
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        if (parts[i] != QLatin1String("*.*")) {
+            patterns << parts[i].toLower();
+        }
+    }
+    return patterns.join(QLatin1Char(';'));
+}
+
+bool StartsInTheUsersFolders(const FileDialogRequest& request) {
+    return !SettingsBesideProgram() && QFileInfo(request.directory) == QFileInfo(ProgramDir());
+}
 
 ConsolePrompts g_consolePrompts;
 Prompts* g_activePrompts = &g_consolePrompts;
@@ -46,5 +78,33 @@ void SetActivePrompts(Prompts* prompts) { g_activePrompts = prompts ? prompts : 
 void ShowMessage(const QString& text, const QString& title, PromptIcon icon) {
     ActivePrompts().Message(text, title, icon, PromptButtons::Ok);
 }
+
+void ShowMessageWithDetail(const QString& text, const QString& detail, const QString& title,
+                           PromptIcon icon) {
+    if (detail.isEmpty()) {
+        ShowMessage(text, title, icon);
+        return;
+    }
+    ActivePrompts().MessageWithDetail(text, detail, title, icon, PromptButtons::Ok);
+}
+
+QString FileDialogStartDir(const FileDialogRequest& request) {
+    if (!StartsInTheUsersFolders(request)) {
+        return request.directory;
+    }
+    const QString chosen = g_chosenFolders.value(FileKind(request.filter));
+    if (!chosen.isEmpty()) {
+        return chosen;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void RememberFileDialogChoice(const FileDialogRequest& request, const QString& chosen) {
+    if (StartsInTheUsersFolders(request) && !chosen.isEmpty()) {
+        g_chosenFolders.insert(FileKind(request.filter), QFileInfo(chosen).absolutePath());
+    }
+}
+
+void ForgetFileDialogChoices() { g_chosenFolders.clear(); }
 
 }  // namespace pavrix

@@ -33,9 +33,27 @@ public:
     virtual PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                                  PromptButtons buttons) = 0;
     // The chosen path, or nothing when the operator cancels.
+    // A message with a detail text below it (the cause of a failure); prompts
+    // that show no details show the message alone.
+    virtual PromptAnswer MessageWithDetail(const QString& text, const QString& detail,
+                                           const QString& title, PromptIcon icon,
+                                           PromptButtons buttons) {
+        (void)detail;
+        return Message(text, title, icon, buttons);
+    }
     virtual std::optional<QString> ChooseFile(const FileDialogRequest& request) = 0;
     virtual void Beep() = 0;
 };
+
+// Where a file dialog starts. A program whose files lie beside it starts in
+// the folder asked for. An installed one, asked for the program folder,
+// starts in the folder of the last file of the same kind (the same patterns
+// in the filter) chosen in this run, else in the user's documents folder.
+QString FileDialogStartDir(const FileDialogRequest& request);
+// Notes the folder of the chosen file for the next dialog of its kind.
+void RememberFileDialogChoice(const FileDialogRequest& request, const QString& chosen);
+// Forgets every folder noted (tests).
+void ForgetFileDialogChoices();
 
 // The prompts that windows use; never null.
 Prompts& ActivePrompts();
@@ -44,5 +62,8 @@ void SetActivePrompts(Prompts* prompts);
 // A message with one OK button.
 void ShowMessage(const QString& text, const QString& title = QString(),
                  PromptIcon icon = PromptIcon::None);
+// The same with a detail text; an empty detail shows the message alone.
+void ShowMessageWithDetail(const QString& text, const QString& detail,
+                           const QString& title = QString(), PromptIcon icon = PromptIcon::None);
 
 }  // namespace pavrix

@@ -42,8 +42,17 @@ QMessageBox::StandardButtons BoxButtons(PromptButtons buttons) {
 
 PromptAnswer QtPrompts::Message(const QString& text, const QString& title, PromptIcon icon,
                                 PromptButtons buttons) {
+    return MessageWithDetail(text, QString(), title, icon, buttons);
+}
+
+PromptAnswer QtPrompts::MessageWithDetail(const QString& text, const QString& detail,
+                                          const QString& title, PromptIcon icon,
+                                          PromptButtons buttons) {
     QMessageBox box(BoxIcon(icon), title.isEmpty() ? kDefaultTitle : title, text,
                     BoxButtons(buttons), QApplication::activeWindow());
+    if (!detail.isEmpty()) {
+        box.setDetailedText(detail);
+    }
     switch (box.exec()) {
         case QMessageBox::Yes:
             return PromptAnswer::Yes;
@@ -78,7 +87,7 @@ QStringList FileDialogNameFilters(const QString& filter) {
 }
 
 std::optional<QString> QtPrompts::ChooseFile(const FileDialogRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.directory);
+    QFileDialog dialog(QApplication::activeWindow(), request.title, FileDialogStartDir(request));
     // The dialogs of the system open in open mode also for saving, so a name
     // that does not exist yet is accepted and checked by the caller.
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -94,6 +103,7 @@ std::optional<QString> QtPrompts::ChooseFile(const FileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    RememberFileDialogChoice(request, dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

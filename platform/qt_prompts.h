@@ -9,6 +9,8 @@ class QtPrompts final : public Prompts {
 public:
     PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                          PromptButtons buttons) override;
+    PromptAnswer MessageWithDetail(const QString& text, const QString& detail, const QString& title,
+                                   PromptIcon icon, PromptButtons buttons) override;
     std::optional<QString> ChooseFile(const FileDialogRequest& request) override;
     void Beep() override;
 };

@@ -12,7 +12,7 @@ ScriptedPrompts::~ScriptedPrompts() {
 
 PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& title, PromptIcon icon,
                                       PromptButtons buttons) {
-    m_messages.push_back({text, title.isEmpty() ? kDefaultTitle : title, icon, buttons});
+    m_messages.push_back({text, title.isEmpty() ? kDefaultTitle : title, icon, buttons, {}});
     if (buttons == PromptButtons::Ok) {
         return PromptAnswer::Ok;
     }
@@ -22,6 +22,14 @@ PromptAnswer ScriptedPrompts::Message(const QString& text, const QString& title,
     }
     const PromptAnswer answer = m_answers.front();
     m_answers.pop_front();
+    return answer;
+}
+
+PromptAnswer ScriptedPrompts::MessageWithDetail(const QString& text, const QString& detail,
+                                                const QString& title, PromptIcon icon,
+                                                PromptButtons buttons) {
+    const PromptAnswer answer = Message(text, title, icon, buttons);
+    m_messages.back().detail = detail;
     return answer;
 }
 

@@ -14,6 +14,7 @@ struct RecordedMessage {
     QString title;  // as shown: kDefaultTitle when none was given
     PromptIcon icon = PromptIcon::None;
     PromptButtons buttons = PromptButtons::Ok;
+    QString detail;  // the detail text, empty for none
 };
 
 class ScriptedPrompts final : public Prompts {
@@ -32,6 +33,8 @@ public:
 
     PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                          PromptButtons buttons) override;
+    PromptAnswer MessageWithDetail(const QString& text, const QString& detail, const QString& title,
+                                   PromptIcon icon, PromptButtons buttons) override;
     std::optional<QString> ChooseFile(const FileDialogRequest& request) override;
     void Beep() override { ++m_beeps; }
 

@@ -206,7 +206,7 @@ void frmSendSch::Send() {
     TransferLink link(*Comm1, *Winsock1, *Timer1);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
-        ShowTranslated(LinkOpenFailureText(opened));
+        ShowLinkOpenFailure(opened, *Comm1);
         return;
     }
     const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };

@@ -47,6 +47,14 @@ PY
         "and, by serial, on $program_end."
 fi
 
+# A checkout copied or moved with its build folder: the pty pair of the
+# settings file moves with it.
+old_end=$(sed -n "s/^$serial_marker \(.*\)$/\1/p" "$settings" | head -n 1 | tr -d '\r')
+if [ -n "$old_end" ] && [ "$old_end" != "$program_end" ] && [ "${old_end##*/}" = pty-program ]; then
+    sed -i "s|$old_end|$program_end|g" "$settings"
+    echo "The settings file named the pty pair of another checkout ($old_end): now $program_end."
+fi
+
 panel_address=$(sed -n "s/^$marker \([0-9.]*:[0-9]*\).*/\1/p" "$settings" | head -n 1)
 serial_end=$(sed -n "s/^$serial_marker \(.*\)$/\1/p" "$settings" | head -n 1 | tr -d '\r')
 pids=()
@@ -66,8 +74,11 @@ if [ -n "$panel_address" ]; then
     fi
     # Its window shows the page it was last told to run, or else the last one
     # written, and scrolls the rows it was sent.
+    # The log keeps what earlier runs received; a line marks each start.
+    echo "=== pavrix-panel started $(date '+%Y-%m-%d %H:%M:%S') ${panel_args[*]}" \
+        >>build/virtual-panel.log
     build/bin/pavrix-panel "${panel_args[@]}" --id 1 --window --size 2x80 \
-        >build/virtual-panel.log 2>&1 &
+        >>build/virtual-panel.log 2>&1 &
     pids+=($!)
     echo "Virtual panel on $panel_address${serial_end:+ and $serial_end} (display 1) in its" \
         "own window; what it receives: build/virtual-panel.log"

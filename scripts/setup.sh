@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when missing:
-# among them the sanitizer runtimes of g++ and, for the fuzz targets, clang with libFuzzer.
+# among them the sanitizer runtimes of g++, for the fuzz targets clang with libFuzzer,
+# and the tools that build and check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-liberation clang-format python3
   libasan8 libubsan1 clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils lintian help2man
 )
 
 missing=()

@@ -17,7 +17,9 @@ ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
     export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
-    bash scripts/build.sh build-asan -DPAVRIX_BENCH=OFF \
+    # The package is built and checked from the normal tree: its sanitised
+    # copy would link the sanitizer runtimes and add nothing to the check.
+    bash scripts/build.sh build-asan -DPAVRIX_BENCH=OFF -DPAVRIX_PACKAGE=OFF \
         "-DCMAKE_CXX_FLAGS=$sanitizers" "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers"
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 600
 )

@@ -182,7 +182,7 @@ void frmSendShift::Send() {
     // Scrolling messages go over the serial port whatever the send mode says.
     DisableTransferControls();
     if (!Guarded([&] { return OpenSerialPort(*Comm1); })) {
-        ShowTranslated("Fail to initialize communication port!");
+        ShowLinkOpenFailure(LinkOpenResult::SerialFailed, *Comm1);
         return;
     }
     const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };

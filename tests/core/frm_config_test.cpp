@@ -14,6 +14,7 @@
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
 #include "tests/support/modal.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -438,10 +439,14 @@ TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
         {"2400", "opt2400", nullptr, " 2400"},
         {"9600", "opt9600", "Opt300", " 300"},
         {nullptr, "opt9600", nullptr, " 9600"},
+        {"19200", "opt19200", nullptr, " 19200"},
+        {"115200", "opt115200", nullptr, " 115200"},
+        {"9600", "opt9600", "opt57600", " 57600"},
+        {"2400", "opt2400", "opt38400", " 38400"},
         // A rate that no option offers shows as one more, selected, option.
-        {"19200", "optOtherBaudrate", nullptr, " 19200"},
-        {"115200", "optOtherBaudrate", nullptr, " 115200"},
-        {"115200", "optOtherBaudrate", "opt1200", " 1200"},
+        {"14400", "optOtherBaudrate", nullptr, " 14400"},
+        {"250000", "optOtherBaudrate", nullptr, " 250000"},
+        {"250000", "optOtherBaudrate", "opt1200", " 1200"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file ? c.file : "absent") + (c.clicked ? c.clicked : ""));
@@ -526,6 +531,59 @@ TEST_F(FrmConfigTest, SendModeOptionsShowAndWriteTheMode) {
         EXPECT_EQ(Saved("Communication", "SendMode"), c.written);
         EXPECT_EQ(LinkSettings.SendMode, c.written);
     }
+}
+
+// The row of the device list that shows the device, or null.
+QTreeWidgetItem* DeviceRow(const frmConfig& dialog, const QString& device) {
+    for (int i = 0; i < dialog.ListSerialDevices->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = dialog.ListSerialDevices->topLevelItem(i);
+        if (item->text(0) == device) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(FrmConfigTest, ChoosingADeviceNamesItForTheSelectedPort) {
+    testing::PtyPair named;
+    testing::PtyPair other;
+    ASSERT_TRUE(named.ok() && other.ok());
+    const std::string settings =
+        "[Communication]\r\nComPort=2\r\n[Serial Devices]\r\nCOM2=" + named.first().toStdString() +
+        "\r\nCOM4=" + other.first().toStdString() + "\r\nCOM1=/dev/pavrix-gone\r\n";
+    auto dialog = Open(settings);
+    QTreeWidgetItem* present = DeviceRow(*dialog, named.first());
+    QTreeWidgetItem* spare = DeviceRow(*dialog, other.first());
+    QTreeWidgetItem* gone = DeviceRow(*dialog, QStringLiteral("/dev/pavrix-gone"));
+    ASSERT_NE(present, nullptr);
+    ASSERT_NE(spare, nullptr);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(present->text(1), QStringLiteral("Com 2"));
+    EXPECT_EQ(gone->text(2), QStringLiteral("absent"));
+    EXPECT_FALSE(gone->flags() & Qt::ItemIsEnabled);
+    // The selected port shows its device.
+    EXPECT_EQ(dialog->ListSerialDevices->currentItem(), present);
+    ExpectNoMessage();
+
+    // Port 3, then the device of port 4: port 3 is that device from now on.
+    QListWidget* ports = dialog->ListComPort;
+    QTest::mouseClick(ports->viewport(), Qt::LeftButton, {},
+                      ports->visualItemRect(ports->item(2)).center());
+    EXPECT_EQ(dialog->ListSerialDevices->currentItem(), nullptr);
+    QTreeWidget* devices = dialog->ListSerialDevices;
+    QTest::mouseClick(devices->viewport(), Qt::LeftButton, {},
+                      devices->visualItemRect(spare).center());
+    EXPECT_EQ(ports->item(2)->toolTip(), QStringLiteral("Com 3 is ") + other.first());
+    // The absent one cannot be chosen.
+    QTest::mouseClick(devices->viewport(), Qt::LeftButton, {},
+                      devices->visualItemRect(gone).center());
+    ClickOk(*dialog);
+    EXPECT_EQ(Saved("Communication", "ComPort"), "3");
+    EXPECT_EQ(Saved("Serial Devices", "COM3"), other.first().toStdString());
+    EXPECT_EQ(Saved("Serial Devices", "COM2"), named.first().toStdString());
+    EXPECT_EQ(Saved("Serial Devices", "COM1"), "/dev/pavrix-gone");
+    EXPECT_EQ(LinkSettings.ComPort, 3);
+    ExpectNoMessage();
 }
 
 TEST_F(FrmConfigTest, APortNamedInTheSettingsFileShowsItsDevice) {

@@ -286,7 +286,7 @@ TEST_F(SettingsTest, SaveOverAnEarlierSaveReplacesEachKeyInPlace) {
 struct SendModeCase {
     std::string before;  // the Communication section before the save
     int index;
-    std::int16_t baudrate;
+    std::int32_t baudrate;
     std::int16_t comPort;
     std::vector<std::string> after;
     std::string sendMode;

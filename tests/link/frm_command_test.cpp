@@ -277,12 +277,17 @@ TEST_F(FrmCommandTest, EnterRunsNoCommandUnlessSendHasTheFocus) {
 }
 
 TEST_F(FrmCommandTest, LinksThatCannotOpenSayWhich) {
+    const QString absent = Path(QStringLiteral("absent"));
     const struct {
         const char* sendMode;
         const char* text;
+        QString detail;  // the cause below the message
     } cases[] = {
-        {"RS232", "Fail to initialize communication port!"},
-        {"TCPIP", "Cannot create TCP link!"},
+        {"RS232", "Fail to initialize communication port!",
+         "The device " + absent +
+             " does not exist: the adapter may be unplugged, or the settings name another device "
+             "for this port."},
+        {"TCPIP", "Cannot create TCP link!", QString()},
     };
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Serial Devices]\r\nCOM2=" + Path(QStringLiteral("absent")).toStdString() + "\r\n");
@@ -295,6 +300,7 @@ TEST_F(FrmCommandTest, LinksThatCannotOpenSayWhich) {
         EXPECT_EQ(OnlyMessage().text.toStdString(), c.text);
         EXPECT_EQ(OnlyMessage().title, QStringLiteral("Command"));
         EXPECT_EQ(OnlyMessage().icon, PromptIcon::Warning);
+        EXPECT_EQ(OnlyMessage().detail, c.detail);
         ExpectUsable(*dialog);
     }
 }

@@ -272,12 +272,25 @@ TEST_F(SerialLinkTest, MissingOrBusyDevicesFailToOpen) {
               "[Serial Devices]\r\nCOM9=" + Path("absent").toStdString() + "\r\n");
     EXPECT_FALSE(OpenSerialPort(port));
     EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(SerialOpenFailureCause(port),
+              "The device " + Path("absent") +
+                  " does not exist: the adapter may be unplugged, or the settings name another "
+                  "device for this port.");
 
     LinkSettings.ComPort = 1;
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Serial Devices]\r\nCOM1=" + pty.second().toStdString() + "\r\n");
     EXPECT_FALSE(OpenSerialPort(port)) << "the test's panel holds it";
     EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(SerialOpenFailureCause(port).startsWith("The device " + pty.second() +
+                                                        " is in use by another program ("))
+        << SerialOpenFailureCause(port).toStdString();
+
+    // An open that works leaves no cause behind.
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
+    EXPECT_TRUE(OpenSerialPort(port));
+    EXPECT_EQ(SerialOpenFailureCause(port), QString());
 }
 
 TEST_F(SerialLinkTest, AVanishingDeviceEndsTheWaitByTimeOut) {

@@ -7,6 +7,7 @@
 #include "link/dialog_results.h"
 #include "pages/page_transmission.h"
 #include "platform/program_dir.h"
+#include "platform/prompts.h"
 
 namespace pavrix::testing {
 
@@ -22,6 +23,7 @@ void ResetSharedState() {
     PropertyDelay = 1;
     PropertyFeature.clear();
     PageFrameStore = {};
+    ForgetFileDialogChoices();
 }
 
 void ProgramDirTest::SetUp() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 #include "tools/send/send_options.h"
@@ -142,6 +143,33 @@ TEST_F(SendDryRunTest, ListsTheDisplaysAsTheDialogsDo) {
     EXPECT_EQ(run.status, kExitOk);
     EXPECT_EQ(run.out, expected);
     EXPECT_NE(run.out.find("ID200"), std::string::npos);
+}
+
+TEST_F(SendDryRunTest, ListNamesTheSettingsFileItRead) {
+    const SendResult run = Send({"list"});
+    EXPECT_EQ(run.err,
+              "pavrix-send: settings " + Path(QStringLiteral("pavrix.ini")).toStdString() + "\n");
+    const SendResult absent = RunSender({"--settings", Path(QStringLiteral("none.ini")), "list"});
+    EXPECT_EQ(absent.status, kExitOk);
+    EXPECT_EQ(absent.out, "");
+    EXPECT_EQ(absent.err, "pavrix-send: settings " +
+                              Path(QStringLiteral("none.ini")).toStdString() + " (absent)\n");
+}
+
+TEST_F(SendDryRunTest, PortsListsTheNamedPtysAndTheAbsentDevices) {
+    testing::PtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    WriteFile(
+        QStringLiteral("pavrix.ini"),
+        "[Serial Devices]\r\nCOM2=" + pair.first().toStdString() + "\r\nCOM5=/dev/pavrix-gone\r\n");
+    const SendResult run = Send({"ports"});
+    EXPECT_EQ(run.status, kExitOk);
+    EXPECT_NE(run.out.find(pair.first().toStdString() + "  Com 2\n"), std::string::npos) << run.out;
+    // The absent device comes last.
+    const std::string gone = "/dev/pavrix-gone  Com 5  absent\n";
+    ASSERT_GE(run.out.size(), gone.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - gone.size()), gone) << run.out;
+    EXPECT_EQ(run.out.find(pair.second().toStdString()), std::string::npos);
 }
 
 TEST_F(SendDryRunTest, PrintsEachFrameOnceAndTheMessageOnErrors) {

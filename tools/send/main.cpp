@@ -5,7 +5,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
-#include "platform/program_dir.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/terminal_text.h"
@@ -13,8 +12,6 @@
 namespace {
 
 int Run(int argc, char** argv) {
-    pavrix::SetProgramDir(QCoreApplication::applicationDirPath());
-
     const pavrix::ParsedArguments parsed =
         pavrix::ParseSendArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.request) {

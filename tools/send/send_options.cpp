@@ -20,8 +20,9 @@ struct Subcommand {
     std::string_view file;  // the kind of file it takes, or empty for none
 };
 
-constexpr std::array<Subcommand, 9> kSubcommands = {{
+constexpr std::array<Subcommand, 10> kSubcommands = {{
     {"list", false, false, {}},
+    {"ports", false, false, {}},
     {"poll", true, false, {}},
     {"clock", true, false, {}},
     {"delete-all", true, false, {}},
@@ -149,7 +150,11 @@ std::string SendUsage() {
            "program's dialogs do.\n"
            "\n"
            "Commands:\n"
-           "  list                   the configured displays, one per line\n"
+           "  list                   the configured displays, one per line (standard error\n"
+           "                         names the settings file read)\n"
+           "  ports                  the serial devices: those present, then those that\n"
+           "                         [Serial Devices] names, with the port (Com N) naming\n"
+           "                         each and \"absent\" for one that is not there\n"
            "  poll --id N            ask display N whether it is there\n"
            "  clock --id N           set the panel clocks from this computer's clock\n"
            "  delete-all --id N      delete every page of display N\n"
@@ -168,7 +173,9 @@ std::string SendUsage() {
            "                         says, after the Send Scrolling Message dialog's checks\n"
            "\n"
            "Options:\n"
-           "  --settings FILE        the settings file (default: pavrix.ini beside the program)\n"
+           "  --settings FILE        the settings file (default: pavrix.ini beside the\n"
+           "                         program when there is one, else\n"
+           "                         $XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)\n"
            "  --dry-run              open no link; print each frame, escaped, one per line,\n"
            "                         and take every frame as acknowledged\n"
            "  --tick-ms MS           real milliseconds per 100 ms timer tick (for tests; 100)\n"

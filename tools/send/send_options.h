@@ -13,11 +13,11 @@ inline constexpr int kExitFailed = 1;   // the transfer or the link failed
 inline constexpr int kExitInvalid = 2;  // usage, display, page, letter, row, file or dimension
 
 struct SendRequest {
-    // list, poll, clock, delete-all, delete-page, run-page, page, schedule, scroll
+    // list, ports, poll, clock, delete-all, delete-page, run-page, page, schedule, scroll
     std::string subcommand;
     QString
         file;  // page: the message file; schedule: the schedule file; scroll: the scrolling file
-    QString settingsFile;  // empty: the program folder's pavrix.ini
+    QString settingsFile;  // empty: pavrix.ini of the settings folder
     bool dryRun = false;
     bool help = false;
     int tickMs = 100;  // real milliseconds between two ticks of the 100 ms timer

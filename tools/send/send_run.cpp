@@ -1,6 +1,8 @@
 #include "tools/send/send_run.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include "link/link_layer.h"
 #include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
+#include "platform/ini_file.h"
+#include "platform/serial_devices.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transmission.h"
 #include "scrolling/shift_file.h"
@@ -39,9 +43,20 @@ constexpr std::array<CommandName, 5> kCommands = {{
     {"run-page", Command::RunPage},
 }};
 
-int ListDisplays(std::ostream& out) {
+int ListDisplays(std::ostream& out, std::ostream& err) {
+    // Which of the two places (beside the program, the user's folder) was read.
+    err << "pavrix-send: settings " << QDir::toNativeSeparators(SettingsFilePath()).toStdString()
+        << (QFileInfo::exists(SettingsFilePath()) ? "" : " (absent)") << '\n';
     for (const std::string& entry : DisplayIdListEntries(true)) {
         out << entry << '\n';
+    }
+    return kExitOk;
+}
+
+// The serial devices, as the configuration dialog lists them.
+int ListPorts(std::ostream& out) {
+    for (const SerialDeviceLine& line : ListSerialDevices(IniFile::Load(SettingsFilePath()))) {
+        out << SerialDeviceText(line).toLocal8Bit().toStdString() << '\n';
     }
     return kExitOk;
 }
@@ -323,7 +338,10 @@ int RunScrollRequest(const SendRequest& request, std::ostream& out, std::ostream
 
 int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
     if (request.subcommand == "list") {
-        return ListDisplays(out);
+        return ListDisplays(out, err);
+    }
+    if (request.subcommand == "ports") {
+        return ListPorts(out);
     }
     if (request.subcommand == "page") {
         return RunPageRequest(request, out, err);
