@@ -15,6 +15,7 @@
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
 #include "pages/qt_attribute_lists.h"
+#include "pages/send_shown_content.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
@@ -374,21 +375,11 @@ void frmMsgEditor::onButSendClicked() {
         return;
     }
     frmSendMsg dialog(this);
-    // What is sent is what the editor shows: the file when it holds the page,
-    // else a copy of the page, which goes when the dialog has closed.
     UnsavedCopy copy;
-    if (m_page.Rows == 0 || (m_fileHoldsPage && !m_modified)) {
-        dialog.lblFileName->setText(m_fileName);
-    } else {
-        const std::optional<QString> path = copy.MakePath(m_fileName);
-        if (!path) {
-            ShowWriteFailure(FileError::Other, QDir::tempPath());
-            return;
-        }
-        if (!WritePage(*path)) {
-            return;
-        }
-        dialog.SetUnsavedCopy(*path, m_fileName);
+    const bool fileHoldsPage = m_page.Rows == 0 || (m_fileHoldsPage && !m_modified);
+    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,
+                          [this](const QString& path) { return WritePage(path); })) {
+        return;
     }
     dialog.exec();
 }

@@ -16,6 +16,7 @@
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "pages/frm_dimension.h"
+#include "pages/send_shown_content.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
 #include "platform/program_dir.h"
@@ -392,23 +393,16 @@ void frmSchedule::onButSendClicked() {
         return;
     }
     frmSendSch dialog(this);
-    // What is sent is what the editor shows: the file when it holds the
-    // schedule, else a copy of it, which goes when the dialog has closed. A
-    // schedule without entries has nothing to send.
+    // A schedule without entries that its file does not hold has nothing to send.
     UnsavedCopy copy;
     const QString fileName = lblFileName->text();
-    if (fileName.isEmpty() || (m_fileHoldsSchedule && !m_modified)) {
-        dialog.lblSchFileName->setText(fileName);
-    } else if (!m_schedule.Entries.empty()) {
-        const std::optional<QString> path = copy.MakePath(fileName);
-        if (!path) {
-            ShowWriteFailure(FileError::Other, QDir::tempPath());
-            return;
-        }
-        if (!SeqTableText(*path, m_schedule.Rows, m_schedule.Columns)) {
-            return;
-        }
-        dialog.SetUnsavedCopy(*path, fileName);
+    const bool fileHoldsSchedule = fileName.isEmpty() || (m_fileHoldsSchedule && !m_modified);
+    if ((fileHoldsSchedule || !m_schedule.Entries.empty()) &&
+        !HandShownContent(dialog, *dialog.lblSchFileName, copy, fileName, fileHoldsSchedule,
+                          [this](const QString& path) {
+                              return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
+                          })) {
+        return;
     }
     dialog.lblRow->setText(lblRow->text());
     dialog.lblCol->setText(lblCol->text());

@@ -11,6 +11,7 @@
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
 #include "pages/qt_attribute_lists.h"
+#include "pages/send_shown_content.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
@@ -235,21 +236,11 @@ void frmShiftMsg::onButSendClicked() {
         return;
     }
     frmSendShift dialog(this);
-    // What is sent is what the editor shows: the file when it holds the
-    // message, else a copy of it, which goes when the dialog has closed.
     UnsavedCopy copy;
-    if (m_fileHoldsMessage && !m_modified) {
-        dialog.lblFileName->setText(m_fileName);
-    } else {
-        const std::optional<QString> path = copy.MakePath(m_fileName);
-        if (!path) {
-            ShowWriteFailure(FileError::Other, QDir::tempPath());
-            return;
-        }
-        if (!WriteMessage(*path)) {
-            return;
-        }
-        dialog.SetUnsavedCopy(*path, m_fileName);
+    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName,
+                          m_fileHoldsMessage && !m_modified,
+                          [this](const QString& path) { return WriteMessage(path); })) {
+        return;
     }
     dialog.exec();
 }
