@@ -298,7 +298,7 @@ void frmMsgEditor::onButNewClicked() {
     ShowDimension();
     m_cursorColumn = {};
     LayoutLines();
-    SetFileName(ProgramFilePath(QStringLiteral("NEW.MSG")));
+    SetFileName(NewDocumentFilePath(QStringLiteral("NEW.MSG")));
     TakeValidCurrentLine();
     EnablePageControls();
     m_modified = false;

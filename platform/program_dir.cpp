@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace pavrix {
 
@@ -53,6 +54,17 @@ QString SettingsDirFilePath(const QString& fileName) {
 }
 
 bool SettingsBesideProgram() { return QDir(SettingsDir()) == QDir(ProgramDir()); }
+
+QString NewDocumentFilePath(const QString& fileName) {
+    if (SettingsBesideProgram()) {
+        return ProgramFilePath(fileName);
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
+    }
+    return QDir::toNativeSeparators(folder + QLatin1Char('/') + fileName);
+}
 
 bool MakeSettingsDir() { return QDir().mkpath(SettingsDir()); }
 

@@ -32,6 +32,12 @@ QString SettingsDirFilePath(const QString& fileName);
 // or a portable copy), false for an installed program.
 bool SettingsBesideProgram();
 
+// Where an editor's new document of the name lies until it is saved under
+// another: the program folder beside its settings, else (an installed program,
+// whose folder the operator cannot write) the user's documents folder, or the
+// home folder when there is no documents folder.
+QString NewDocumentFilePath(const QString& fileName);
+
 // Creates the settings folder when missing, before the first save; false when
 // it cannot be made.
 bool MakeSettingsDir();

@@ -327,7 +327,7 @@ void frmSchedule::onButNewClicked() {
     m_schedule.Columns = ChosenColumns;
     lblRow->setText(QString::number(ChosenRows));
     lblCol->setText(QString::number(ChosenColumns));
-    lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.SCH")));
+    lblFileName->setText(NewDocumentFilePath(QStringLiteral("NEW.SCH")));
     Clear();
     m_modified = false;
     m_fileHoldsSchedule = false;  // NEW.SCH is not written until a save

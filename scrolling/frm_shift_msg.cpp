@@ -115,7 +115,7 @@ void frmShiftMsg::Load() {
     m_currentBlink = 'N';
     Timer1->stop();
     m_blinkPhase = false;
-    SetFileName(ProgramFilePath(kNewFileName));
+    SetFileName(NewDocumentFilePath(kNewFileName));
     StartMessage(ShiftMessage{});
     Timer2->start();
 }
@@ -173,7 +173,7 @@ void frmShiftMsg::onButNewClicked() {
     if (!SavePrompt()) {
         return;
     }
-    SetFileName(ProgramFilePath(kNewFileName));
+    SetFileName(NewDocumentFilePath(kNewFileName));
     StartMessage(ShiftMessage{});
 }
 

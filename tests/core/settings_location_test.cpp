@@ -134,6 +134,23 @@ TEST_F(InstalledSettingsTest, FileDialogsStartInTheDocumentsThenWhereTheKindWasL
     EXPECT_EQ(FileDialogStartDir(message), ProgramDir());
 }
 
+TEST_F(InstalledSettingsTest, NewDocumentsStartInTheUsersFoldersNotThePrograms) {
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", Path(QStringLiteral("home")).toLocal8Bit());
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("home"))));
+    // No documents folder: the home folder.
+    EXPECT_EQ(NewDocumentFilePath(QStringLiteral("NEW.MSG")),
+              QDir::toNativeSeparators(Path(QStringLiteral("home/NEW.MSG"))));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("home/Documents"))));
+    EXPECT_EQ(NewDocumentFilePath(QStringLiteral("NEW.SRL")),
+              QDir::toNativeSeparators(Path(QStringLiteral("home/Documents/NEW.SRL"))));
+    // Beside the program: the program folder, as ever.
+    WriteFile(QStringLiteral("usr/bin/pavrix.ini"), "");
+    EXPECT_EQ(NewDocumentFilePath(QStringLiteral("NEW.SCH")),
+              QDir::toNativeSeparators(Path(QStringLiteral("usr/bin/NEW.SCH"))));
+    qputenv("HOME", savedHome);
+}
+
 TEST_F(InstalledSettingsTest, AnUnusableUserFolderFailsTheSaveAndLeavesNoFile) {
     // A file where the folder should be: the save fails, as any unwritable file does.
     WriteFile(QStringLiteral("config"), "not a folder");
