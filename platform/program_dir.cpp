@@ -35,7 +35,7 @@ QString SettingsDirFor(const QString& programDir, const QString& xdgConfigHome,
     if (QFileInfo(programDir + QLatin1Char('/') + kSettingsFileName).isFile()) {
         return programDir;
     }
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
     const QString base = !xdgConfigHome.isEmpty() && QDir::isAbsolutePath(xdgConfigHome)
                              ? xdgConfigHome
                              : home + QStringLiteral("/.config");
