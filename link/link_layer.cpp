@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -114,7 +115,9 @@ QString OpenFailureCause(const QSerialPort& port) {
         case QSerialPort::PermissionError: {
 #ifdef Q_OS_UNIX
             const QByteArray path = QFile::encodeName(device);
-            if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+            // The rights the open itself had, the effective ones.
+            if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0 &&
+                errno == EACCES) {
                 const QString group = QFileInfo(device).group();
                 return QStringLiteral(
                            "No permission to open %1 (group %2). On Debian, add the "

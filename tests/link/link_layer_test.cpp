@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include "tests/support/low_port.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/without_file_override.h"
 
 namespace pavrix {
 namespace {
@@ -291,6 +295,31 @@ TEST_F(SerialLinkTest, MissingOrBusyDevicesFailToOpen) {
               "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
     EXPECT_TRUE(OpenSerialPort(port));
     EXPECT_EQ(SerialOpenFailureCause(port), QString());
+}
+
+// A device the user may not open: the cause names its group and how to join it.
+TEST_F(SerialLinkTest, ADeviceWithoutPermissionSaysWhichGroupToJoin) {
+    const QByteArray device = QFile::encodeName(pty.first());
+    struct stat before {};
+    ASSERT_EQ(::stat(device.constData(), &before), 0);
+    ASSERT_EQ(::chmod(device.constData(), 0), 0);
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
+    LinkSettings.ComPort = 1;
+    bool opened = true;
+    {
+        const testing::WithoutFileOverride asAUser;
+        ASSERT_TRUE(asAUser.active());
+        opened = OpenSerialPort(port);
+    }
+    ::chmod(device.constData(), before.st_mode & 07777);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(port.isOpen());
+    const QString group = QFileInfo(pty.first()).group();
+    EXPECT_EQ(SerialOpenFailureCause(port),
+              QStringLiteral("No permission to open %1 (group %2). On Debian, add the user to the "
+                             "group %2 (sudo adduser $USER %2) and log in again.")
+                  .arg(pty.first(), group));
 }
 
 TEST_F(SerialLinkTest, AVanishingDeviceEndsTheWaitByTimeOut) {
