@@ -125,6 +125,9 @@ TEST_F(ShiftIntegrationTest, PavrixSendScrollWithoutItsPortFails) {
     const SendResult run = SendScroll({});
     EXPECT_EQ(run.status, kExitFailed) << run.err;
     EXPECT_EQ(run.out, "Fail to initialize communication port!\n");
+    // The cause follows on errors, as the dialogs show it below the message.
+    EXPECT_NE(run.err.find("pavrix-send: The device "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" does not exist"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ public:
         }
     }
     FrameLink& link() { return *m_link; }
+    // The cause of a serial port that did not open, empty for any other link.
+    QString openFailureCause(LinkOpenResult opened) const {
+        return opened == LinkOpenResult::SerialFailed ? SerialOpenFailureCause(m_port) : QString();
+    }
 
 private:
     QSerialPort m_port;
@@ -140,6 +144,17 @@ int Tell(std::ostream& messages, const QString& text, int status) {
     return status;
 }
 
+// The message of a link that did not open, and on errors its cause, as the
+// dialogs show it below the message.
+int TellOpenFailure(const RequestLink& link, LinkOpenResult opened, std::ostream& messages,
+                    std::ostream& err) {
+    const int status = Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
+    if (const QString cause = link.openFailureCause(opened); !cause.isEmpty()) {
+        err << "pavrix-send: " << cause.toStdString() << '\n';
+    }
+    return status;
+}
+
 int RunCommandRequest(const SendRequest& request, Command command, std::ostream& out,
                       std::ostream& err) {
     const int id = *request.id;
@@ -155,7 +170,7 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
     RequestLink link(request, out);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
-        return Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
+        return TellOpenFailure(link, opened, messages, err);
     }
     const CommandReport report = RunCommand(link.link(), command, id, request.page.value_or(""),
                                             QDateTime::currentDateTime());
@@ -188,7 +203,7 @@ int RunDownload(const SendRequest& request, const std::string& entry, std::ostre
     RequestLink link(request, out, serialOnly);
     const LinkOpenResult opened = link.Open(entry);
     if (opened != LinkOpenResult::Opened) {
-        return Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
+        return TellOpenFailure(link, opened, messages, err);
     }
     const DownloadEnd end = download(
         link.link(), [&err](const QString& status) { err << status.toStdString() << '\n'; });
