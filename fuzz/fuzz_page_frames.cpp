@@ -23,6 +23,17 @@ void RequireLineFrame(const std::string& frame, int displayId, bool fromFile) {
     }
 }
 
+// A control character inside a record would split its frame: such a file is
+// refused whole.
+bool RecordsHoldAControlCharacter(const MsgFileLines& file) {
+    for (std::size_t line = 3; line < 3 + std::size_t(file.rows); ++line) {
+        if (HoldsControlCharacter(file.lines[line])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool sent = SendMsgFile(
             link, [](const QString&) {}, path, 26, "001", file->rows, file->columns);
         const bool fits = file->rows >= 1 && file->rows <= kPageLineCount && file->columns >= 5 &&
-                          file->lines.size() >= 3 + std::size_t(file->rows);
+                          file->lines.size() >= 3 + std::size_t(file->rows) &&
+                          !RecordsHoldAControlCharacter(*file);
         PAVRIX_REQUIRE(sent == fits);
         PAVRIX_REQUIRE(link.frames.size() == (sent ? std::size_t(file->rows) : 0));
         for (std::size_t line = 0; line < link.frames.size(); ++line) {
