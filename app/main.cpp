@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "core/frm_main.h"
+#include "app/frm_main.h"
 #include "platform/qt_prompts.h"
 
 int main(int argc, char* argv[]) {

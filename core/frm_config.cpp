@@ -11,9 +11,9 @@
 #include <iterator>
 
 #include "core/config_rules.h"
+#include "core/localisers.h"
 #include "core/numeric_value.h"
 #include "core/settings.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"

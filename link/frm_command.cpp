@@ -6,12 +6,12 @@
 
 #include "core/qt_display_id_list.h"
 #include "core/settings.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/dialog_results.h"
 #include "link/frame_link.h"
 #include "link/frm_page.h"
+#include "link/localisers.h"
 #include "link/send_dialog_support.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"

@@ -2,10 +2,10 @@
 
 #include <QGridLayout>
 
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "link/link_frames.h"
+#include "link/localisers.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
 #include "platform/prompts.h"

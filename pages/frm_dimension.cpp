@@ -6,9 +6,9 @@
 
 #include "core/numeric_value.h"
 #include "core/settings.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
+#include "pages/localisers.h"
 #include "pages/message_file.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"

@@ -8,12 +8,12 @@
 #include <algorithm>
 
 #include "lang/file_error_message.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
+#include "pages/localisers.h"
 #include "pages/qt_attribute_lists.h"
 #include "pages/send_shown_content.h"
 #include "platform/program_dir.h"

@@ -6,11 +6,11 @@
 
 #include "core/frm_config.h"
 #include "core/numeric_value.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "platform/code_page.h"
 #include "platform/qt_named.h"
+#include "schedules/localisers.h"
 #include "schedules/schedule_transmission.h"
 
 namespace pavrix {

@@ -12,7 +12,6 @@
 #include "core/main_layout.h"
 #include "core/numeric_value.h"
 #include "lang/file_error_message.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "pages/frm_dimension.h"
@@ -25,6 +24,7 @@
 #include "platform/twips.h"
 #include "platform/unsaved_copy.h"
 #include "schedules/frm_send_sch.h"
+#include "schedules/localisers.h"
 
 namespace pavrix {
 

@@ -10,7 +10,6 @@
 #include "core/qt_display_id_list.h"
 #include "core/settings.h"
 #include "lang/file_error_message.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/frame_link.h"
 #include "link/link_layer.h"
@@ -23,6 +22,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
+#include "schedules/localisers.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transmission.h"
 

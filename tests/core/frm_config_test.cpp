@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/frm_main.h"
+#include "app/frm_main.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"

@@ -1,5 +1,3 @@
-#include "lang/frm_localisers.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,7 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/frm_main.h"
+#include "app/frm_main.h"
+#include "app/localisers.h"
 #include "lang/lang_file.h"
 #include "pages/frm_msg_editor.h"
 #include "tests/support/shared_state.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frm_main.h"
 #include "core/frm_config.h"
-#include "core/frm_main.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/frm_command.h"

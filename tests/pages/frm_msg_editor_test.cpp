@@ -8,7 +8,7 @@
 #include <QTest>
 #include <memory>
 
-#include "core/frm_main.h"
+#include "app/frm_main.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"

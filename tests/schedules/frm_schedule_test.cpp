@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "core/frm_main.h"
+#include "app/frm_main.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "pages/frm_dimension.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "core/frm_main.h"
+#include "app/frm_main.h"
 #include "lang/lang_file.h"
 #include "pages/char_canvas.h"
 #include "scrolling/frm_send_shift.h"

@@ -1,4 +1,4 @@
-#include "core/frm_main.h"
+#include "app/frm_main.h"
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/localisers.h"
 #include "core/frm_config.h"
 #include "core/main_layout.h"
 #include "core/settings.h"
-#include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 #include "link/frm_command.h"
 #include "pages/frm_msg_editor.h"

@@ -1,0 +1,39 @@
+#include "core/localisers.h"
+
+#include "core/frm_config.h"
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+
+namespace pavrix {
+
+void LangApplyFrmConfig(frmConfig& window) {
+    const QString section = QStringLiteral("frmConfig");
+    ApplyCaptions(section, {
+                               {"frmConfig.Caption", &window},
+                               {"frmConfig.FrameSelection", window.FrameSelection},
+                               {"frmConfig.optRS232", window.optRS232},
+                               {"frmConfig.optTCPIP", window.optTCPIP},
+                               {"frmConfig.FrameIDConfig", window.FrameIDConfig},
+                           });
+    ApplyCaptions(section,
+                  {
+                      {"frmConfig.lblIDNumber", window.lblIDNumber},
+                      {"frmConfig.lblColor", window.lblColor},
+                      {"frmConfig.lblRow", window.lblRow},
+                      {"frmConfig.lblCol", window.lblCol},
+                      {"frmConfig.butAdd", window.butAdd},
+                      {"frmConfig.butRemove", window.butRemove},
+                      {"frmConfig.butOK", window.butOK},
+                      {"frmConfig.butCancel", window.butCancel},
+                  },
+                  Weight::Regular);
+    ApplyCaptions(section, {
+                               {"frmConfig.FrameComm", window.FrameComm},
+                               {"frmConfig.PanelSerial", window.PanelSerial},
+                               {"frmConfig.lblIPAdress", window.lblIPAdress},
+                               {"frmConfig.lblIPport", window.lblIPport},
+                               {"frmConfig.FrameBaudRate", window.FrameBaudRate},
+                           });
+}
+
+}  // namespace pavrix

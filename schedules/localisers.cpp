@@ -1,0 +1,105 @@
+#include "schedules/localisers.h"
+
+#include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
+#include "link/dialog_results.h"
+#include "schedules/frm_delay.h"
+#include "schedules/frm_schedule.h"
+#include "schedules/frm_send_sch.h"
+
+namespace pavrix {
+
+void LangApplyFrmSchedule(frmSchedule& window) {
+    const QString section = QStringLiteral("frmSchedule");
+    ApplyCaptions(section, {
+                               {"frmSchedule.Caption", &window},
+                               {"frmSchedule.Framefilename", window.Framefilename},
+                           });
+    ApplyCaptions(section,
+                  {
+                      {"frmSchedule.butNew", window.butNew},
+                      {"frmSchedule.butOpen", window.butOpen},
+                      {"frmSchedule.butSave", window.butSave},
+                      {"frmSchedule.butSaveAs", window.butSaveAs},
+                      {"frmSchedule.butSend", window.butSend},
+                      {"frmSchedule.butExit", window.butExit},
+                  },
+                  Weight::Regular);
+    ApplyCaptions(section, {
+                               {"frmSchedule.FrameDimension", window.FrameDimension},
+                               {"frmSchedule.labelRow", window.labelRow},
+                               {"frmSchedule.labelCol", window.labelCol},
+                               {"frmSchedule.FrameSchTable", window.FrameSchTable},
+                           });
+    // A heading keeps its English text unless the file names one.
+    for (int column = 1; column <= 3; ++column) {
+        const QString text = LangRead(section, QStringLiteral("TableTag%1").arg(column), QString());
+        if (!text.isEmpty()) {
+            window.SetTableCell(0, column, text);
+        }
+    }
+    ApplyCaptions(section,
+                  {
+                      {"frmSchedule.butAdd", window.butAdd},
+                      {"frmSchedule.butInsert", window.butInsert},
+                      {"frmSchedule.butDelete", window.butDelete},
+                      {"frmSchedule.butClear", window.butClear},
+                  },
+                  Weight::Regular);
+}
+
+void LangApplyFrmDelay(frmDelay& window) {
+    const QString section = QStringLiteral("frmDelay");
+    ApplyCaptions(section, {
+                               {"frmDelay.Caption", &window},
+                               {"frmDelay.FrameDelay", window.FrameDelay},
+                               {"frmDelay.FrameFeature", window.FrameFeature},
+                           });
+    constexpr int kFeatureKeys = 10;
+    const auto feature = [&section](int i) {
+        return LangRead(section, QStringLiteral("ListFeature.List(%1)").arg(i), QString());
+    };
+    // A missing key leaves its entry out; the next one takes its place.
+    for (int i = 0; i < kFeatureKeys; ++i) {
+        const QString text = feature(i);
+        if (!text.isEmpty()) {
+            window.ListFeature->addItem(text);
+        }
+    }
+    ApplyCaptions(section,
+                  {
+                      {"frmDelay.butOK", window.butOK},
+                      {"frmDelay.butCancel", window.butCancel},
+                  },
+                  Weight::Regular);
+    if (window.ListFeature->count() >= 3) {
+        window.ListFeature->setCurrentRow(2);
+    }
+    for (int i = 0; i < kFeatureKeys; ++i) {
+        if (feature(i) == PropertyFeature && i < window.ListFeature->count()) {
+            window.ListFeature->setCurrentRow(i);
+        }
+    }
+}
+
+void LangApplyFrmSendSch(frmSendSch& window) {
+    const QString section = QStringLiteral("frmSendSch");
+    ApplyCaptions(section, {
+                               {"frmSendSch.Caption", &window},
+                               {"frmSendSch.frameFile", window.frameFile},
+                               {"frmSendSch.butBrowse", window.butBrowse},
+                               {"frmSendSch.LabelRow", window.LabelRow},
+                               {"frmSendSch.LabelCol", window.LabelCol},
+                               {"frmSendSch.FrameSchNo", window.FrameSchNo},
+                               {"frmSendSch.lblSchNo", window.lblSchNo},
+                               {"frmSendSch.FrameDestination", window.FrameDestination},
+                           });
+    ApplyCaptions(section, {{"frmSendSch.LabelDisplayID", window.LabelDisplayID}}, Weight::Regular);
+    ApplyCaptions(section, {
+                               {"frmSendSch.FrameStatus", window.FrameStatus},
+                               {"frmSendSch.butSend", window.butSend},
+                               {"frmSendSch.butDone", window.butDone},
+                           });
+}
+
+}  // namespace pavrix
