@@ -256,11 +256,6 @@ bool frmMsgEditor::WritePage(const QString& path) {
     return false;
 }
 
-void frmMsgEditor::TakeAsSaved() {
-    m_modified = false;
-    m_fileHoldsPage = true;
-}
-
 bool frmMsgEditor::SavePrompt() {
     if (!m_modified) {
         return true;
@@ -301,8 +296,7 @@ void frmMsgEditor::onButNewClicked() {
     SetFileName(NewDocumentFilePath(QStringLiteral("NEW.MSG")));
     TakeValidCurrentLine();
     EnablePageControls();
-    m_modified = false;
-    m_fileHoldsPage = false;  // NEW.MSG is not written until a save
+    TakeAsNew();
 }
 
 void frmMsgEditor::onButOpenClicked() {
@@ -376,7 +370,7 @@ void frmMsgEditor::onButSendClicked() {
     }
     frmSendMsg dialog(this);
     UnsavedCopy copy;
-    const bool fileHoldsPage = m_page.Rows == 0 || (m_fileHoldsPage && !m_modified);
+    const bool fileHoldsPage = m_page.Rows == 0 || FileHoldsDocument();
     if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,
                           [this](const QString& path) { return WritePage(path); })) {
         return;

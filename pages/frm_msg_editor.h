@@ -60,7 +60,6 @@ public:
     QTimer* Timer2;                                     // attribute blinking
 
     const PageMessage& Page() const { return m_page; }
-    bool Modified() const { return m_modified; }
     const QString& FileName() const { return m_fileName; }
     int CurrentLine() const { return m_currentLine; }
     int CursorColumn(int line) const { return m_cursorColumn[line - 1]; }
@@ -104,8 +103,6 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WritePage(const QString& path);
-    // A successful write of the page to the file name, or its Open.
-    void TakeAsSaved();
     void EnablePageControls();
     void ShowDimension();
     void SetFileName(const QString& path);
@@ -127,10 +124,6 @@ private:
     char m_currentBlink = 'N';
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
-    bool m_modified = false;
-    // The file of m_fileName holds the page as it was last opened or written:
-    // without changes since, Send sends that file rather than a copy.
-    bool m_fileHoldsPage = false;
     QString m_fileName;
 };
 

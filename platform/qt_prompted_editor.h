@@ -16,7 +16,27 @@ public:
     // Escape asks as Exit does.
     void reject() override { ExitEditor(); }
 
+    // The document differs from its file: set by every change, cleared by
+    // every successful write.
+    bool Modified() const { return m_modified; }
+
 protected:
+    // A successful write of the document to its file, or its Open.
+    void TakeAsSaved() {
+        m_modified = false;
+        m_fileHoldsDocument = true;
+    }
+    // A new document, which its file does not hold until a save.
+    void TakeAsNew() {
+        m_modified = false;
+        m_fileHoldsDocument = false;
+    }
+    // The file holds what the editor shows: Send sends that file rather than
+    // a copy.
+    bool FileHoldsDocument() const { return m_fileHoldsDocument && !m_modified; }
+
+    bool m_modified = false;
+
     // The question that Exit asks; false when the editor is to stay open
     // (Cancel, or a write that failed).
     virtual bool ExitPrompt() = 0;
@@ -51,6 +71,7 @@ private:
     }
 
     bool m_closing = false;
+    bool m_fileHoldsDocument = false;
 };
 
 }  // namespace pavrix

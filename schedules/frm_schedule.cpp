@@ -197,8 +197,7 @@ void frmSchedule::Load() {
     SelectTableRow(1);
     FitTableToTenRows();
 
-    m_modified = false;
-    m_fileHoldsSchedule = false;
+    TakeAsNew();
     SetScheduleControlsEnabled(false);
     FillWeekList();
     if (LanguageOn) {
@@ -276,11 +275,6 @@ void frmSchedule::SaveTo(const QString& path) {
     TakeAsSaved();
 }
 
-void frmSchedule::TakeAsSaved() {
-    m_modified = false;
-    m_fileHoldsSchedule = true;
-}
-
 bool frmSchedule::SavePrompt(const char* emptyMessage) {
     if (!m_modified) {
         return true;
@@ -329,8 +323,7 @@ void frmSchedule::onButNewClicked() {
     lblCol->setText(QString::number(ChosenColumns));
     lblFileName->setText(NewDocumentFilePath(QStringLiteral("NEW.SCH")));
     Clear();
-    m_modified = false;
-    m_fileHoldsSchedule = false;  // NEW.SCH is not written until a save
+    TakeAsNew();
     SetScheduleControlsEnabled(true);
     FillWeekList();
     txtHour->setText(QStringLiteral("**"));
@@ -396,7 +389,7 @@ void frmSchedule::onButSendClicked() {
     // A schedule without entries that its file does not hold has nothing to send.
     UnsavedCopy copy;
     const QString fileName = lblFileName->text();
-    const bool fileHoldsSchedule = fileName.isEmpty() || (m_fileHoldsSchedule && !m_modified);
+    const bool fileHoldsSchedule = fileName.isEmpty() || FileHoldsDocument();
     if ((fileHoldsSchedule || !m_schedule.Entries.empty()) &&
         !HandShownContent(dialog, *dialog.lblSchFileName, copy, fileName, fileHoldsSchedule,
                           [this](const QString& path) {

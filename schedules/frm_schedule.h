@@ -72,7 +72,6 @@ public:
     // The schedule with the weekday, hour and minute of the controls.
     Schedule CurrentSchedule() const;
     const MsgFileList& MsgFiles() const { return m_msgFiles; }
-    bool Modified() const { return m_modified; }
 
 protected:
     bool ExitPrompt() override;
@@ -101,8 +100,6 @@ private:
     // Save and Save As: the file name and Modified change only when the
     // schedule was written.
     void SaveTo(const QString& path);
-    // A successful write of the schedule to the file name, or its Open.
-    void TakeAsSaved();
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);
@@ -132,10 +129,6 @@ private:
 
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
-    bool m_modified = false;
-    // The file of lblFileName holds the schedule as it was last opened or
-    // written: without changes since, Send sends that file rather than a copy.
-    bool m_fileHoldsSchedule = false;
 };
 
 }  // namespace pavrix

@@ -130,8 +130,7 @@ void frmShiftMsg::StartMessage(ShiftMessage message) {
     m_cursor = 0;
     m_firstVisible = 0;
     DrawCanvas();
-    m_modified = false;
-    m_fileHoldsMessage = false;
+    TakeAsNew();
 }
 
 // Files.
@@ -143,11 +142,6 @@ bool frmShiftMsg::WriteMessage(const QString& path) {
     }
     ShowWriteFailure(error, path);
     return false;
-}
-
-void frmShiftMsg::TakeAsSaved() {
-    m_modified = false;
-    m_fileHoldsMessage = true;
 }
 
 bool frmShiftMsg::SavePrompt() {
@@ -237,8 +231,7 @@ void frmShiftMsg::onButSendClicked() {
     }
     frmSendShift dialog(this);
     UnsavedCopy copy;
-    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName,
-                          m_fileHoldsMessage && !m_modified,
+    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, FileHoldsDocument(),
                           [this](const QString& path) { return WriteMessage(path); })) {
         return;
     }

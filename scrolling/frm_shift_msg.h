@@ -50,7 +50,6 @@ public:
     QTimer* Timer2;  // attribute blinking, 700 ms
 
     const ShiftMessage& Message() const { return m_message; }
-    bool Modified() const { return m_modified; }
     const QString& FileName() const { return m_fileName; }
     int Cursor() const { return m_cursor; }
     int FirstVisible() const { return m_firstVisible; }
@@ -88,8 +87,6 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WriteMessage(const QString& path);
-    // A successful write of the message to the file name, or its Open.
-    void TakeAsSaved();
     void SetFileName(const QString& path);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);
@@ -106,10 +103,6 @@ private:
     int m_firstVisible = 0;
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
-    bool m_modified = false;
-    // The file of m_fileName holds the message as it was last opened or
-    // written: without changes since, Send sends that file rather than a copy.
-    bool m_fileHoldsMessage = false;
     QString m_fileName;
 };
 
