@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/program_icon.h"
 #include "tools/panel/panel_options.h"
 #include "tools/panel/panel_server.h"
 #include "tools/panel/panel_window.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     }
     std::unique_ptr<pavrix::PanelWindow> window;
     if (parsed.options.window) {
+        QApplication::setWindowIcon(pavrix::ProgramIcon());
         window = std::make_unique<pavrix::PanelWindow>(server.state(), parsed.options.displayIds,
                                                        parsed.options.size);
         QObject::connect(&server, &pavrix::PanelServer::stateChanged, window.get(),
