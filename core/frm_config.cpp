@@ -19,6 +19,7 @@
 #include "platform/cp1252_validator.h"
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/serial_devices.h"
 
@@ -199,7 +200,15 @@ frmConfig::frmConfig(QWidget* parent)
     connect(List1, &QListWidget::currentRowChanged, this, &frmConfig::onList1RowChanged);
     connect(butOK, &QPushButton::clicked, this, &frmConfig::onButOKClicked);
     connect(butCancel, &QPushButton::clicked, this, &frmConfig::onButCancelClicked);
+    lblIPAdress->setBuddy(txtIPAddress);
+    lblIPport->setBuddy(txtIPPortNo);
+    lblIDNumber->setBuddy(txtID);
+    lblRow->setBuddy(txtRow);
+    lblCol->setBuddy(txtcol);
+    lblColor->setBuddy(ComboColorType);
     Load();
+    List1->setAccessibleName(QStringLiteral("Displays"));
+    NameControlsAfterLabels(*this);
 }
 
 void frmConfig::LayOut() {
@@ -227,7 +236,6 @@ void frmConfig::LayOut() {
                                         QStringLiteral("Description"), QStringLiteral("Maker"),
                                         QStringLiteral("Serial number")});
     ListSerialDevices->setRootIsDecorated(false);
-    ListSerialDevices->setAccessibleName(lblSerialDevices->text());
     comm->addWidget(lblSerialDevices, 2, 0, 1, 4);
     comm->addWidget(ListSerialDevices, 3, 0, 1, 4);
 

@@ -14,6 +14,7 @@
 #include "link/localisers.h"
 #include "link/send_dialog_support.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 
 namespace pavrix {
@@ -52,6 +53,8 @@ frmCommand::frmCommand(QWidget* parent)
     connect(butDone, &QPushButton::clicked, this, &frmCommand::onButDoneClicked);
     connect(ListCommand, &QListWidget::itemDoubleClicked, this, &frmCommand::onButSendClicked);
     Load();
+    ListCommand->setAccessibleName(QStringLiteral("Commands"));
+    NameControlsAfterLabels(*this);
 }
 
 void frmCommand::Load() {

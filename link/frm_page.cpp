@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 
 namespace pavrix {
 
@@ -47,6 +48,8 @@ frmPage::frmPage(QWidget* parent)
     if (LanguageOn) {
         LangApplyFrmPage(*this);
     }
+    lblPageNo->setBuddy(txtPage);
+    NameControlsAfterLabels(*this);
 }
 
 void frmPage::onButOkClicked() {

@@ -11,6 +11,7 @@
 #include "pages/localisers.h"
 #include "pages/message_file.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 
 namespace pavrix {
@@ -42,6 +43,7 @@ frmDimension::frmDimension(QWidget* parent)
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmDimension::onButOKClicked);
     PageDialogResult = false;
     Load();
+    NameControlsAfterLabels(*this);
 }
 
 void frmDimension::Load() {

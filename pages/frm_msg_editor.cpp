@@ -16,8 +16,10 @@
 #include "pages/localisers.h"
 #include "pages/qt_attribute_lists.h"
 #include "pages/send_shown_content.h"
+#include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 
@@ -76,6 +78,9 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
         connect(area, &MsgLineArea::pressed, this, &frmMsgEditor::onLinePressed);
         connect(area, &MsgLineArea::focusGained, this, &frmMsgEditor::onLineFocusGained);
         connect(area, &MsgLineArea::focusLost, this, &frmMsgEditor::onLineFocusLost);
+        area->setTextSource([this, line] {
+            return MsgLineArea::ReadText{FromCp1252(m_page.Line(line).Text), CursorColumn(line)};
+        });
     }
 
     auto* files = new QGridLayout(frameFileFunction);
@@ -142,12 +147,17 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, &frmMsgEditor::onCommand4Clicked);
     connect(Timer1, &QTimer::timeout, this, &frmMsgEditor::onTimer1Tick);
     connect(Timer2, &QTimer::timeout, this, &frmMsgEditor::onTimer2Tick);
+    lblColor->setBuddy(ComboColor);
+    lblSize->setBuddy(ComboSize);
+    lblGraphic->setBuddy(ComboGraphic);
     Load();
+    NameControlsAfterLabels(*this);
 }
 
 frmMsgEditor::~frmMsgEditor() {
     for (MsgLineArea* area : Picture1) {
         area->disconnect(this);
+        area->setTextSource({});
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/cp1252_validator.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 
@@ -94,7 +95,10 @@ frmSendMsg::frmSendMsg(QWidget* parent)
     connect(butBrowse, &QPushButton::clicked, this, &frmSendMsg::onButBrowseClicked);
     connect(butSend, &QPushButton::clicked, this, &frmSendMsg::onButSendClicked);
     connect(butDone, &QPushButton::clicked, this, &frmSendMsg::onButDoneClicked);
+    LabelDisplayID->setBuddy(ComboID);
+    Label2->setBuddy(txtPage);
     Load();
+    NameControlsAfterLabels(*this);
 }
 
 void frmSendMsg::Load() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "pages/char_canvas.h"
+#include "pages/qt_msg_line_area_accessible.h"
 
 namespace pavrix {
 
@@ -25,6 +26,7 @@ std::int16_t CellX(std::size_t index) { return static_cast<std::int16_t>(index *
 MsgLineArea::MsgLineArea(int line, QWidget* parent) : QWidget(parent), m_line(line) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallMsgLineAreaAccessible();
     Clear(0);
 }
 
@@ -94,16 +96,20 @@ void MsgLineArea::paintEvent(QPaintEvent* event) {
 void MsgLineArea::keyPressEvent(QKeyEvent* event) {
     emit keyPressed(m_line, event);
     event->accept();
+    AnnounceEdit();
 }
 
 void MsgLineArea::mousePressEvent(QMouseEvent* event) {
     event->accept();
     emit pressed(m_line, event->position().x());
+    AnnounceEdit();
 }
 
 void MsgLineArea::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     emit focusGained(m_line);
+    // A screen reader reads the whole line as the focus arrives.
+    m_announced = readText();
 }
 
 void MsgLineArea::focusOutEvent(QFocusEvent* event) {

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <utility>
 
 #include "pages/line_editing.h"
 #include "pages/message_file.h"
@@ -24,6 +26,17 @@ public:
 
     int line() const { return m_line; }
     const QImage& image() const { return m_image; }
+
+    // What a screen reader reads of the line, as the editor holding it says:
+    // its characters, the caret's place among them and the first one shown.
+    struct ReadText {
+        QString text;
+        int caret = 0;
+        int firstShown = 0;
+        bool operator==(const ReadText&) const = default;
+    };
+    void setTextSource(std::function<ReadText()> source) { m_textSource = std::move(source); }
+    ReadText readText() const { return m_textSource ? m_textSource() : ReadText{}; }
 
     // Sets the size and fills the whole area with the background.
     void Clear(int width);
@@ -55,8 +68,13 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Tells a screen reader what a key or a click changed of the text and the caret.
+    void AnnounceEdit();
+
     int m_line;
     QImage m_image;
+    std::function<ReadText()> m_textSource;
+    ReadText m_announced;
 };
 
 }  // namespace pavrix

@@ -9,6 +9,7 @@
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "platform/code_page.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "schedules/localisers.h"
 #include "schedules/schedule_transmission.h"
@@ -61,6 +62,7 @@ frmDelay::frmDelay(QWidget* parent)
     connect(butCancel, &QPushButton::clicked, this, &frmDelay::onButCancelClicked);
     PageDialogResult = false;
     Load();
+    NameControlsAfterLabels(*this);
 }
 
 std::int16_t frmDelay::AcceptedDelay() const { return m_delay->value(); }

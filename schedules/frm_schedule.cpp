@@ -20,6 +20,7 @@
 #include "platform/cp1252_validator.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/twips.h"
 #include "platform/unsaved_copy.h"
@@ -114,6 +115,12 @@ frmSchedule::frmSchedule(QWidget* parent)
     connect(txtMin, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     connect(comboWeek, &QComboBox::activated, this, [this] { m_modified = true; });
     Load();
+    // The start moment's fields stand in the blanks of one label.
+    comboWeek->setAccessibleName(QStringLiteral("Weekday"));
+    txtHour->setAccessibleName(QStringLiteral("Hour"));
+    txtMin->setAccessibleName(QStringLiteral("Minute"));
+    GridSeqTable->setAccessibleName(NameFromCaption(FrameSchTable->title()));
+    NameControlsAfterLabels(*this);
 }
 
 void frmSchedule::SetUpTable() {

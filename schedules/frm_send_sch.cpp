@@ -20,6 +20,7 @@
 #include "platform/cp1252_validator.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 #include "schedules/localisers.h"
@@ -99,7 +100,10 @@ frmSendSch::frmSendSch(QWidget* parent)
     connect(butBrowse, &QPushButton::clicked, this, &frmSendSch::onButBrowseClicked);
     connect(butSend, &QPushButton::clicked, this, &frmSendSch::onButSendClicked);
     connect(butDone, &QPushButton::clicked, this, &frmSendSch::onButDoneClicked);
+    LabelDisplayID->setBuddy(ComboSchID);
+    lblSchNo->setBuddy(txtSchNo);
     Load();
+    NameControlsAfterLabels(*this);
 }
 
 void frmSendSch::Load() {

@@ -16,6 +16,7 @@
 #include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 #include "scrolling/shift_file.h"
@@ -77,7 +78,10 @@ frmSendShift::frmSendShift(QWidget* parent)
     connect(butBrowse, &QPushButton::clicked, this, &frmSendShift::onButBrowseClicked);
     connect(butSend, &QPushButton::clicked, this, &frmSendShift::onButSendClicked);
     connect(butDone, &QPushButton::clicked, this, &frmSendShift::onButDoneClicked);
+    Label1->setBuddy(ComboID);
+    Label2->setBuddy(txtLine);
     Load();
+    NameControlsAfterLabels(*this);
 }
 
 void frmSendShift::Load() {

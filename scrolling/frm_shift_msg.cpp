@@ -12,8 +12,10 @@
 #include "lang/lang_file.h"
 #include "pages/qt_attribute_lists.h"
 #include "pages/send_shown_content.h"
+#include "platform/code_page.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 #include "scrolling/frm_send_shift.h"
@@ -51,6 +53,9 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     setWindowTitle(QStringLiteral("Scrolling Message Editor"));
     setModal(true);
     Picture1->setCursor(Qt::IBeamCursor);
+    Picture1->setTextSource([this] {
+        return MsgLineArea::ReadText{FromCp1252(m_message.Text), m_cursor, m_firstVisible};
+    });
     LayOut();
 
     Timer1->setInterval(kCaretInterval);
@@ -70,10 +75,16 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     connect(Picture1, &MsgLineArea::pressed, this, &frmShiftMsg::onCanvasPressed);
     connect(Picture1, &MsgLineArea::focusGained, this, &frmShiftMsg::onCanvasFocusGained);
     connect(Picture1, &MsgLineArea::focusLost, this, &frmShiftMsg::onCanvasFocusLost);
+    Label1->setBuddy(ComboColor);
+    Label2->setBuddy(ComboSize);
     Load();
+    NameControlsAfterLabels(*this);
 }
 
-frmShiftMsg::~frmShiftMsg() { Picture1->disconnect(this); }
+frmShiftMsg::~frmShiftMsg() {
+    Picture1->disconnect(this);
+    Picture1->setTextSource({});
+}
 
 void frmShiftMsg::LayOut() {
     auto* files = new QGridLayout(Frame3D1);
