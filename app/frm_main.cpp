@@ -1,6 +1,7 @@
 #include "app/frm_main.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <algorithm>
@@ -152,6 +153,18 @@ void frmMain::LayOutButtons() {
         buttons[i]->setGeometry(left, buttons[i]->y(), std::max(0, right - left),
                                 buttons[i]->height());
     }
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && button != nullptr &&
+        button->isEnabled() && isAncestorOf(button) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

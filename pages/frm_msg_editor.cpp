@@ -20,6 +20,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
+#include "platform/qt_file_shortcuts.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 
@@ -152,6 +153,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     lblGraphic->setBuddy(ComboGraphic);
     Load();
     NameControlsAfterLabels(*this);
+    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
 }
 
 frmMsgEditor::~frmMsgEditor() {

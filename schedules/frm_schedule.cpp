@@ -21,6 +21,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
+#include "platform/qt_file_shortcuts.h"
 #include "platform/qt_named.h"
 #include "platform/twips.h"
 #include "platform/unsaved_copy.h"
@@ -121,6 +122,7 @@ frmSchedule::frmSchedule(QWidget* parent)
     txtMin->setAccessibleName(QStringLiteral("Minute"));
     GridSeqTable->setAccessibleName(NameFromCaption(FrameSchTable->title()));
     NameControlsAfterLabels(*this);
+    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
 }
 
 void frmSchedule::SetUpTable() {

@@ -16,6 +16,7 @@
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
+#include "platform/qt_file_shortcuts.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 #include "scrolling/frm_send_shift.h"
@@ -79,6 +80,7 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     Label2->setBuddy(ComboSize);
     Load();
     NameControlsAfterLabels(*this);
+    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
 }
 
 frmShiftMsg::~frmShiftMsg() {
