@@ -39,6 +39,13 @@ QString MsgLineAreaAccessible::text(QAccessible::Text type) const {
             return QStringLiteral("Line %1").arg(area()->line());
         case QAccessible::Value:
             return area()->readText().text;
+        case QAccessible::Description:
+            if (!area()->accessibleDescription().isEmpty()) {
+                return area()->accessibleDescription();
+            }
+            return QStringLiteral(
+                "The characters of the line, one cell each, in the colours and sizes the panel "
+                "shows");
         default:
             return QAccessibleWidget::text(type);
     }

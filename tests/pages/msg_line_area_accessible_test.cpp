@@ -56,6 +56,7 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
     EXPECT_EQ(accessible->role(), QAccessible::EditableText);
     EXPECT_EQ(accessible->text(QAccessible::Name), "Line 2");
     EXPECT_EQ(accessible->text(QAccessible::Value), "AB C");
+    EXPECT_TRUE(accessible->text(QAccessible::Description).contains("colours and sizes"));
     EXPECT_TRUE(accessible->state().editable);
     EXPECT_TRUE(accessible->state().focused);
     QAccessibleTextInterface* text = accessible->textInterface();

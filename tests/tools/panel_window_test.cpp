@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -40,6 +41,27 @@ TEST(PanelWindowTest, APlayingScheduleMovesToItsNextStepByItself) {
     EXPECT_GE(window.width(), label->sizeHint().width());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Caption(window).contains("page 2, Flip"); }, 5000))
         << Caption(window).toStdString();
+}
+
+// A screen reader hears the picture by its caption, the one shown now.
+TEST(PanelWindowTest, ThePictureIsNamedByItsCaptionAndDescribed) {
+    PanelState state({7});
+    state.Apply(DecodeFrame("<ID07><L01><P001><SA><CA>ONE \r\n"));
+    PanelWindow window(state, {7}, PanelSize{2, 80});
+    window.show();
+    auto* picture = window.findChild<QWidget*>(QStringLiteral("PanelPicture7"));
+    ASSERT_NE(picture, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(picture);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name),
+              QStringLiteral("display 7: page 1 (last written)"));
+    EXPECT_EQ(accessible->text(QAccessible::Description),
+              QStringLiteral("The LEDs of display 7 as the panel lights them"));
+
+    state.Apply(DecodeFrame("<ID07><L01><P002><SA><CB>TWO \r\n"));
+    window.refresh();
+    EXPECT_EQ(accessible->text(QAccessible::Name),
+              QStringLiteral("display 7: page 2 (last written)"));
 }
 
 // The leftmost pixel column of the panel's picture that holds red, if any.

@@ -44,6 +44,10 @@ PanelWindow::PanelWindow(const PanelState& state, const std::vector<int>& displa
         shown.caption->setObjectName(QStringLiteral("lblPanel%1").arg(id));
         shown.picture = new PanelPicture(inner);
         shown.picture->setObjectName(QStringLiteral("PanelPicture%1").arg(id));
+        // A screen reader names the picture after its caption, as it changes.
+        shown.caption->setBuddy(shown.picture);
+        shown.picture->setAccessibleDescription(
+            QStringLiteral("The LEDs of display %1 as the panel lights them").arg(id));
         column->addWidget(shown.caption);
         column->addWidget(shown.picture);
         m_shown.push_back(shown);
