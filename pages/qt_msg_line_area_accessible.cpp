@@ -81,10 +81,11 @@ QString MsgLineAreaAccessible::text(int startOffset, int endOffset) const {
 int MsgLineAreaAccessible::characterCount() const { return int(area()->readText().text.size()); }
 
 // One character is one cell; the cells from the first one shown on sit side
-// by side from the left edge.
+// by side from the left edge. The cell after the last character is where the
+// caret stands at the end of the line.
 QRect MsgLineAreaAccessible::characterRect(int offset) const {
     const MsgLineArea::ReadText read = area()->readText();
-    if (offset < read.firstShown || offset >= read.text.size()) {
+    if (offset < read.firstShown || offset > read.text.size()) {
         return {};
     }
     const QRect cell((offset - read.firstShown) * kCellWidth + 1, 0, kCellWidth, area()->height());

@@ -72,6 +72,9 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
     const QRect cell = text->characterRect(2);
     EXPECT_EQ(cell.topLeft(), line2->mapToGlobal(QPoint(2 * 12 + 1, 0)));
     EXPECT_EQ(text->offsetAtPoint(cell.center()), 2);
+    // The caret's place after the last character has a cell too, no further one.
+    EXPECT_EQ(text->characterRect(4).left(), line2->mapToGlobal(QPoint(4 * 12 + 1, 0)).x());
+    EXPECT_TRUE(text->characterRect(5).isEmpty());
     // The other lines are empty, each under its own name.
     EXPECT_EQ(TextOf(editor.Picture1[0])->characterCount(), 0);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(editor.Picture1[11])->text(QAccessible::Name),
