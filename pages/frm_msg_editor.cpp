@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kCaretInterval = 400;
 constexpr int kBlinkInterval = 700;
-constexpr int kLineAreaTop = 4;
-constexpr int kPanelWidth = 820;
 
 }  // namespace
 
@@ -63,7 +61,9 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
       Panel3D1(Named(new QFrame(this), "Panel3D1")),
       Picture1(),
       Timer1(Named(new QTimer(this), "Timer1")),
-      Timer2(Named(new QTimer(this), "Timer2")) {
+      Timer2(Named(new QTimer(this), "Timer2")),
+      scrollLines(nullptr),
+      lblFree() {
     setObjectName(QStringLiteral("frmMsgEditor"));
     setWindowTitle(QStringLiteral("Message Editor"));
     setModal(true);
@@ -76,6 +76,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
         connect(area, &MsgLineArea::pressed, this, &frmMsgEditor::onLinePressed);
         connect(area, &MsgLineArea::focusGained, this, &frmMsgEditor::onLineFocusGained);
         connect(area, &MsgLineArea::focusLost, this, &frmMsgEditor::onLineFocusLost);
+        connect(area, &MsgLineArea::dragged, this, &frmMsgEditor::onLineDragged);
     }
 
     auto* files = new QGridLayout(frameFileFunction);
@@ -117,12 +118,10 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     shift->addWidget(Command4);
 
     Panel3D1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3D1->setFixedSize(kPanelWidth, kLineAreaTop * 2 + kPageLineCount * kLineAreaPitch);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(shift);
-    layout->addWidget(Panel3D1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutLineColumn(*layout);
 
     Timer1->setInterval(kCaretInterval);
     Timer2->setInterval(kBlinkInterval);
@@ -142,7 +141,9 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, &frmMsgEditor::onCommand4Clicked);
     connect(Timer1, &QTimer::timeout, this, &frmMsgEditor::onTimer1Tick);
     connect(Timer2, &QTimer::timeout, this, &frmMsgEditor::onTimer2Tick);
+    AddEditShortcuts();
     Load();
+    resize(sizeHint());
 }
 
 frmMsgEditor::~frmMsgEditor() {
@@ -169,6 +170,7 @@ void frmMsgEditor::Load() {
     lblCol->clear();
     m_page.Lines = {};
     m_cursorColumn = {};
+    StartHistory();
     for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
                              static_cast<QWidget*>(cmdAddDate), static_cast<QWidget*>(cmdAddTime),
                              static_cast<QWidget*>(ComboGraphic)}) {
@@ -195,6 +197,7 @@ void frmMsgEditor::LayoutLines() {
         Area(line).Clear(width);
         Area(line).show();
     }
+    FitLinesPanel();
 }
 
 void frmMsgEditor::RedrawLine(int line) { Area(line).DrawLine(m_page.Line(line)); }
@@ -293,6 +296,7 @@ void frmMsgEditor::onButNewClicked() {
     ShowDimension();
     m_cursorColumn = {};
     LayoutLines();
+    StartHistory();
     SetFileName(NewDocumentFilePath(QStringLiteral("NEW.MSG")));
     TakeValidCurrentLine();
     EnablePageControls();
@@ -329,6 +333,7 @@ void frmMsgEditor::onButOpenClicked() {
         return;
     }
     m_page = page;
+    StartHistory();
     SetFileName(*path);
     ShowDimension();
     LayoutLines();

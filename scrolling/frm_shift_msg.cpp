@@ -46,7 +46,8 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
       chkBlink(Named(new QCheckBox(QStringLiteral("Blinking"), frameProperties), "chkBlink")),
       Picture1(Named(new MsgLineArea(1, this), "Picture1")),
       Timer1(Named(new QTimer(this), "Timer1")),
-      Timer2(Named(new QTimer(this), "Timer2")) {
+      Timer2(Named(new QTimer(this), "Timer2")),
+      lblFree(Captioned<QLabel>(this, "lblFree", "")) {
     setObjectName(QStringLiteral("frmShiftMsg"));
     setWindowTitle(QStringLiteral("Scrolling Message Editor"));
     setModal(true);
@@ -70,6 +71,8 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     connect(Picture1, &MsgLineArea::pressed, this, &frmShiftMsg::onCanvasPressed);
     connect(Picture1, &MsgLineArea::focusGained, this, &frmShiftMsg::onCanvasFocusGained);
     connect(Picture1, &MsgLineArea::focusLost, this, &frmShiftMsg::onCanvasFocusLost);
+    connect(Picture1, &MsgLineArea::dragged, this, &frmShiftMsg::onCanvasDragged);
+    AddEditShortcuts();
     Load();
 }
 
@@ -100,8 +103,9 @@ void frmShiftMsg::LayOut() {
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addWidget(Picture1, 0, Qt::AlignHCenter);
-    layout->addSpacing(8);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(lblFree, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    lblFree->setAccessibleName(QStringLiteral("Free cells"));
 }
 
 void frmShiftMsg::Load() {
@@ -129,6 +133,10 @@ void frmShiftMsg::StartMessage(ShiftMessage message) {
     m_message = std::move(message);
     m_cursor = 0;
     m_firstVisible = 0;
+    m_history.Clear();
+    m_selection.Clear();
+    ShowSelection();
+    ShowFreeCells();
     DrawCanvas();
     TakeAsNew();
 }
