@@ -52,6 +52,18 @@ void RevertChange(PageLine& line, const CellChange& change) {
     ReplaceCells(line, change.position, change.inserted.size(), change.removed);
 }
 
+void ApplyStep(PageLine& line, const CellStep& step) {
+    for (const CellChange& change : step.changes) {
+        ApplyChange(line, change);
+    }
+}
+
+void RevertStep(PageLine& line, const CellStep& step) {
+    for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change) {
+        RevertChange(line, *change);
+    }
+}
+
 void CellHistory::Record(CellChange change, int caretBefore, int caretAfter, bool joinLast) {
     if (m_done < m_steps.size()) {
         m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_done), m_steps.end());

@@ -42,6 +42,10 @@ struct CellStep {
     int caretAfter = 0;
 };
 
+// A step's changes made again in order, or taken back last first.
+void ApplyStep(PageLine& line, const CellStep& step);
+void RevertStep(PageLine& line, const CellStep& step);
+
 class CellHistory {
 public:
     // Steps kept; the oldest go first. A step holds only the cells it changed.

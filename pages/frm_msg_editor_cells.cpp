@@ -119,13 +119,9 @@ void frmMsgEditor::TakeBack(const CellStep& step, bool undo) {
     const int line = step.changes.front().line;
     PageLine& text = m_page.Line(line);
     if (undo) {
-        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change) {
-            RevertChange(text, *change);
-        }
+        RevertStep(text, step);
     } else {
-        for (const CellChange& change : step.changes) {
-            ApplyChange(text, change);
-        }
+        ApplyStep(text, step);
     }
     const bool focused = HasLineFocus();
     HideCursor(m_currentLine);

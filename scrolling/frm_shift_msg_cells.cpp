@@ -106,13 +106,9 @@ void frmShiftMsg::onRedo() {
 
 void frmShiftMsg::TakeBack(const CellStep& step, bool undo) {
     if (undo) {
-        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change) {
-            RevertChange(m_message, *change);
-        }
+        RevertStep(m_message, step);
     } else {
-        for (const CellChange& change : step.changes) {
-            ApplyChange(m_message, change);
-        }
+        ApplyStep(m_message, step);
     }
     m_selection.Clear();
     m_cursor = undo ? step.caretBefore : step.caretAfter;
