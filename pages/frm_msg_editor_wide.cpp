@@ -68,8 +68,13 @@ void frmMsgEditor::FitLinesPanel() {
     Panel3D1->setMinimumSize(std::max(width, 1), kPanelHeight);
     scrollLines->horizontalScrollBar()->setValue(0);
     for (int line = 1; line <= kPageLineCount; ++line) {
-        lblFree[line - 1]->setVisible(line <= ShownRows());
-        ShowFreeCells(line);
+        const bool shown = line <= ShownRows();
+        lblFree[line - 1]->setVisible(shown);
+        if (shown) {
+            ShowFreeCells(line);
+        } else {
+            lblFree[line - 1]->clear();
+        }
     }
 }
 
