@@ -240,6 +240,7 @@ void frmMsgEditor::onLinePressed(int line, double x) {
     // A drag from here selects.
     m_selection.anchor = m_cursorColumn[line - 1];
     ShowSelection();
+    KeepCaretInView(line);
 }
 
 void frmMsgEditor::onLineDragged(int line, double x) {
@@ -261,6 +262,7 @@ void frmMsgEditor::onLineFocusGained(int line) {
         ShowSelection();
     }
     m_currentLine = line;
+    KeepCaretInView(line);
 }
 
 void frmMsgEditor::onLineFocusLost(int line) {

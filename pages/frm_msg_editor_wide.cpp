@@ -23,6 +23,11 @@ class LinesView : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
     QSize sizeHint() const override { return {kPanelWidth, height()}; }
+
+protected:
+    // The scroll area would centre a line area that Tab reaches, far from
+    // its caret; the editor keeps the caret in view instead.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 }  // namespace

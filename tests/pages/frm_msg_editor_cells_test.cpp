@@ -94,6 +94,11 @@ TEST_F(FrmMsgEditorCellsTest, AWidePageIsEditedFromEndToEndWithTheCaretInView) {
     EXPECT_EQ(bar.value(), 0);
     Key(1, Qt::Key_End);
     EXPECT_TRUE(CaretInView(1));
+    // Tab to the next line shows that line's caret, at its start.
+    Key(1, Qt::Key_Tab);
+    ASSERT_TRUE(Area(2)->hasFocus());
+    EXPECT_TRUE(CaretInView(2));
+    Key(2, Qt::Key_Up);
     // Down to the last line, whose caret stands at its start.
     for (int line = 1; line < 12; ++line) {
         Key(line, Qt::Key_Down);
