@@ -141,7 +141,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     connect(Command4, &QPushButton::clicked, this, &frmMsgEditor::onCommand4Clicked);
     connect(Timer1, &QTimer::timeout, this, &frmMsgEditor::onTimer1Tick);
     connect(Timer2, &QTimer::timeout, this, &frmMsgEditor::onTimer2Tick);
-    AddEditShortcuts();
+    ConnectEditing();
     Load();
     resize(sizeHint());
 }

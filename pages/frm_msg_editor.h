@@ -140,7 +140,7 @@ private:
     bool ClipboardKey(int line, const QKeyEvent& event);
     void TakeBack(const CellStep& step, bool undo);
     void StartHistory();
-    void AddEditShortcuts();
+    void ConnectEditing();
     void ShowSelection();
     void ShowFreeCells(int line);
     void KeepCaretInView(int line);

@@ -1,27 +1,40 @@
 // The editor's undoable edits, its selection and the clipboard: every change
 // to a line goes through EditCells, which records it for Undo.
-#include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QShortcut>
+#include <algorithm>
 
 #include "pages/cell_clipboard.h"
+#include "pages/char_canvas.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/prompts.h"
 
 namespace pavrix {
 
-void frmMsgEditor::AddEditShortcuts() {
+void frmMsgEditor::ConnectEditing() {
     // For the whole window: a colour just chosen from its list is undone
     // with the focus still there.
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Z)}) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmMsgEditor::onUndo);
-    }
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            &frmMsgEditor::onUndo);
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmMsgEditor::onRedo);
     }
+    // Choosing the entry a list already shows changes no index, yet applies
+    // it to the selected cells.
+    connect(ComboColor, &QComboBox::activated, this, [this](int index) {
+        if (const char code = ColorCodeOfEntry(index)) {
+            ApplyToSelection(CellAttribute::Color, code);
+        }
+    });
+    connect(ComboSize, &QComboBox::activated, this, [this](int index) {
+        if (const char code = SizeCodeOfEntry(index)) {
+            ApplyToSelection(CellAttribute::Size, code);
+        }
+    });
 }
 
 void frmMsgEditor::StartHistory() {

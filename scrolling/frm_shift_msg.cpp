@@ -72,7 +72,7 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     connect(Picture1, &MsgLineArea::focusGained, this, &frmShiftMsg::onCanvasFocusGained);
     connect(Picture1, &MsgLineArea::focusLost, this, &frmShiftMsg::onCanvasFocusLost);
     connect(Picture1, &MsgLineArea::dragged, this, &frmShiftMsg::onCanvasDragged);
-    AddEditShortcuts();
+    ConnectEditing();
     Load();
 }
 

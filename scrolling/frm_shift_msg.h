@@ -108,7 +108,7 @@ private:
     void ApplyToSelection(CellAttribute attribute, char code);
     bool ClipboardKey(const QKeyEvent& event);
     void TakeBack(const CellStep& step, bool undo);
-    void AddEditShortcuts();
+    void ConnectEditing();
     void ShowSelection();
     void ShowFreeCells();
     int Length() const { return static_cast<int>(m_message.size()); }

@@ -8,12 +8,13 @@
 #include <algorithm>
 
 #include "pages/cell_clipboard.h"
+#include "pages/char_canvas.h"
 #include "platform/prompts.h"
 #include "scrolling/frm_shift_msg.h"
 
 namespace pavrix {
 
-void frmShiftMsg::AddEditShortcuts() {
+void frmShiftMsg::ConnectEditing() {
     // For the whole window: a colour just chosen from its list is undone
     // with the focus still there.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
@@ -22,6 +23,18 @@ void frmShiftMsg::AddEditShortcuts() {
          {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmShiftMsg::onRedo);
     }
+    // Choosing the entry a list already shows changes no index, yet applies
+    // it to the selected cells.
+    connect(ComboColor, &QComboBox::activated, this, [this](int index) {
+        if (const char code = ColorCodeOfEntry(index)) {
+            ApplyToSelection(CellAttribute::Color, code);
+        }
+    });
+    connect(ComboSize, &QComboBox::activated, this, [this](int index) {
+        if (const char code = SizeCodeOfEntry(index)) {
+            ApplyToSelection(CellAttribute::Size, code);
+        }
+    });
 }
 
 void frmShiftMsg::EditCells(std::size_t position, std::size_t count, PageLine cells, int caretAfter,

@@ -1,6 +1,7 @@
 // The Message Editor on wide pages, and its undo, selection and clipboard.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -280,6 +281,12 @@ TEST_F(FrmMsgEditorCellsTest, ADraggedSelectionTakesTheColourSizeAndBlinkChosen)
     // Without a selection a choice changes nothing already typed.
     editor->ComboColor->setCurrentIndex(0);
     EXPECT_EQ(Line(2).ColorCodes, "APPPAP");
+
+    // The entry the list already shows, chosen again, applies to a selection.
+    Key(2, Qt::Key_Left, Qt::ShiftModifier);
+    editor->ComboColor->showPopup();
+    QTest::keyClick(editor->ComboColor->view(), Qt::Key_Return);
+    EXPECT_EQ(Line(2).ColorCodes, "APPPAA");
 }
 
 }  // namespace
