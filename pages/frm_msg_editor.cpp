@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kCaretInterval = 400;
 constexpr int kBlinkInterval = 700;
-constexpr int kLineAreaTop = 4;
-constexpr int kPanelWidth = 820;
 
 }  // namespace
 
@@ -66,7 +64,9 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
       Panel3D1(Named(new QFrame(this), "Panel3D1")),
       Picture1(),
       Timer1(Named(new QTimer(this), "Timer1")),
-      Timer2(Named(new QTimer(this), "Timer2")) {
+      Timer2(Named(new QTimer(this), "Timer2")),
+      scrollLines(nullptr),
+      lblFree() {
     setObjectName(QStringLiteral("frmMsgEditor"));
     setWindowTitle(QStringLiteral("Message Editor"));
     setModal(true);
@@ -82,6 +82,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
         area->setTextSource([this, line] {
             return MsgLineArea::ReadText{FromCp1252(m_page.Line(line).Text), CursorColumn(line)};
         });
+        connect(area, &MsgLineArea::dragged, this, &frmMsgEditor::onLineDragged);
     }
 
     auto* files = new QGridLayout(frameFileFunction);
@@ -123,12 +124,10 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     shift->addWidget(Command4);
 
     Panel3D1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel3D1->setFixedSize(kPanelWidth, kLineAreaTop * 2 + kPageLineCount * kLineAreaPitch);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(shift);
-    layout->addWidget(Panel3D1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutLineColumn(*layout);
 
     Timer1->setInterval(kCaretInterval);
     Timer2->setInterval(kBlinkInterval);
@@ -151,9 +150,11 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     lblColor->setBuddy(ComboColor);
     lblSize->setBuddy(ComboSize);
     lblGraphic->setBuddy(ComboGraphic);
+    ConnectEditing();
     Load();
     NameControlsAfterLabels(*this);
     AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
+    resize(sizeHint());
 }
 
 frmMsgEditor::~frmMsgEditor() {
@@ -181,6 +182,7 @@ void frmMsgEditor::Load() {
     lblCol->clear();
     m_page.Lines = {};
     m_cursorColumn = {};
+    StartHistory();
     for (QWidget* control : {static_cast<QWidget*>(butSave), static_cast<QWidget*>(butSaveAs),
                              static_cast<QWidget*>(cmdAddDate), static_cast<QWidget*>(cmdAddTime),
                              static_cast<QWidget*>(ComboGraphic)}) {
@@ -207,6 +209,7 @@ void frmMsgEditor::LayoutLines() {
         Area(line).Clear(width);
         Area(line).show();
     }
+    FitLinesPanel();
 }
 
 void frmMsgEditor::RedrawLine(int line) { Area(line).DrawLine(m_page.Line(line)); }
@@ -305,6 +308,7 @@ void frmMsgEditor::onButNewClicked() {
     ShowDimension();
     m_cursorColumn = {};
     LayoutLines();
+    StartHistory();
     SetFileName(NewDocumentFilePath(QStringLiteral("NEW.MSG")));
     TakeValidCurrentLine();
     EnablePageControls();
@@ -341,6 +345,7 @@ void frmMsgEditor::onButOpenClicked() {
         return;
     }
     m_page = page;
+    StartHistory();
     SetFileName(*path);
     ShowDimension();
     LayoutLines();

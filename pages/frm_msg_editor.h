@@ -8,15 +8,19 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "pages/cell_history.h"
+#include "pages/cell_selection.h"
 #include "pages/message_file.h"
 #include "pages/qt_msg_line_area.h"
 #include "platform/qt_prompted_editor.h"
 
+class QBoxLayout;
 class QKeyEvent;
 
 namespace pavrix {
@@ -58,12 +62,18 @@ public:
     std::array<MsgLineArea*, kPageLineCount> Picture1;  // Picture1[0] is line 1
     QTimer* Timer1;                                     // caret
     QTimer* Timer2;                                     // attribute blinking
+    // Panel3D1 scrolls within it, so that a wide page fits any window.
+    QScrollArea* scrollLines;
+    std::array<QLabel*, kPageLineCount> lblFree;  // free cells of each line
 
     const PageMessage& Page() const { return m_page; }
     const QString& FileName() const { return m_fileName; }
     int CurrentLine() const { return m_currentLine; }
     int CursorColumn(int line) const { return m_cursorColumn[line - 1]; }
     bool BlinkPhase() const { return m_blinkPhase; }
+    // The selected cells of the current line: the first and how many.
+    int SelectionFirst() const { return m_selection.First(CursorColumn(m_currentLine)); }
+    int SelectionCount() const { return m_selection.Count(CursorColumn(m_currentLine)); }
 
 protected:
     bool ExitPrompt() override;
@@ -90,6 +100,9 @@ private slots:
     void onLinePressed(int line, double x);
     void onLineFocusGained(int line);
     void onLineFocusLost(int line);
+    void onLineDragged(int line, double x);
+    void onUndo();
+    void onRedo();
 
 private:
     void Load();
@@ -110,8 +123,28 @@ private:
     void CharacterKey(int line, char code);
     void TypeCharacter(int line, char32_t code);
     void FeedCurrentLine(std::string_view characters);
-    void OtherKey(int line, int key);
-    void ShiftLines(int dx);
+    void OtherKey(int line, int key, bool extend);
+    void ShiftLines(int direction);
+    // Wide pages (frm_msg_editor_wide.cpp): the scroll area and the free cells.
+    void LayOutLineColumn(QBoxLayout& layout);
+    void FitLinesPanel();
+    // Undoable edits (frm_msg_editor_cells.cpp): each replaces `count` cells
+    // of a line from `position` on by `cells`, then the caret stands at
+    // `caretAfter`.
+    void EditCells(int line, std::size_t position, std::size_t count, PageLine cells,
+                   int caretAfter, bool keepSelection = false);
+    // The selection of the current line, or nothing at the caret, replaced
+    // by `cells`; refused with the beep when the line would hold too many.
+    bool ReplaceSelection(int line, PageLine cells);
+    void ApplyToSelection(CellAttribute attribute, char code);
+    bool ClipboardKey(int line, const QKeyEvent& event);
+    void TakeBack(const CellStep& step, bool undo);
+    void StartHistory();
+    void ConnectEditing();
+    void ShowSelection();
+    void ShowFreeCells(int line);
+    void KeepCaretInView(int line);
+    bool HasLineFocus() const;
     int Capacity() const { return LineCapacity(m_page.Columns); }
     int ShownRows() const;
     MsgLineArea& Area(int line) { return *Picture1[line - 1]; }
@@ -125,6 +158,9 @@ private:
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
     QString m_fileName;
+    CellHistory m_history;
+    CellSelection m_selection;  // of the current line
+    bool m_joinEdits = false;   // the characters of a field are one step
 };
 
 }  // namespace pavrix

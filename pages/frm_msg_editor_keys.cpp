@@ -2,6 +2,7 @@
 // the caret and blink ticks, the attribute lists and the special fields.
 #include <QKeyEvent>
 
+#include "pages/cell_clipboard.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/code_page.h"
@@ -11,35 +12,34 @@ namespace pavrix {
 
 namespace {
 
-constexpr int kShiftStep = 10;
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr std::string_view kDateField = "DD MMM YYYY";
 constexpr std::string_view kTimeField = "HH:MM";
 
-// Control characters would split a line record of the file or a frame.
-bool IsStorable(char byte) {
-    const auto code = static_cast<unsigned char>(byte);
-    return code >= 0x20 && code != 0x7F;
-}
-
 }  // namespace
 
 // Attributes and special fields.
 
+// Each also recolours, resizes or sets blinking the selected cells.
 void frmMsgEditor::onComboColorChanged(int index) {
     if (const char code = ColorCodeOfEntry(index)) {
         m_currentColor = code;
+        ApplyToSelection(CellAttribute::Color, code);
     }
 }
 
 void frmMsgEditor::onComboSizeChanged(int index) {
     if (const char code = SizeCodeOfEntry(index)) {
         m_currentSize = code;
+        ApplyToSelection(CellAttribute::Size, code);
     }
 }
 
-void frmMsgEditor::onChkBlinkToggled(bool checked) { m_currentBlink = checked ? 'B' : 'N'; }
+void frmMsgEditor::onChkBlinkToggled(bool checked) {
+    m_currentBlink = checked ? 'B' : 'N';
+    ApplyToSelection(CellAttribute::Blink, m_currentBlink);
+}
 
 void frmMsgEditor::onComboGraphicActivated(int index) {
     if (index >= 0 && index < 26) {
@@ -58,13 +58,16 @@ void frmMsgEditor::FeedCurrentLine(std::string_view characters) {
         return;
     }
     // A field goes in whole or not at all: cut at the line's end, it would
-    // be sent as plain letters.
-    if (m_page.Line(m_currentLine).size() + characters.size() > std::size_t(Capacity())) {
+    // be sent as plain letters. It takes the place of the selected cells.
+    const std::size_t kept = m_page.Line(m_currentLine).size() - std::size_t(SelectionCount());
+    if (kept + characters.size() > std::size_t(Capacity())) {
         ActivePrompts().Beep();
     } else {
         for (const char character : characters) {
             CharacterKey(m_currentLine, character);
+            m_joinEdits = true;
         }
+        m_joinEdits = false;
     }
     Area(m_currentLine).setFocus();
 }
@@ -75,15 +78,10 @@ void frmMsgEditor::TakeValidCurrentLine() {
     }
 }
 
-void frmMsgEditor::ShiftLines(int dx) {
-    for (MsgLineArea* area : Picture1) {
-        area->move(area->x() + dx, area->y());
-    }
-}
+// Each moves the view by its own width.
+void frmMsgEditor::onCommand3Clicked() { ShiftLines(-1); }
 
-void frmMsgEditor::onCommand3Clicked() { ShiftLines(kShiftStep); }
-
-void frmMsgEditor::onCommand4Clicked() { ShiftLines(-kShiftStep); }
+void frmMsgEditor::onCommand4Clicked() { ShiftLines(1); }
 
 // Timers.
 
@@ -104,6 +102,9 @@ void frmMsgEditor::onTimer2Tick() {
 // Keys, mouse and focus.
 
 void frmMsgEditor::onLineKeyPressed(int line, QKeyEvent* event) {
+    if (ClipboardKey(line, *event)) {
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_End:
         case Qt::Key_Home:
@@ -112,7 +113,7 @@ void frmMsgEditor::onLineKeyPressed(int line, QKeyEvent* event) {
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_Delete:
-            OtherKey(line, event->key());
+            OtherKey(line, event->key(), event->modifiers() & Qt::ShiftModifier);
             return;
         case Qt::Key_Backspace:
             CharacterKey(line, kBackspace);
@@ -132,7 +133,7 @@ void frmMsgEditor::onLineKeyPressed(int line, QKeyEvent* event) {
 void frmMsgEditor::TypeCharacter(int line, char32_t code) {
     const std::optional<char> byte =
         code <= 0xFFFF ? CharToCp1252(QChar(static_cast<char16_t>(code))) : std::nullopt;
-    if (!byte || !IsStorable(*byte)) {
+    if (!byte || !IsStorableChar(*byte)) {
         ActivePrompts().Beep();
         return;
     }
@@ -140,35 +141,43 @@ void frmMsgEditor::TypeCharacter(int line, char32_t code) {
 }
 
 void frmMsgEditor::CharacterKey(int line, char code) {
-    PageLine& text = m_page.Line(line);
-    int& cursor = m_cursorColumn[line - 1];
+    const int cursor = CursorColumn(line);
+    const bool selected = line == m_currentLine && SelectionCount() > 0;
     if (code == kBackspace) {
-        if (cursor > 0) {
-            RemoveLineChar(text, std::size_t(cursor - 1));
+        if (selected) {
+            ReplaceSelection(line, {});
+        } else if (cursor > 0) {
             HideCursor(line);
-            --cursor;
+            EditCells(line, std::size_t(cursor - 1), 1, {}, cursor - 1);
             ShowCursor(line);
         }
-    } else if (code != kEnter && int(text.size()) >= Capacity()) {
-        ActivePrompts().Beep();  // the line is full
     } else if (code != kEnter) {
-        InsertLineChar(text, std::size_t(cursor), code, m_currentSize, m_currentColor,
-                       m_currentBlink);
-        ++cursor;
+        // A full line refuses the character with the beep.
+        ReplaceSelection(line, {std::string(1, code), std::string(1, m_currentSize),
+                                std::string(1, m_currentColor), std::string(1, m_currentBlink)});
     }
     m_modified = true;
     RedrawLine(line);
+    KeepCaretInView(line);
 }
 
-void frmMsgEditor::OtherKey(int line, int key) {
+void frmMsgEditor::OtherKey(int line, int key, bool extend) {
     const int length = static_cast<int>(m_page.Line(line).size());
     int& cursor = m_cursorColumn[line - 1];
+    // With Shift a caret move selects the cells it passes; without, it
+    // ends the selection.
     const auto moveTo = [&](int column) {
+        if (extend && line == m_currentLine) {
+            m_selection.StartAt(cursor);
+        } else {
+            m_selection.Clear();
+        }
         HideCursor(line);
         cursor = column;
         ShowCursor(line);
     };
     const auto changeLine = [&](int step) {
+        m_selection.Clear();
         HideCursor(m_currentLine);
         m_currentLine += step;
         Area(m_currentLine).setFocus();
@@ -202,15 +211,19 @@ void frmMsgEditor::OtherKey(int line, int key) {
             }
             break;
         case Qt::Key_Delete:
-            if (cursor < length) {
-                RemoveLineChar(m_page.Line(line), std::size_t(cursor));
-                m_modified = true;
+            if (line == m_currentLine && SelectionCount() > 0) {
+                ReplaceSelection(line, {});
+                RedrawLine(line);
+            } else if (cursor < length) {
+                EditCells(line, std::size_t(cursor), 1, {}, cursor);
                 RedrawLine(line);
             }
             break;
         default:
             break;
     }
+    ShowSelection();
+    KeepCaretInView(m_currentLine);
 }
 
 void frmMsgEditor::onLinePressed(int line, double x) {
@@ -224,11 +237,32 @@ void frmMsgEditor::onLinePressed(int line, double x) {
         m_cursorColumn[line - 1] = column;
         ShowCursor(line);
     }
+    // A drag from here selects.
+    m_selection.anchor = m_cursorColumn[line - 1];
+    ShowSelection();
+    KeepCaretInView(line);
+}
+
+void frmMsgEditor::onLineDragged(int line, double x) {
+    if (line != m_currentLine) {
+        return;
+    }
+    const int length = static_cast<int>(m_page.Line(line).size());
+    HideCursor(line);
+    m_cursorColumn[line - 1] = std::clamp(PressedColumn(x), 0, length);
+    ShowCursor(line);
+    ShowSelection();
+    KeepCaretInView(line);
 }
 
 void frmMsgEditor::onLineFocusGained(int line) {
     Timer1->start();
+    if (line != m_currentLine) {
+        m_selection.Clear();
+        ShowSelection();
+    }
     m_currentLine = line;
+    KeepCaretInView(line);
 }
 
 void frmMsgEditor::onLineFocusLost(int line) {

@@ -1,5 +1,5 @@
-// Editing one attributed line: where a press puts the caret, inserting and
-// removing a character in all four strings, the size of a line area.
+// The geometry of the line areas: where a press puts the caret, the size
+// and place of a line area.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@ namespace pavrix {
 
 inline constexpr int kLineAreaHeight = 20;
 inline constexpr int kLineAreaLeft = 5;
+inline constexpr int kLineAreaTop = 4;
 inline constexpr int kLineAreaPitch = 24;
 
 // Width of a line area for a line of `capacity` characters.
@@ -20,11 +21,5 @@ inline constexpr int LineAreaWidth(int capacity) { return std::max(capacity, 0) 
 // The insertion point a mouse press at `x` pixels puts the caret at, before
 // it is limited to the line: the left half of a cell is before its character.
 int PressedColumn(double x);
-
-// Inserts one character with its attributes at `position` (0 to the length).
-void InsertLineChar(PageLine& line, std::size_t position, char character, char size, char color,
-                    char blink);
-// Removes the character at `position` from all four strings.
-void RemoveLineChar(PageLine& line, std::size_t position);
 
 }  // namespace pavrix

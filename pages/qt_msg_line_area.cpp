@@ -21,6 +21,10 @@ void PrepareCanvas(QPainter& painter) {
 
 std::int16_t CellX(std::size_t index) { return static_cast<std::int16_t>(index * kCellWidth + 1); }
 
+QRect SelectionRect(int first, int cells) {
+    return {first * kCellWidth, 0, cells * kCellWidth + 1, kLineAreaHeight};
+}
+
 }  // namespace
 
 MsgLineArea::MsgLineArea(int line, QWidget* parent) : QWidget(parent), m_line(line) {
@@ -87,10 +91,27 @@ void MsgLineArea::DrawCaret(int column, const QColor& color) {
     update(x, 0, 1, kLineAreaHeight);
 }
 
+void MsgLineArea::SetSelection(int first, int cells) {
+    cells = std::max(cells, 0);
+    if (first == m_selectionFirst && cells == m_selectionCells) {
+        return;
+    }
+    update(SelectionRect(m_selectionFirst, m_selectionCells));
+    m_selectionFirst = first;
+    m_selectionCells = cells;
+    update(SelectionRect(first, cells));
+}
+
 void MsgLineArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
     painter.drawImage(area.topLeft(), m_image, area);
+    if (m_selectionCells > 0) {
+        // Over the cells, so that caret and blink ticks need not know of it.
+        QColor highlight = palette().color(QPalette::Highlight);
+        highlight.setAlpha(120);
+        painter.fillRect(SelectionRect(m_selectionFirst, m_selectionCells) & area, highlight);
+    }
 }
 
 void MsgLineArea::keyPressEvent(QKeyEvent* event) {
@@ -103,6 +124,13 @@ void MsgLineArea::mousePressEvent(QMouseEvent* event) {
     event->accept();
     emit pressed(m_line, event->position().x());
     AnnounceEdit();
+}
+
+void MsgLineArea::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->buttons() & Qt::LeftButton) {
+        emit dragged(m_line, event->position().x());
+    }
 }
 
 void MsgLineArea::focusInEvent(QFocusEvent* event) {

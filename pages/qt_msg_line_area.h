@@ -53,10 +53,17 @@ public:
                            std::size_t cells = kEveryCell);
     // The vertical caret line before character `column` + 1.
     void DrawCaret(int column, const QColor& color);
+    // Marks `cells` cells from cell `first` (counted from the left edge) as
+    // selected: shown over the drawing, which stays as it is.
+    void SetSelection(int first, int cells);
+    int SelectionFirst() const { return m_selectionFirst; }
+    int SelectionCells() const { return m_selectionCells; }
 
 signals:
     void keyPressed(int line, QKeyEvent* event);
     void pressed(int line, double x);
+    // The mouse moved with its left button down, from a press on this area.
+    void dragged(int line, double x);
     void focusGained(int line);
     void focusLost(int line);
 
@@ -64,6 +71,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -75,6 +83,8 @@ private:
     QImage m_image;
     std::function<ReadText()> m_textSource;
     ReadText m_announced;
+    int m_selectionFirst = 0;
+    int m_selectionCells = 0;
 };
 
 }  // namespace pavrix

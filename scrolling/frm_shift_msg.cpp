@@ -49,7 +49,8 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
       chkBlink(Named(new QCheckBox(QStringLiteral("Blinking"), frameProperties), "chkBlink")),
       Picture1(Named(new MsgLineArea(1, this), "Picture1")),
       Timer1(Named(new QTimer(this), "Timer1")),
-      Timer2(Named(new QTimer(this), "Timer2")) {
+      Timer2(Named(new QTimer(this), "Timer2")),
+      lblFree(Captioned<QLabel>(this, "lblFree", "")) {
     setObjectName(QStringLiteral("frmShiftMsg"));
     setWindowTitle(QStringLiteral("Scrolling Message Editor"));
     setModal(true);
@@ -78,6 +79,8 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     connect(Picture1, &MsgLineArea::focusLost, this, &frmShiftMsg::onCanvasFocusLost);
     Label1->setBuddy(ComboColor);
     Label2->setBuddy(ComboSize);
+    connect(Picture1, &MsgLineArea::dragged, this, &frmShiftMsg::onCanvasDragged);
+    ConnectEditing();
     Load();
     NameControlsAfterLabels(*this);
     AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
@@ -113,8 +116,9 @@ void frmShiftMsg::LayOut() {
     layout->addLayout(top);
     layout->addSpacing(8);
     layout->addWidget(Picture1, 0, Qt::AlignHCenter);
-    layout->addSpacing(8);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(lblFree, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    lblFree->setAccessibleName(QStringLiteral("Free cells"));
 }
 
 void frmShiftMsg::Load() {
@@ -142,6 +146,10 @@ void frmShiftMsg::StartMessage(ShiftMessage message) {
     m_message = std::move(message);
     m_cursor = 0;
     m_firstVisible = 0;
+    m_history.Clear();
+    m_selection.Clear();
+    ShowSelection();
+    ShowFreeCells();
     DrawCanvas();
     TakeAsNew();
 }

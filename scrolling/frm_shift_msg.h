@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "pages/cell_history.h"
+#include "pages/cell_selection.h"
 #include "pages/qt_msg_line_area.h"
 #include "platform/qt_prompted_editor.h"
 #include "scrolling/shift_file.h"
@@ -46,14 +48,17 @@ public:
     QComboBox* ComboSize;
     QCheckBox* chkBlink;
     MsgLineArea* Picture1;
-    QTimer* Timer1;  // caret, 400 ms
-    QTimer* Timer2;  // attribute blinking, 700 ms
+    QTimer* Timer1;   // caret, 400 ms
+    QTimer* Timer2;   // attribute blinking, 700 ms
+    QLabel* lblFree;  // cells the message has left
 
     const ShiftMessage& Message() const { return m_message; }
     const QString& FileName() const { return m_fileName; }
     int Cursor() const { return m_cursor; }
     int FirstVisible() const { return m_firstVisible; }
     bool BlinkPhase() const { return m_blinkPhase; }
+    int SelectionFirst() const { return m_selection.First(m_cursor); }
+    int SelectionCount() const { return m_selection.Count(m_cursor); }
 
 protected:
     bool ExitPrompt() override;
@@ -75,6 +80,9 @@ private slots:
     void onCanvasPressed(int line, double x);
     void onCanvasFocusGained(int line);
     void onCanvasFocusLost(int line);
+    void onCanvasDragged(int line, double x);
+    void onUndo();
+    void onRedo();
 
 private:
     void LayOut();
@@ -92,7 +100,17 @@ private:
     void StartMessage(ShiftMessage message);
     void CharacterKey(char code);
     void TypeCharacter(char32_t code);
-    void OtherKey(int key);
+    void OtherKey(int key, bool extend);
+    // Undoable edits (frm_shift_msg_cells.cpp), as the Message Editor has them.
+    void EditCells(std::size_t position, std::size_t count, PageLine cells, int caretAfter,
+                   bool keepSelection = false);
+    bool ReplaceSelection(PageLine cells);
+    void ApplyToSelection(CellAttribute attribute, char code);
+    bool ClipboardKey(const QKeyEvent& event);
+    void TakeBack(const CellStep& step, bool undo);
+    void ConnectEditing();
+    void ShowSelection();
+    void ShowFreeCells();
     int Length() const { return static_cast<int>(m_message.size()); }
 
     ShiftMessage m_message;
@@ -104,6 +122,8 @@ private:
     bool m_caretPhase = false;
     bool m_blinkPhase = false;
     QString m_fileName;
+    CellHistory m_history;
+    CellSelection m_selection;
 };
 
 }  // namespace pavrix

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "pages/cell_clipboard.h"
 #include "pages/char_canvas.h"
 #include "pages/line_editing.h"
 #include "platform/code_page.h"
@@ -18,29 +19,29 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 
-// Control characters would split the content line of the file or the frame.
-bool IsStorable(char byte) {
-    const auto code = static_cast<unsigned char>(byte);
-    return code >= 0x20 && code != 0x7F;
-}
-
 }  // namespace
 
 // Attributes.
 
+// Each also recolours, resizes or sets blinking the selected cells.
 void frmShiftMsg::onComboColorChanged(int index) {
     if (const char code = ColorCodeOfEntry(index)) {
         m_currentColor = code;
+        ApplyToSelection(CellAttribute::Color, code);
     }
 }
 
 void frmShiftMsg::onComboSizeChanged(int index) {
     if (const char code = SizeCodeOfEntry(index)) {
         m_currentSize = code;
+        ApplyToSelection(CellAttribute::Size, code);
     }
 }
 
-void frmShiftMsg::onChkBlinkToggled(bool checked) { m_currentBlink = checked ? 'B' : 'N'; }
+void frmShiftMsg::onChkBlinkToggled(bool checked) {
+    m_currentBlink = checked ? 'B' : 'N';
+    ApplyToSelection(CellAttribute::Blink, m_currentBlink);
+}
 
 // The canvas.
 
@@ -86,13 +87,16 @@ void frmShiftMsg::onTimer2Tick() {
 // Keys, mouse and focus.
 
 void frmShiftMsg::onCanvasKeyPressed(int, QKeyEvent* event) {
+    if (ClipboardKey(*event)) {
+        return;
+    }
     switch (event->key()) {
         case Qt::Key_End:
         case Qt::Key_Home:
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Delete:
-            OtherKey(event->key());
+            OtherKey(event->key(), event->modifiers() & Qt::ShiftModifier);
             return;
         case Qt::Key_Backspace:
             CharacterKey(kBackspace);
@@ -112,7 +116,7 @@ void frmShiftMsg::onCanvasKeyPressed(int, QKeyEvent* event) {
 void frmShiftMsg::TypeCharacter(char32_t code) {
     const std::optional<char> byte =
         code <= 0xFFFF ? CharToCp1252(QChar(static_cast<char16_t>(code))) : std::nullopt;
-    if (!byte || !IsStorable(*byte)) {
+    if (!byte || !IsStorableChar(*byte)) {
         ActivePrompts().Beep();
         return;
     }
@@ -121,16 +125,15 @@ void frmShiftMsg::TypeCharacter(char32_t code) {
 
 void frmShiftMsg::CharacterKey(char code) {
     if (code == kBackspace) {
-        if (m_cursor > 0) {
-            RemoveLineChar(m_message, std::size_t(m_cursor - 1));
-            --m_cursor;
+        if (SelectionCount() > 0) {
+            ReplaceSelection({});
+        } else if (m_cursor > 0) {
+            EditCells(std::size_t(m_cursor - 1), 1, {}, m_cursor - 1);
         }
-    } else if (code != kEnter && m_message.size() >= kMaxShiftChars) {
-        ActivePrompts().Beep();  // the message is full
     } else if (code != kEnter) {
-        InsertLineChar(m_message, std::size_t(m_cursor), code, m_currentSize, m_currentColor,
-                       m_currentBlink);
-        ++m_cursor;
+        // A full message refuses the character with the beep.
+        ReplaceSelection({std::string(1, code), std::string(1, m_currentSize),
+                          std::string(1, m_currentColor), std::string(1, m_currentBlink)});
     }
     ScrollToCursor();
     m_modified = true;
@@ -138,7 +141,16 @@ void frmShiftMsg::CharacterKey(char code) {
     ShowCursor();
 }
 
-void frmShiftMsg::OtherKey(int key) {
+void frmShiftMsg::OtherKey(int key, bool extend) {
+    // With Shift a caret move selects the cells it passes; without, it
+    // ends the selection.
+    if (key != Qt::Key_Delete) {
+        if (extend) {
+            m_selection.StartAt(m_cursor);
+        } else {
+            m_selection.Clear();
+        }
+    }
     switch (key) {
         case Qt::Key_End:
             m_cursor = Length();
@@ -153,9 +165,10 @@ void frmShiftMsg::OtherKey(int key) {
             m_cursor = std::min(m_cursor + 1, Length());
             break;
         case Qt::Key_Delete:
-            if (m_cursor < Length()) {
-                RemoveLineChar(m_message, std::size_t(m_cursor));
-                m_modified = true;
+            if (SelectionCount() > 0) {
+                ReplaceSelection({});
+            } else if (m_cursor < Length()) {
+                EditCells(std::size_t(m_cursor), 1, {}, m_cursor);
             }
             break;
         default:
@@ -164,6 +177,7 @@ void frmShiftMsg::OtherKey(int key) {
     ScrollToCursor();
     DrawCanvas();
     ShowCursor();
+    ShowSelection();
 }
 
 void frmShiftMsg::onCanvasPressed(int, double x) {
@@ -172,6 +186,23 @@ void frmShiftMsg::onCanvasPressed(int, double x) {
     HideCursor();
     m_cursor = std::min(m_firstVisible + column, Length());
     ShowCursor();
+    // A drag from here selects.
+    m_selection.anchor = m_cursor;
+    ShowSelection();
+}
+
+void frmShiftMsg::onCanvasDragged(int, double x) {
+    // Beyond either end of the canvas the view scrolls along.
+    const int cursor = std::clamp(m_firstVisible + PressedColumn(x), 0, Length());
+    if (cursor == m_cursor) {
+        return;
+    }
+    HideCursor();
+    m_cursor = cursor;
+    ScrollToCursor();
+    DrawCanvas();
+    ShowCursor();
+    ShowSelection();
 }
 
 void frmShiftMsg::onCanvasFocusGained(int) { Timer1->start(); }

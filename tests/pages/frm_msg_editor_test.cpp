@@ -707,15 +707,20 @@ TEST_F(FrmMsgEditorTest, ClosingByTheWindowFrameAsksToSaveToo) {
     EXPECT_FALSE(editor->isVisible());
 }
 
-TEST_F(FrmMsgEditorTest, ShiftButtonsMoveTheLinesAndNewPutsThemBack) {
-    NewPage(0);
+TEST_F(FrmMsgEditorTest, ShiftButtonsScrollTheLinesAndNewPutsThemBack) {
+    PageMessage wide;
+    wide.Rows = 2;
+    wide.Columns = 3000;
+    WriteFile("wide.msg", MsgFileText(wide));
+    OpenFile("wide.msg");
+    ASSERT_EQ(editor->Page().Columns, 3000);
     QTest::mouseClick(editor->Command4, Qt::LeftButton);
     QTest::mouseClick(editor->Command4, Qt::LeftButton);
-    EXPECT_EQ(Area(1)->x(), -15);
-    EXPECT_EQ(Area(12)->x(), -15);
-    QTest::mouseClick(editor->Command3, Qt::LeftButton);
-    EXPECT_EQ(Area(2)->x(), -5);
+    const QPoint shown = Area(1)->mapTo(editor->scrollLines->viewport(), QPoint(0, 0));
+    EXPECT_EQ(shown.x(), 5 - 2 * editor->scrollLines->viewport()->width());
+    EXPECT_EQ(Area(2)->mapTo(editor->scrollLines->viewport(), QPoint(0, 0)).x(), shown.x());
     NewPage(0);
+    EXPECT_EQ(Area(1)->mapTo(editor->scrollLines->viewport(), QPoint(0, 0)).x(), 5);
     EXPECT_EQ(Area(1)->x(), 5);
 }
 

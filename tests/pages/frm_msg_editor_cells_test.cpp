@@ -1,0 +1,293 @@
+// The Message Editor on wide pages, and its undo, selection and clipboard.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "pages/cell_clipboard.h"
+#include "pages/char_canvas.h"
+#include "pages/frm_msg_editor.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+class FrmMsgEditorCellsTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+        editor = std::make_unique<frmMsgEditor>();
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    }
+
+    void TearDown() override {
+        editor.reset();
+        ProgramDirTest::TearDown();
+    }
+
+    // Opens an empty page of the given dimension, from a file.
+    void OpenPage(int rows, int columns) {
+        PageMessage page;
+        page.Rows = std::int16_t(rows);
+        page.Columns = std::int16_t(columns);
+        WriteFile("page.msg", MsgFileText(page));
+        m_prompts.ChooseNext(Path("page.msg"));
+        QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+        ASSERT_EQ(editor->Page().Rows, rows);
+    }
+
+    MsgLineArea* Area(int line) {
+        return editor->findChild<MsgLineArea*>(QStringLiteral("Picture1_%1").arg(line));
+    }
+    void Key(int line, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Area(line), key, modifiers);
+    }
+    void Type(int line, const QString& text) { QTest::keyClicks(Area(line), text); }
+    const PageLine& Line(int line) { return editor->Page().Line(line); }
+
+    // True when the caret of `line` lies within the visible part of the lines.
+    bool CaretInView(int line) {
+        const QWidget* viewport = editor->scrollLines->viewport();
+        const QPoint caret = Area(line)->mapTo(
+            viewport, QPoint(editor->CursorColumn(line) * kCellWidth, kCellHeight / 2));
+        return viewport->rect().contains(caret);
+    }
+
+    std::unique_ptr<frmMsgEditor> editor;
+};
+
+QString Letters(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += QChar('A' + i % 26);
+    }
+    return text;
+}
+
+TEST_F(FrmMsgEditorCellsTest, AWidePageIsEditedFromEndToEndWithTheCaretInView) {
+    EXPECT_LT(editor->minimumWidth(), editor->maximumWidth()) << "the window can be resized";
+    OpenPage(12, 3000);
+    QScrollBar& bar = *editor->scrollLines->horizontalScrollBar();
+    EXPECT_EQ(Area(1)->width(), 600 * kCellWidth + 5);
+    EXPECT_EQ(editor->lblFree[0]->text(), "600 free");
+    EXPECT_TRUE(editor->lblFree[11]->isVisible());
+
+    QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    for (int i = 0; i < 600; i += 100) {
+        Type(1, Letters(100));
+        ASSERT_TRUE(CaretInView(1)) << "after " << i + 100 << " characters";
+    }
+    EXPECT_EQ(Line(1).size(), 600u);
+    EXPECT_EQ(editor->lblFree[0]->text(), "0 free");
+    EXPECT_GT(bar.value(), 0);
+    Type(1, "Z");
+    EXPECT_EQ(m_prompts.beeps(), 1) << "a full line beeps";
+
+    Key(1, Qt::Key_Home);
+    EXPECT_EQ(bar.value(), 0);
+    Key(1, Qt::Key_End);
+    EXPECT_TRUE(CaretInView(1));
+    // Tab to the next line shows that line's caret, at its start.
+    Key(1, Qt::Key_Tab);
+    ASSERT_TRUE(Area(2)->hasFocus());
+    EXPECT_TRUE(CaretInView(2));
+    Key(2, Qt::Key_Up);
+    // Down to the last line, whose caret stands at its start.
+    for (int line = 1; line < 12; ++line) {
+        Key(line, Qt::Key_Down);
+        EXPECT_TRUE(CaretInView(line + 1)) << line + 1;
+    }
+    Type(12, "END");
+    EXPECT_EQ(Line(12).Text, "END");
+    EXPECT_TRUE(CaretInView(12));
+
+    // The shift buttons move by the width of the view.
+    const int width = editor->scrollLines->viewport()->width();
+    QTest::mouseClick(editor->Command4, Qt::LeftButton);
+    EXPECT_EQ(bar.value(), width);
+    QTest::mouseClick(editor->Command4, Qt::LeftButton);
+    EXPECT_EQ(bar.value(), 2 * width);
+    QTest::mouseClick(editor->Command3, Qt::LeftButton);
+    EXPECT_EQ(bar.value(), width);
+
+    // A narrower window: the view still follows the caret.
+    editor->resize(editor->width() / 2, editor->height());
+    QApplication::processEvents();
+    Key(12, Qt::Key_Up);
+    Key(11, Qt::Key_Up);
+    Type(10, Letters(300));
+    EXPECT_TRUE(CaretInView(10));
+    EXPECT_EQ(editor->lblFree[9]->text(), "300 free");
+}
+
+TEST_F(FrmMsgEditorCellsTest, UndoAndRedoRetraceTypingDeletingAndRecolouring) {
+    OpenPage(2, 80);
+    QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    Type(1, "ABCD");
+    Key(1, Qt::Key_Backspace);
+    Key(1, Qt::Key_Left, Qt::ShiftModifier);
+    Key(1, Qt::Key_Left, Qt::ShiftModifier);
+    editor->ComboColor->setCurrentIndex(1);  // green for "BC"
+    Key(1, Qt::Key_Delete);                  // the selection
+    ASSERT_EQ(Line(1).Text, "A");
+
+    struct State {
+        const char* text;
+        const char* colors;
+        int caret;
+    };
+    // Each Ctrl+Z goes one state down this table, with the caret where the
+    // change was made; each Ctrl+Y one up.
+    const State states[] = {{"A", "A", 1},       {"ABC", "ABB", 1}, {"ABC", "AAA", 1},
+                            {"ABCD", "AAAA", 4}, {"ABC", "AAA", 3}, {"AB", "AA", 2},
+                            {"A", "A", 1},       {"", "", 0}};
+    const auto expect = [&](const State& state, const char* what) {
+        EXPECT_EQ(Line(1).Text, state.text) << what;
+        EXPECT_EQ(Line(1).ColorCodes, state.colors) << what;
+        EXPECT_EQ(Line(1).SizeCodes.size(), Line(1).size()) << what;
+        if (what == std::string_view("undo")) {
+            EXPECT_EQ(editor->CursorColumn(1), state.caret) << what;
+        }
+    };
+    for (std::size_t i = 1; i < std::size(states); ++i) {
+        Key(1, Qt::Key_Z, Qt::ControlModifier);
+        expect(states[i], "undo");
+    }
+    Key(1, Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+    expect(states[std::size(states) - 1], "undo at the start");
+    for (std::size_t i = std::size(states) - 1; i-- > 0;) {
+        Key(1, i % 2 ? Qt::Key_Y : Qt::Key_Z,
+            i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        expect(states[i], "redo");
+    }
+
+    // The modified mark: set while the page differs from its file.
+    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    ASSERT_FALSE(editor->Modified());
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(editor->Modified());
+    Key(1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(editor->Modified());
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    Type(1, "Q");  // a new change drops what was undone
+    Key(1, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, "AQBC");
+    EXPECT_TRUE(editor->Modified());
+
+    // A field is one step.
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    ASSERT_EQ(Line(1).size(), 15u);
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, "AQBC");
+}
+
+TEST_F(FrmMsgEditorCellsTest, CutAndPasteCarryCellsWithTheirAttributes) {
+    OpenPage(2, 80);
+    QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    Type(1, "AB");
+    editor->ComboColor->setCurrentIndex(1);
+    editor->ComboSize->setCurrentIndex(2);
+    editor->chkBlink->setChecked(true);
+    Type(1, "CD");
+    Key(1, Qt::Key_Home);
+    Key(1, Qt::Key_Right);
+    Key(1, Qt::Key_Right, Qt::ShiftModifier);
+    Key(1, Qt::Key_Right, Qt::ShiftModifier);
+    Key(1, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, "AD");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "BC") << "plain text for other programs";
+
+    Key(1, Qt::Key_End);
+    Key(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(1), (PageLine{"ADBC", "ACAC", "ABAB", "NBNB"}));
+    EXPECT_EQ(editor->CursorColumn(1), 4);
+    // Over a selection, the paste takes its place.
+    Key(1, Qt::Key_Home, Qt::ShiftModifier);
+    Key(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(1), (PageLine{"BC", "AC", "AB", "NB"}));
+
+    // Text of another program takes the attributes of what is typed next.
+    editor->ComboColor->setCurrentIndex(2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\u00e9\n"));
+    Key(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(1), (PageLine{"BCx\xe9", "ACCC", "ABCC", "NBBB"}));
+    EXPECT_EQ(m_prompts.beeps(), 0);
+
+    // What a line cannot hold is refused whole, with the beep.
+    struct Case {
+        QString text;
+        const char* why;
+    };
+    for (const Case& c : {Case{QStringLiteral("a\tb"), "a control character"},
+                          Case{QStringLiteral("a\nb"), "a line break"},
+                          Case{QStringLiteral("\u20ac\u4e00"), "outside Windows-1252"},
+                          Case{Letters(13), "13 cells where 12 are free"}}) {
+        const int beeps = m_prompts.beeps();
+        QGuiApplication::clipboard()->setText(c.text);
+        Key(1, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Line(1).Text, "BCx\xe9") << c.why;
+        EXPECT_EQ(m_prompts.beeps(), beeps + 1) << c.why;
+    }
+    QGuiApplication::clipboard()->setText(Letters(12));
+    Key(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).size(), 16u) << "12 cells fit exactly";
+
+    // Copy leaves the line, and a paste goes into another line too.
+    Key(1, Qt::Key_A, Qt::ControlModifier);
+    Key(1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).size(), 16u);
+    Key(1, Qt::Key_Down);
+    Key(2, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(2), Line(1));
+}
+
+TEST_F(FrmMsgEditorCellsTest, ADraggedSelectionTakesTheColourSizeAndBlinkChosen) {
+    OpenPage(2, 80);
+    QTest::mouseClick(Area(2), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    Type(2, "ABCDE");
+    // From the left half of cell 1 to the left half of cell 4: "BCD".
+    QTest::mousePress(Area(2), Qt::LeftButton, Qt::NoModifier, QPoint(14, 10));
+    QTest::mouseMove(Area(2), QPoint(40, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 10), Area(2)->mapToGlobal(QPointF(50, 10)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Area(2), &move);
+    QTest::mouseRelease(Area(2), Qt::LeftButton, Qt::NoModifier, QPoint(50, 10));
+    ASSERT_EQ(editor->SelectionFirst(), 1);
+    ASSERT_EQ(editor->SelectionCount(), 3);
+    EXPECT_EQ(Area(2)->SelectionCells(), 3) << "the line shows it";
+
+    editor->ComboColor->setCurrentIndex(15);
+    editor->ComboSize->setCurrentIndex(3);
+    editor->chkBlink->setChecked(true);
+    EXPECT_EQ(Line(2), (PageLine{"ABCDE", "ADDDA", "APPPA", "NBBBN"}));
+    EXPECT_EQ(editor->SelectionCount(), 3) << "the selection stays for the next choice";
+
+    // Each choice is one step; what is typed next takes them too.
+    Key(2, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Line(2).BlinkFlags, "NNNNN");
+    EXPECT_EQ(Line(2).SizeCodes, "ADDDA");
+    Key(2, Qt::Key_End);
+    Type(2, "F");
+    EXPECT_EQ(Line(2).ColorCodes.back(), 'P');
+    EXPECT_EQ(Line(2).SizeCodes.back(), 'D');
+    // Without a selection a choice changes nothing already typed.
+    editor->ComboColor->setCurrentIndex(0);
+    EXPECT_EQ(Line(2).ColorCodes, "APPPAP");
+
+    // The entry the list already shows, chosen again, applies to a selection.
+    Key(2, Qt::Key_Left, Qt::ShiftModifier);
+    editor->ComboColor->showPopup();
+    QTest::keyClick(editor->ComboColor->view(), Qt::Key_Return);
+    EXPECT_EQ(Line(2).ColorCodes, "APPPAA");
+}
+
+}  // namespace
+}  // namespace pavrix
