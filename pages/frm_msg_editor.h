@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/qt_recent_files_button.h"
 #include "pages/message_file.h"
 #include "pages/qt_msg_line_area.h"
 #include "platform/qt_prompted_editor.h"
@@ -36,6 +37,7 @@ public:
     QPushButton* butSaveAs;
     QPushButton* butSend;
     QPushButton* butExit;
+    RecentFilesButton* butRecent;  // beneath Open
     QLabel* labelRow;
     QLabel* lblRow;
     QLabel* labelCol;
@@ -68,6 +70,7 @@ public:
 protected:
     bool ExitPrompt() override;
     void Closing() override;
+    void FileTaken(const QString& path) override;
 
 private slots:
     void onButNewClicked();
@@ -76,6 +79,7 @@ private slots:
     void onButSaveAsClicked();
     void onButSendClicked();
     void onButExitClicked();
+    void onRecentFileChosen(const QString& path);
     void onComboColorChanged(int index);
     void onComboSizeChanged(int index);
     void onChkBlinkToggled(bool checked);
@@ -103,6 +107,8 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WritePage(const QString& path);
+    // Open's steps after the file dialog.
+    void OpenMsgFile(const QString& path);
     void EnablePageControls();
     void ShowDimension();
     void SetFileName(const QString& path);
