@@ -234,7 +234,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
     this->m_prompts.Answer(PromptAnswer::Yes);
     this->m_prompts.Answer(PromptAnswer::No);
     this->Click(this->editor->butExit);
-    EXPECT_EQ(this->Questions().size(), 2u);
+    ASSERT_EQ(this->Questions().size(), 2u);
     EXPECT_EQ(this->Questions().back(), question);
     EXPECT_EQ(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), kForeign);
     EXPECT_TRUE(this->editor->isVisible());

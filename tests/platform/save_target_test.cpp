@@ -52,7 +52,7 @@ TEST_F(SaveTargetTest, SaveAsAsksInSaveModeAndOnlyAboutAnExistingFile) {
         const std::optional<QString> target = ChooseSaveAsTarget(request);
         ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
         EXPECT_TRUE(m_prompts.fileDialogs()[0].save);
-        EXPECT_EQ(m_prompts.messages().size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(m_prompts.messages().size(), c.asked ? 1u : 0u);
         if (c.asked) {
             EXPECT_EQ(m_prompts.messages()[0].text, "Replace taken.msg?");
         }
