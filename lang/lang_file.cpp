@@ -19,7 +19,7 @@ namespace {
 // The reader's buffer of 256 characters holds at most 255 of them.
 constexpr qsizetype kLangReadLimit = 255;
 
-constexpr std::array<TranslationRow, 53> kTranslationTable = {{
+constexpr std::array<TranslationRow, 54> kTranslationTable = {{
     {"Invalid path!", "Message", "msgPath"},
     {"Drive not available!", "Message", "msgDrive"},
     {"File not saved. Save it now?", "Message", "msgSave"},
@@ -73,6 +73,7 @@ constexpr std::array<TranslationRow, 53> kTranslationTable = {{
     {"Add Message", "frmSchedule", "DialogTitleAddMsg"},
     {"Message File", "frmSchedule", "TableTag1"},
     {"Save As", "frmMsgEditor", "DialogTitleSaveAs"},
+    {"Path too long: at most 100 characters.", "Message", "msgPathLong"},
 }};
 
 // The first `limit` characters (code points) of a text.

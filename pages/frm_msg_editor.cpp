@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -43,6 +44,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
       butSaveAs(Captioned<QPushButton>(frameFileFunction, "butSaveAs", "Save As")),
       butSend(Captioned<QPushButton>(frameFileFunction, "butSend", "Send")),
       butExit(Captioned<QPushButton>(frameFileFunction, "butExit", "Exit")),
+      butRecent(new RecentFilesButton(RecentKind::Message, frameFileFunction)),
       labelRow(Captioned<QLabel>(this, "labelRow", "Row :")),
       lblRow(Captioned<QLabel>(this, "lblRow", "")),
       labelCol(Captioned<QLabel>(this, "labelCol", "Col :")),
@@ -91,6 +93,8 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     for (std::size_t i = 0; i < fileButtons.size(); ++i) {
         files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
     }
+    files->addWidget(butRecent, 2, 1);
+    setTabOrder(butOpen, butRecent);
     auto* format = new QGridLayout(frameProperties);
     format->addWidget(lblColor, 0, 0);
     format->addWidget(ComboColor, 0, 1);
@@ -137,6 +141,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     connect(butSaveAs, &QPushButton::clicked, this, &frmMsgEditor::onButSaveAsClicked);
     connect(butSend, &QPushButton::clicked, this, &frmMsgEditor::onButSendClicked);
     connect(butExit, &QPushButton::clicked, this, &frmMsgEditor::onButExitClicked);
+    connect(butRecent, &RecentFilesButton::fileChosen, this, &frmMsgEditor::onRecentFileChosen);
     connect(ComboColor, &QComboBox::currentIndexChanged, this, &frmMsgEditor::onComboColorChanged);
     connect(ComboSize, &QComboBox::currentIndexChanged, this, &frmMsgEditor::onComboSizeChanged);
     connect(chkBlink, &QCheckBox::toggled, this, &frmMsgEditor::onChkBlinkToggled);
@@ -247,6 +252,7 @@ void frmMsgEditor::ShowDimension() {
 void frmMsgEditor::SetFileName(const QString& path) {
     m_fileName = path;
     lblFileName->setText(path);
+    ShowDocumentFile(path);
 }
 
 // Files.
@@ -278,7 +284,7 @@ bool frmMsgEditor::SavePrompt() {
     switch (AskToSaveChanges()) {
         case PromptAnswer::Yes:
             // The operation goes on only when the changes are safe on disk.
-            if (!WritePage(m_fileName)) {
+            if (!MayWriteOwnFile(m_fileName) || !WritePage(m_fileName)) {
                 return false;
             }
             TakeAsSaved();
@@ -321,13 +327,27 @@ void frmMsgEditor::onButOpenClicked() {
     }
     const std::optional<QString> path = ShowOpenMsgDialog(
         LangTranslate(QStringLiteral("Open Message")), ProgramDir(), QString(), 2);
-    if (!path) {
+    if (path) {
+        OpenMsgFile(*path);
+    }
+}
+
+void frmMsgEditor::onRecentFileChosen(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ShowFileError(FileError::NotFound);
+        DropRecentFile(RecentKind::Message, path);
         return;
     }
+    if (SavePrompt()) {
+        OpenMsgFile(path);
+    }
+}
+
+void frmMsgEditor::OpenMsgFile(const QString& path) {
     FileError error = FileError::None;
     std::int16_t rows = 0;
     std::int16_t columns = 0;
-    if (!CheckMsgFileHeader(*path, rows, columns, &error)) {
+    if (!CheckMsgFileHeader(path, rows, columns, &error)) {
         if (error == FileError::None) {
             ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
         } else {
@@ -336,7 +356,7 @@ void frmMsgEditor::onButOpenClicked() {
         return;
     }
     PageMessage page;
-    if (!ReadMsgFile(*path, page, &error)) {
+    if (!ReadMsgFile(path, page, &error)) {
         if (error == FileError::None) {
             ShowMessage(LangTranslate(QStringLiteral("Error in Opening file")) + '!');
         } else {
@@ -346,7 +366,7 @@ void frmMsgEditor::onButOpenClicked() {
     }
     m_page = page;
     StartHistory();
-    SetFileName(*path);
+    SetFileName(path);
     ShowDimension();
     LayoutLines();
     for (int line = 1; line <= kPageLineCount; ++line) {
@@ -361,7 +381,7 @@ void frmMsgEditor::onButOpenClicked() {
 }
 
 void frmMsgEditor::onButSaveClicked() {
-    if (WritePage(m_fileName)) {
+    if (MayWriteOwnFile(m_fileName) && WritePage(m_fileName)) {
         TakeAsSaved();
     }
 }
@@ -370,11 +390,8 @@ void frmMsgEditor::onButSaveAsClicked() {
     const FileDialogRequest request{LangTranslate(QStringLiteral("Save As")), ProgramDir(),
                                     QString(), QStringLiteral("All|*.*|Message File(*.msg)|*.msg"),
                                     2};
-    const std::optional<QString> path = ActivePrompts().ChooseFile(request);
-    if (!path || path->trimmed().isEmpty()) {
-        return;
-    }
-    if (!WritePage(*path)) {
+    const std::optional<QString> path = ChooseSaveAsTarget(request);
+    if (!path || !WritePage(*path)) {
         return;
     }
     SetFileName(*path);
@@ -398,6 +415,8 @@ void frmMsgEditor::onButSendClicked() {
 void frmMsgEditor::onButExitClicked() { ExitEditor(); }
 
 bool frmMsgEditor::ExitPrompt() { return SavePrompt(); }
+
+void frmMsgEditor::FileTaken(const QString& path) { NoteRecentFile(RecentKind::Message, path); }
 
 void frmMsgEditor::Closing() {
     Timer1->stop();

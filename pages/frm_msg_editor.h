@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/qt_recent_files_button.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/message_file.h"
@@ -40,6 +41,7 @@ public:
     QPushButton* butSaveAs;
     QPushButton* butSend;
     QPushButton* butExit;
+    RecentFilesButton* butRecent;  // beneath Open
     QLabel* labelRow;
     QLabel* lblRow;
     QLabel* labelCol;
@@ -78,6 +80,7 @@ public:
 protected:
     bool ExitPrompt() override;
     void Closing() override;
+    void FileTaken(const QString& path) override;
 
 private slots:
     void onButNewClicked();
@@ -86,6 +89,7 @@ private slots:
     void onButSaveAsClicked();
     void onButSendClicked();
     void onButExitClicked();
+    void onRecentFileChosen(const QString& path);
     void onComboColorChanged(int index);
     void onComboSizeChanged(int index);
     void onChkBlinkToggled(bool checked);
@@ -116,6 +120,8 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WritePage(const QString& path);
+    // Open's steps after the file dialog.
+    void OpenMsgFile(const QString& path);
     void EnablePageControls();
     void ShowDimension();
     void SetFileName(const QString& path);

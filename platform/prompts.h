@@ -24,6 +24,9 @@ struct FileDialogRequest {
     QString fileName;
     QString filter;       // label|pattern pairs joined by "|": "All|*.*|Message File(*.msg)|*.msg"
     int filterIndex = 1;  // 1 = the first pair
+    // A save dialog (its button reads "Save"), which adds no extension and
+    // leaves the question about an existing file to its caller.
+    bool save = false;
 };
 
 class Prompts {

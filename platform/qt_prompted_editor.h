@@ -1,11 +1,15 @@
 // An editor window that asks its save question before it closes, whether by
 // its Exit button, Escape or the window frame, so that nothing typed is lost
-// by closing.
+// by closing. Its title names its file and shows "*" while the document
+// differs from it.
 #pragma once
 
 #include <QCloseEvent>
+#include <QEvent>
+#include <QFileInfo>
 
 #include "platform/qt_enterless_dialog.h"
+#include "platform/save_target.h"
 
 namespace pavrix {
 
@@ -20,11 +24,16 @@ public:
     // every successful write.
     bool Modified() const { return m_modified; }
 
+    // The window's own caption, without the file name and the mark; the
+    // language file's when the window is localised.
+    const QString& Caption() const { return m_caption; }
+
 protected:
     // A successful write of the document to its file, or its Open.
     void TakeAsSaved() {
         m_modified = false;
         m_fileHoldsDocument = true;
+        FileTaken(m_documentFile);
     }
     // A new document, which its file does not hold until a save.
     void TakeAsNew() {
@@ -35,7 +44,41 @@ protected:
     // a copy.
     bool FileHoldsDocument() const { return m_fileHoldsDocument && !m_modified; }
 
-    bool m_modified = false;
+    // The document's file, as the title names it.
+    void ShowDocumentFile(const QString& path) {
+        m_documentFile = path;
+        UpdateTitle();
+    }
+
+    // Save, and the save question's Yes, write the document's own file. A
+    // document never saved or opened here has only its default name, where a
+    // file may lie that it did not write (an earlier document's, another
+    // program's): replacing that one is asked first.
+    bool MayWriteOwnFile(const QString& path) const {
+        return m_fileHoldsDocument || !WouldReplace(path) || AskToReplace(path);
+    }
+
+    // Runs after every Open and every successful write, with the file.
+    virtual void FileTaken(const QString& path) { (void)path; }
+
+    // Assigned like a flag; every change of it shows in the title.
+    class ModifiedMark {
+    public:
+        explicit ModifiedMark(PromptedEditor& editor) : m_editor(editor) {}
+        ModifiedMark& operator=(bool value) {
+            if (value != m_value) {
+                m_value = value;
+                m_editor.UpdateTitle();
+            }
+            return *this;
+        }
+        operator bool() const { return m_value; }
+
+    private:
+        PromptedEditor& m_editor;
+        bool m_value = false;
+    };
+    ModifiedMark m_modified{*this};
 
     // The question that Exit asks; false when the editor is to stay open
     // (Cancel, or a write that failed).
@@ -63,7 +106,28 @@ protected:
         }
     }
 
+    // A title set from outside (the window's own, the language file's) is
+    // its caption, shown after the file name.
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::WindowTitleChange && windowTitle() != m_shownTitle) {
+            m_caption = windowTitle();
+            UpdateTitle();
+        }
+        EnterlessDialog::changeEvent(event);
+    }
+
 private:
+    void UpdateTitle() {
+        // The editors' names may use either separator.
+        const QString name =
+            QFileInfo(QString(m_documentFile).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                .fileName();
+        m_shownTitle = name.isEmpty() ? m_caption
+                                      : name + (m_modified ? QStringLiteral("*") : QString()) +
+                                            QStringLiteral(" - ") + m_caption;
+        setWindowTitle(m_shownTitle);
+    }
+
     void CloseEditor() {
         m_closing = true;  // the question has been answered; the close goes through
         Closing();
@@ -72,6 +136,9 @@ private:
 
     bool m_closing = false;
     bool m_fileHoldsDocument = false;
+    QString m_documentFile;
+    QString m_caption;
+    QString m_shownTitle;
 };
 
 }  // namespace pavrix

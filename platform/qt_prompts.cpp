@@ -88,10 +88,12 @@ QStringList FileDialogNameFilters(const QString& filter) {
 
 std::optional<QString> QtPrompts::ChooseFile(const FileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.title, FileDialogStartDir(request));
-    // The dialogs of the system open in open mode also for saving, so a name
-    // that does not exist yet is accepted and checked by the caller.
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name is accepted, also one that does not exist yet; the caller checks
+    // it, and asks before a save replaces a file, as the scripted prompts of
+    // the tests see it.
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = FileDialogNameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,6 +75,7 @@ frmSchedule::frmSchedule(QWidget* parent)
       butSaveAs(Captioned<QPushButton>(this, "butSaveAs", "Save As")),
       butSend(Captioned<QPushButton>(this, "butSend", "Send")),
       butExit(Captioned<QPushButton>(this, "butExit", "Exit")),
+      butRecent(new RecentFilesButton(RecentKind::Schedule, this)),
       FrameSchTable(Named(new QGroupBox(QStringLiteral("Schedule Table"), this), "FrameSchTable")),
       comboWeek(Named(new QComboBox(FrameSchTable), "comboWeek")),
       GridSeqTable(Named(new QTableWidget(FrameSchTable), "GridSeqTable")),
@@ -102,6 +104,7 @@ frmSchedule::frmSchedule(QWidget* parent)
     connect(butSaveAs, &QPushButton::clicked, this, &frmSchedule::onButSaveAsClicked);
     connect(butSend, &QPushButton::clicked, this, &frmSchedule::onButSendClicked);
     connect(butExit, &QPushButton::clicked, this, &frmSchedule::onButExitClicked);
+    connect(butRecent, &RecentFilesButton::fileChosen, this, &frmSchedule::onRecentFileChosen);
     connect(butAdd, &QPushButton::clicked, this, &frmSchedule::onButAddClicked);
     connect(butInsert, &QPushButton::clicked, this, &frmSchedule::onButInsertClicked);
     connect(butDelete, &QPushButton::clicked, this, &frmSchedule::onButDeleteClicked);
@@ -166,9 +169,11 @@ void frmSchedule::LayOut() {
     top->addWidget(Framefilename, 1);
 
     auto* files = new QHBoxLayout;
-    for (QPushButton* button : {butNew, butOpen, butSave, butSaveAs, butSend, butExit}) {
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             butNew, butOpen, butRecent, butSave, butSaveAs, butSend, butExit}) {
         files->addWidget(button);
     }
+    setTabOrder(butOpen, butRecent);
 
     auto* moment = new QHBoxLayout;
     moment->addWidget(comboWeek);
@@ -280,8 +285,13 @@ void frmSchedule::SaveTo(const QString& path) {
     if (!SeqTableText(path, m_schedule.Rows, m_schedule.Columns)) {
         return;
     }
-    lblFileName->setText(path);
+    SetFileName(path);
     TakeAsSaved();
+}
+
+void frmSchedule::SetFileName(const QString& path) {
+    lblFileName->setText(path);
+    ShowDocumentFile(path);
 }
 
 bool frmSchedule::SavePrompt(const char* emptyMessage) {
@@ -295,7 +305,8 @@ bool frmSchedule::SavePrompt(const char* emptyMessage) {
                 return false;
             }
             // The operation goes on only when the changes are safe on disk.
-            if (!SeqTableText(lblFileName->text(), m_schedule.Rows, m_schedule.Columns)) {
+            if (!MayWriteOwnFile(lblFileName->text()) ||
+                !SeqTableText(lblFileName->text(), m_schedule.Rows, m_schedule.Columns)) {
                 return false;
             }
             TakeAsSaved();
@@ -330,7 +341,7 @@ void frmSchedule::onButNewClicked() {
     m_schedule.Columns = ChosenColumns;
     lblRow->setText(QString::number(ChosenRows));
     lblCol->setText(QString::number(ChosenColumns));
-    lblFileName->setText(NewDocumentFilePath(QStringLiteral("NEW.SCH")));
+    SetFileName(NewDocumentFilePath(QStringLiteral("NEW.SCH")));
     Clear();
     TakeAsNew();
     SetScheduleControlsEnabled(true);
@@ -342,13 +353,25 @@ void frmSchedule::onButNewClicked() {
 void frmSchedule::onButOpenClicked() {
     const std::optional<QString> path = BrowseExistingFile(
         LangTranslate(QStringLiteral("Open")), ProgramDir(), QString(), CombinedFilter(), 2);
-    if (!path) {
+    if (path) {
+        OpenSchFile(*path);
+    }
+}
+
+void frmSchedule::onRecentFileChosen(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ShowFileError(FileError::NotFound);
+        DropRecentFile(RecentKind::Schedule, path);
         return;
     }
+    OpenSchFile(path);
+}
+
+void frmSchedule::OpenSchFile(const QString& path) {
     Schedule schedule = m_schedule;
     MsgFileList msgFiles = m_msgFiles;
     FileError error = FileError::None;
-    if (!ReadSchFile(*path, schedule, msgFiles, &error)) {
+    if (!ReadSchFile(path, schedule, msgFiles, &error)) {
         ShowOpenError(error);
         return;
     }
@@ -357,7 +380,7 @@ void frmSchedule::onButOpenClicked() {
     comboWeek->setCurrentIndex(m_schedule.WeekIndex);
     txtHour->setText(FromCp1252(m_schedule.HourText));
     txtMin->setText(FromCp1252(m_schedule.MinuteText));
-    lblFileName->setText(*path);
+    SetFileName(path);
     lblRow->setText(QString::fromStdString(SignPositionText(m_schedule.Rows)));
     lblCol->setText(QString::fromStdString(SignPositionText(m_schedule.Columns)));
     SetScheduleControlsEnabled(true);
@@ -371,7 +394,9 @@ void frmSchedule::onButSaveClicked() {
         ShowTranslated("Empty schedule is not allowed!");
         return;
     }
-    SaveTo(lblFileName->text());
+    if (MayWriteOwnFile(lblFileName->text())) {
+        SaveTo(lblFileName->text());
+    }
 }
 
 void frmSchedule::onButSaveAsClicked() {
@@ -381,8 +406,8 @@ void frmSchedule::onButSaveAsClicked() {
     }
     const FileDialogRequest request{QStringLiteral("Save As"), ProgramDir(), QString(),
                                     QStringLiteral("All|*.*|Sch File(*.Sch)|*.Sch"), 1};
-    const std::optional<QString> chosen = ActivePrompts().ChooseFile(request);
-    if (!chosen || chosen->trimmed().isEmpty()) {
+    const std::optional<QString> chosen = ChooseSaveAsTarget(request);
+    if (!chosen) {
         return;
     }
     // The whole name: cut to the 100 characters of an entry's path, it would
@@ -412,6 +437,8 @@ void frmSchedule::onButSendClicked() {
 }
 
 void frmSchedule::onButExitClicked() { ExitEditor(); }
+
+void frmSchedule::FileTaken(const QString& path) { NoteRecentFile(RecentKind::Schedule, path); }
 
 bool frmSchedule::ExitPrompt() { return SavePrompt("Empty schedule is not allowed!"); }
 

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <optional>
 
+#include "core/qt_recent_files_button.h"
 #include "platform/prompts.h"
 #include "platform/qt_prompted_editor.h"
 #include "schedules/schedule_file.h"
@@ -39,6 +40,7 @@ public:
     QPushButton* butSaveAs;
     QPushButton* butSend;
     QPushButton* butExit;
+    RecentFilesButton* butRecent;  // beside Open
     QGroupBox* FrameSchTable;
     QComboBox* comboWeek;
     QLineEdit* txtHour;
@@ -75,6 +77,7 @@ public:
 
 protected:
     bool ExitPrompt() override;
+    void FileTaken(const QString& path) override;
 
 private slots:
     void onButNewClicked();
@@ -83,6 +86,7 @@ private slots:
     void onButSaveAsClicked();
     void onButSendClicked();
     void onButExitClicked();
+    void onRecentFileChosen(const QString& path);
     void onButAddClicked();
     void onButInsertClicked();
     void onButDeleteClicked();
@@ -100,6 +104,9 @@ private:
     // Save and Save As: the file name and Modified change only when the
     // schedule was written.
     void SaveTo(const QString& path);
+    void SetFileName(const QString& path);
+    // Open's steps after the file dialog.
+    void OpenSchFile(const QString& path);
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);

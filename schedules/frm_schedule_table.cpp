@@ -42,11 +42,16 @@ QTableWidgetItem* HeaderItem(QTableWidget& table, Qt::Orientation orientation, i
 QString SignPosition(int value) { return QString::fromStdString(SignPositionText(value)); }
 
 // The path as an entry keeps it: in Windows-1252 and in 100 characters. One
-// that does not fit is refused, since cut or converted it would name another file.
+// that does not fit is refused, since cut or converted it would name another
+// file; the message says which limit it passed.
 std::optional<std::string> StorablePath(const QString& path) {
     std::optional<std::string> bytes = ToCp1252(path);
-    if (!bytes || bytes->size() > kMsgFileWidth) {
+    if (!bytes) {
         ShowMessage(FileErrorText(FileError::PathNotValid));
+        return std::nullopt;
+    }
+    if (bytes->size() > kMsgFileWidth) {
+        ShowMessage(LangTranslate(QStringLiteral("Path too long: at most 100 characters.")));
         return std::nullopt;
     }
     return bytes;

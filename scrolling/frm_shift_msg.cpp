@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
       butSaveAs(Captioned<QPushButton>(Frame3D1, "butSaveAs", "Save As")),
       butSend(Captioned<QPushButton>(Frame3D1, "butSend", "Send")),
       butExit(Captioned<QPushButton>(Frame3D1, "butExit", "Exit")),
+      butRecent(new RecentFilesButton(RecentKind::Scrolling, Frame3D1)),
       lblFileName(Captioned<QLabel>(Frame3D1, "lblFileName", "")),
       frameProperties(Named(new QGroupBox(QStringLiteral("Format"), this), "frameProperties")),
       Label1(Captioned<QLabel>(frameProperties, "Label1", "Color")),
@@ -68,6 +70,7 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
     connect(butSaveAs, &QPushButton::clicked, this, &frmShiftMsg::onButSaveAsClicked);
     connect(butSend, &QPushButton::clicked, this, &frmShiftMsg::onButSendClicked);
     connect(butExit, &QPushButton::clicked, this, &frmShiftMsg::onButExitClicked);
+    connect(butRecent, &RecentFilesButton::fileChosen, this, &frmShiftMsg::onRecentFileChosen);
     connect(ComboColor, &QComboBox::currentIndexChanged, this, &frmShiftMsg::onComboColorChanged);
     connect(ComboSize, &QComboBox::currentIndexChanged, this, &frmShiftMsg::onComboSizeChanged);
     connect(chkBlink, &QCheckBox::toggled, this, &frmShiftMsg::onChkBlinkToggled);
@@ -98,7 +101,9 @@ void frmShiftMsg::LayOut() {
     for (std::size_t i = 0; i < fileButtons.size(); ++i) {
         files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
     }
-    files->addWidget(lblFileName, 2, 0, 1, 3);
+    files->addWidget(butRecent, 2, 1);
+    files->addWidget(lblFileName, 3, 0, 1, 3);
+    setTabOrder(butOpen, butRecent);
 
     auto* format = new QGridLayout(frameProperties);
     format->addWidget(Label1, 0, 0);
@@ -140,6 +145,7 @@ void frmShiftMsg::Load() {
 void frmShiftMsg::SetFileName(const QString& path) {
     m_fileName = path;
     lblFileName->setText(path);
+    ShowDocumentFile(path);
 }
 
 void frmShiftMsg::StartMessage(ShiftMessage message) {
@@ -172,7 +178,7 @@ bool frmShiftMsg::SavePrompt() {
     switch (AskToSaveChanges()) {
         case PromptAnswer::Yes:
             // The operation goes on only when the changes are safe on disk.
-            if (!WriteMessage(m_fileName)) {
+            if (!MayWriteOwnFile(m_fileName) || !WriteMessage(m_fileName)) {
                 return false;
             }
             TakeAsSaved();
@@ -199,11 +205,25 @@ void frmShiftMsg::onButOpenClicked() {
     const std::optional<QString> path =
         BrowseExistingFile(QStringLiteral("Open Message"), ProgramDir(), QString(),
                            QStringLiteral("All|*.*|Scrolling Message|*.srl"), 1);
-    if (!path) {
+    if (path) {
+        OpenSrlFile(*path);
+    }
+}
+
+void frmShiftMsg::onRecentFileChosen(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        ShowFileError(FileError::NotFound);
+        DropRecentFile(RecentKind::Scrolling, path);
         return;
     }
+    if (SavePrompt()) {
+        OpenSrlFile(path);
+    }
+}
+
+void frmShiftMsg::OpenSrlFile(const QString& path) {
     FileError error = FileError::None;
-    if (!CheckSrlFileHeader(*path, &error)) {
+    if (!CheckSrlFileHeader(path, &error)) {
         if (error == FileError::None) {
             ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
         } else {
@@ -212,7 +232,7 @@ void frmShiftMsg::onButOpenClicked() {
         return;
     }
     ShiftMessage message;
-    if (!ReadSrlFile(*path, message, &error)) {
+    if (!ReadSrlFile(path, message, &error)) {
         // A file without its content line, or one too long for a panel's frame, too.
         if (error == FileError::None) {
             ShowMessage(LangTranslate(QStringLiteral("Error in Opening file")) + '!');
@@ -221,13 +241,13 @@ void frmShiftMsg::onButOpenClicked() {
         }
         return;
     }
-    SetFileName(*path);
+    SetFileName(path);
     StartMessage(std::move(message));
     TakeAsSaved();
 }
 
 void frmShiftMsg::onButSaveClicked() {
-    if (WriteMessage(m_fileName)) {
+    if (MayWriteOwnFile(m_fileName) && WriteMessage(m_fileName)) {
         TakeAsSaved();
     }
 }
@@ -235,11 +255,8 @@ void frmShiftMsg::onButSaveClicked() {
 void frmShiftMsg::onButSaveAsClicked() {
     const FileDialogRequest request{QStringLiteral("Save As"), ProgramDir(), QString(),
                                     QStringLiteral("All|*.*|scrolling File(*.srl)|*.srl"), 1};
-    const std::optional<QString> path = ActivePrompts().ChooseFile(request);
-    if (!path || path->trimmed().isEmpty()) {
-        return;
-    }
-    if (!WriteMessage(*path)) {
+    const std::optional<QString> path = ChooseSaveAsTarget(request);
+    if (!path || !WriteMessage(*path)) {
         return;
     }
     SetFileName(*path);
@@ -262,6 +279,8 @@ void frmShiftMsg::onButSendClicked() {
 void frmShiftMsg::onButExitClicked() { ExitEditor(); }
 
 bool frmShiftMsg::ExitPrompt() { return SavePrompt(); }
+
+void frmShiftMsg::FileTaken(const QString& path) { NoteRecentFile(RecentKind::Scrolling, path); }
 
 void frmShiftMsg::Closing() {
     Timer1->stop();

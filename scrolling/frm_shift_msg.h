@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/qt_recent_files_button.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/qt_msg_line_area.h"
@@ -40,6 +41,7 @@ public:
     QPushButton* butSaveAs;
     QPushButton* butSend;
     QPushButton* butExit;
+    RecentFilesButton* butRecent;  // beneath Open
     QLabel* lblFileName;
     QGroupBox* frameProperties;
     QLabel* Label1;
@@ -63,6 +65,7 @@ public:
 protected:
     bool ExitPrompt() override;
     void Closing() override;
+    void FileTaken(const QString& path) override;
 
 private slots:
     void onButNewClicked();
@@ -71,6 +74,7 @@ private slots:
     void onButSaveAsClicked();
     void onButSendClicked();
     void onButExitClicked();
+    void onRecentFileChosen(const QString& path);
     void onComboColorChanged(int index);
     void onComboSizeChanged(int index);
     void onChkBlinkToggled(bool checked);
@@ -95,6 +99,8 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WriteMessage(const QString& path);
+    // Open's steps after the file dialog.
+    void OpenSrlFile(const QString& path);
     void SetFileName(const QString& path);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);

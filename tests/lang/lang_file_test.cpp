@@ -252,11 +252,12 @@ const Row kRows[] = {
     {"Add Message", "frmSchedule", "DialogTitleAddMsg"},
     {"Message File", "frmSchedule", "TableTag1"},
     {"Save As", "frmMsgEditor", "DialogTitleSaveAs"},
+    {"Path too long: at most 100 characters.", "Message", "msgPathLong"},
 };
 
 TEST_F(LangFileTest, EveryRowReadsItsOwnSectionAndKey) {
-    ASSERT_EQ(std::size(kRows), 53u);
-    EXPECT_EQ(TranslationTable().size(), 53u);
+    ASSERT_EQ(std::size(kRows), 54u);
+    EXPECT_EQ(TranslationTable().size(), 54u);
 
     // Every key with a value of its own in its section, and a decoy under
     // the same key in every other section, so a wrong section or key shows.

@@ -371,8 +371,10 @@ TEST_F(FrmScheduleTest, AddRefusesFilesThatDoNotFitAndStopsOnCancel) {
     EXPECT_FALSE(editor->Modified());
 }
 
-// An entry keeps 100 characters of path: a longer one, cut, would name another file.
+// An entry keeps 100 characters of path: a longer one, cut, would name another
+// file. The message names the limit, in the second language when it has the text.
 TEST_F(FrmScheduleTest, APathLongerThanAnEntryHoldsIsRefused) {
+    const QString kPathTooLong = QStringLiteral("Path too long: at most 100 characters.");
     NewSchedule();
     const QString folder = m_dir.path() + '/';
     ASSERT_LT(folder.size(), 90);
@@ -389,7 +391,7 @@ TEST_F(FrmScheduleTest, APathLongerThanAnEntryHoldsIsRefused) {
         for (QPushButton* button : {editor->butAdd, editor->butInsert}) {
             m_prompts.clear();
             RefusedAdd(tooLong, button);
-            EXPECT_EQ(MessageTexts(), std::vector<QString>{"Path Not Valid!"});
+            EXPECT_EQ(MessageTexts(), std::vector<QString>{kPathTooLong});
             EXPECT_EQ(closer.closed(), 0) << "no Message Property dialog";
             EXPECT_TRUE(editor->MsgFiles().empty());
             EXPECT_EQ(editor->TableRowCount(), 2);
@@ -401,7 +403,15 @@ TEST_F(FrmScheduleTest, APathLongerThanAnEntryHoldsIsRefused) {
 
     m_prompts.ChooseNext(Path(tooLong));
     DoubleClickCell(1, 1);
-    EXPECT_EQ(MessageTexts(), std::vector<QString>{"Path Not Valid!"});
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{kPathTooLong});
+    EXPECT_EQ(editor->CurrentSchedule().Entries[0].MsgFile, (folder + fits).toStdString());
+
+    LanguageOn = true;
+    WriteFile("langSetting.INI", "[Message]\r\nmsgPathLong=Pfad zu lang!\r\n");
+    m_prompts.clear();
+    m_prompts.ChooseNext(Path(tooLong));
+    DoubleClickCell(1, 1);
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{"Pfad zu lang!"});
     EXPECT_EQ(editor->CurrentSchedule().Entries[0].MsgFile, (folder + fits).toStdString());
 }
 

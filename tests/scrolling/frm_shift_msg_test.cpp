@@ -144,7 +144,8 @@ protected:
 
 TEST_F(FrmShiftMsgTest, OpensOnAnEmptyMessageNamedNewSrl) {
     EXPECT_EQ(editor->objectName(), "frmShiftMsg");
-    EXPECT_EQ(editor->windowTitle(), "Scrolling Message Editor");
+    EXPECT_EQ(editor->Caption(), "Scrolling Message Editor");
+    EXPECT_EQ(editor->windowTitle(), "NEW.SRL - Scrolling Message Editor");
     EXPECT_TRUE(editor->isModal());
     EXPECT_EQ(editor->ComboColor->count(), 16);
     EXPECT_EQ(editor->ComboColor->itemText(15), "Rainbow");
@@ -633,7 +634,7 @@ TEST_F(FrmShiftMsgTest, MessagesComeFromTheLanguageFile) {
               "[Message]\r\nmsgSave=Speichern?\r\nmsgErrOpen=Fehler beim Laden\r\n");
     LanguageOn = true;
     frmShiftMsg localised;
-    EXPECT_EQ(localised.windowTitle(), "Scrolling Message Editor");
+    EXPECT_EQ(localised.Caption(), "Scrolling Message Editor");
     EXPECT_EQ(localised.butSaveAs->text(), "Save As");
 
     WriteFile("nocontent.srl", kHeader);
