@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "pages/qt_msg_line_area.h"
+#include "pages/qt_panel_preview.h"
 #include "platform/qt_prompted_editor.h"
 #include "scrolling/shift_file.h"
 
@@ -46,8 +47,9 @@ public:
     QComboBox* ComboSize;
     QCheckBox* chkBlink;
     MsgLineArea* Picture1;
-    QTimer* Timer1;  // caret, 400 ms
-    QTimer* Timer2;  // attribute blinking, 700 ms
+    PanelPreview* Preview;  // the message as it scrolls on the sign
+    QTimer* Timer1;         // caret, 400 ms
+    QTimer* Timer2;         // attribute blinking, 700 ms
 
     const ShiftMessage& Message() const { return m_message; }
     const QString& FileName() const { return m_fileName; }

@@ -9,6 +9,9 @@
 
 #include "pages/dot_font.h"
 #include "pages/led_board.h"
+#include "pages/page_as_shown.h"
+#include "pages/page_transmission.h"
+#include "pages/qt_panel_preview.h"
 #include "tests/support/panel_process.h"
 #include "tools/panel/panel_server.h"
 
@@ -558,6 +561,29 @@ TEST_F(ScrollPictureTest, ABlinkingCharacterBlinksAsItScrolls) {
     EXPECT_GT(CountPixels(off, Cell(0, 3), IsGreen).inside, 10);
     EXPECT_EQ(CountPixels(on, Cell(0, 3), IsGreen).inside,
               CountPixels(off, Cell(0, 3), IsGreen).inside);
+}
+
+// The page that the editor's preview shows is the one the panel shows once
+// the frames of its download have come: the same pixels in both blink phases.
+TEST(PanelAndPreviewTest, ThePanelShowsThePageAsTheEditorsPreviewDoes) {
+    PageMessage page;
+    ASSERT_TRUE(
+        ParseMsgFileText("*** Pavrix Message File ***\r\nRow = 3\r\nCol = 96\r\n"
+                         "<L01><SA><CA>DD MMM YYYY <SF><CJ>HH:MM\r\n"
+                         "<L02><SC><CD>~B <SD><CN>Tight<SA><CP>Rainbow\r\n"
+                         "<L03>\r\n",
+                         page));
+    PanelState state({1});
+    for (int line = 1; line <= page.Rows; ++line) {
+        state.Apply(DecodeFrame(PageLineFrame(1, LineRecord(page.Line(line), line), "001", false)));
+    }
+    const PanelSize size{3, 96};
+    const PanelScreen screen =
+        ComposePanelScreen(*state.Panel(1), size, kClock, std::chrono::steady_clock::now());
+    for (const BlinkPhase phase : {BlinkPhase::On, BlinkPhase::Off}) {
+        EXPECT_EQ(RenderPanelScreen(screen, size, phase),
+                  DrawLedBoard(PageDotsAsShown(page, kClock, phase), PreviewZoom(96)));
+    }
 }
 
 TEST(PanelServerTest, TellsWhenAFrameChangesThePanels) {
