@@ -114,9 +114,13 @@ void PanelPreview::draw() {
     }
     m_picture = std::move(picture);
     m_board->Show(&m_picture);
-    // Room for the picture and, when it is wider than the view, the scroll bar.
-    m_view->setFixedHeight(m_picture.height() + m_view->horizontalScrollBar()->sizeHint().height() +
-                           2 * m_view->frameWidth());
+    // The whole picture where it fits an editor's width; room for the scroll
+    // bar where it does not.
+    m_view->setMinimumWidth(std::min(m_picture.width(), kMaxPreviewViewWidth) +
+                            2 * m_view->frameWidth());
+    const bool scrolls = m_picture.width() > kMaxPreviewViewWidth;
+    m_view->setFixedHeight(m_picture.height() + 2 * m_view->frameWidth() +
+                           (scrolls ? m_view->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 }  // namespace pavrix

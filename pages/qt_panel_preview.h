@@ -16,6 +16,9 @@ namespace pavrix {
 // drawn with fewer pixels per dot, down to one.
 inline constexpr int kMaxPreviewWidth = 16000;
 
+// The widest a preview grows to show its picture whole; a wider one scrolls.
+inline constexpr int kMaxPreviewViewWidth = 820;
+
 // Pixels per dot for a panel of `columns` dot-columns.
 int PreviewZoom(int columns);
 
