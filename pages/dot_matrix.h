@@ -33,6 +33,8 @@ public:
     // The dots of one dot-row, left to right.
     const Led* Row(int y) const { return m_dots.data() + Index(0, y); }
 
+    bool operator==(const DotMatrix&) const = default;
+
 private:
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +

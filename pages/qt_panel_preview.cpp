@@ -107,12 +107,13 @@ void PanelPreview::onBlinkTick() {
 
 void PanelPreview::draw() {
     m_pending = false;
-    const DotMatrix dots = m_source(m_phase);
-    QImage picture = DrawLedBoard(dots, PreviewZoom(dots.Width()));
-    if (picture == m_picture && !m_picture.isNull()) {
+    DotMatrix dots = m_source(m_phase);
+    // A blink tick of a page that has nothing blinking changes no dot.
+    if (dots == m_dots && !m_picture.isNull()) {
         return;
     }
-    m_picture = std::move(picture);
+    m_picture = DrawLedBoard(dots, PreviewZoom(dots.Width()));
+    m_dots = std::move(dots);
     m_board->Show(&m_picture);
     // The whole picture where it fits an editor's width; room for the scroll
     // bar where it does not.

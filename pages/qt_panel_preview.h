@@ -56,6 +56,7 @@ private:
     QLabel* m_caption;
     QScrollArea* m_view;
     Board* m_board;
+    DotMatrix m_dots{0, 0};
     QImage m_picture;
     bool m_pending = false;
     BlinkPhase m_phase = BlinkPhase::On;
