@@ -52,7 +52,6 @@ PanelPreview::PanelPreview(DotSource source, const QString& description, QWidget
     m_caption->setObjectName(QStringLiteral("lblPreview"));
     m_caption->setBuddy(m_view);
     m_view->setObjectName(QStringLiteral("PreviewView"));
-    m_view->setAccessibleName(QStringLiteral("Preview"));
     m_view->setAccessibleDescription(description);
     m_view->setFocusPolicy(Qt::StrongFocus);
     m_view->setWidget(m_board);

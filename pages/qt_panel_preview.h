@@ -23,8 +23,8 @@ inline constexpr int kMaxPreviewViewWidth = 820;
 int PreviewZoom(int columns);
 
 // The caption "Preview" over the picture, which scrolls sideways when it is
-// wider than the window. The picture is a control of its own ("Preview" to a
-// screen reader, with the description given), so that the keyboard scrolls it.
+// wider than the window. The picture is a control of its own, named by the
+// caption to a screen reader and described, so that the keyboard scrolls it.
 class PanelPreview : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +45,8 @@ public:
     // The picture as it is shown, drawn now if a refresh is pending.
     const QImage& Picture();
     QScrollArea* View() const { return m_view; }
+    // The label over the picture, whose text also names the picture.
+    QLabel* Caption() const { return m_caption; }
 
 private:
     class Board;
