@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <ratio>
 
 #include "pages/dot_matrix.h"
 #include "pages/led_board.h"
