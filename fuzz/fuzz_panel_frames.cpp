@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "pages/panel_frame.h"
 #include "tools/panel/frame_splitter.h"
-#include "tools/panel/panel_frame.h"
 
 using namespace pavrix;
 

@@ -15,6 +15,7 @@
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
 #include "pages/localisers.h"
+#include "pages/page_as_shown.h"
 #include "pages/qt_attribute_lists.h"
 #include "pages/send_shown_content.h"
 #include "platform/code_page.h"
@@ -65,6 +66,15 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
       Command4(Captioned<QPushButton>(this, "Command4", ">>")),
       Panel3D1(Named(new QFrame(this), "Panel3D1")),
       Picture1(),
+      Preview(Named(new PanelPreview(
+                        [this](pavrix::BlinkPhase phase) {
+                            return PageDotsAsShown(
+                                m_page, ClockFieldsAt(QDateTime::currentDateTime()), phase);
+                        },
+                        QStringLiteral("The page as the sign shows it: the date, time and "
+                                       "graphics filled in, in its colours, sizes and blinking"),
+                        this),
+                    "Preview")),
       Timer1(Named(new QTimer(this), "Timer1")),
       Timer2(Named(new QTimer(this), "Timer2")),
       scrollLines(nullptr),
@@ -132,6 +142,7 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
     layout->addLayout(top);
     layout->addLayout(shift);
     LayOutLineColumn(*layout);
+    layout->addWidget(Preview);
 
     Timer1->setInterval(kCaretInterval);
     Timer2->setInterval(kBlinkInterval);
@@ -215,9 +226,13 @@ void frmMsgEditor::LayoutLines() {
         Area(line).show();
     }
     FitLinesPanel();
+    Preview->refresh();
 }
 
-void frmMsgEditor::RedrawLine(int line) { Area(line).DrawLine(m_page.Line(line)); }
+void frmMsgEditor::RedrawLine(int line) {
+    Area(line).DrawLine(m_page.Line(line));
+    Preview->refresh();
+}
 
 void frmMsgEditor::ShowCursor(int line) {
     Area(line).DrawCaret(CursorColumn(line), Qt::white);

@@ -19,6 +19,7 @@
 #include "pages/cell_selection.h"
 #include "pages/message_file.h"
 #include "pages/qt_msg_line_area.h"
+#include "pages/qt_panel_preview.h"
 #include "platform/qt_prompted_editor.h"
 
 class QBoxLayout;
@@ -62,6 +63,7 @@ public:
     QPushButton* Command4;  // ">>"
     QFrame* Panel3D1;
     std::array<MsgLineArea*, kPageLineCount> Picture1;  // Picture1[0] is line 1
+    PanelPreview* Preview;                              // the page as the sign shows it
     QTimer* Timer1;                                     // caret
     QTimer* Timer2;                                     // attribute blinking
     // Panel3D1 scrolls within it, so that a wide page fits any window.

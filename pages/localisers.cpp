@@ -42,6 +42,7 @@ void LangApplyFrmMsgEditor(frmMsgEditor& window) {
                   },
                   Weight::Regular);
     ApplyCaptions(section, {{"frmMsgEditor.lblGraphic", window.lblGraphic}});
+    ApplyCaptions(section, {{"frmMsgEditor.lblPreview", window.Preview->Caption()}});
 }
 
 void LangApplyFrmDimension(frmDimension& window) {

@@ -42,14 +42,6 @@ std::string SizeTag(char size, char blink) {
     return std::string("<S") + char(blinking ? size + 4 : size) + '>';
 }
 
-std::string LineRecord(const PageLine& line, int number) {
-    std::string record = "<L";
-    record += char('0' + number / 10);
-    record += char('0' + number % 10);
-    record += '>';
-    return record + TaggedLineText(line);
-}
-
 // The lines, the header check and the Row and Col numbers, whatever the size.
 std::optional<MsgFileLines> SplitMsgLines(std::string_view bytes) {
     MsgFileLines file;
@@ -137,6 +129,14 @@ std::string TaggedLineText(const PageLine& line) {
         text += line.Text[i];
     }
     return text;
+}
+
+std::string LineRecord(const PageLine& line, int number) {
+    std::string record = "<L";
+    record += char('0' + number / 10);
+    record += char('0' + number % 10);
+    record += '>';
+    return record + TaggedLineText(line);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {

@@ -58,6 +58,9 @@ bool ParseTaggedText(std::string_view text, TagAttributes& current, PageLine& li
 // size-and-blink tag before the colour tag, both before the first character.
 std::string TaggedLineText(const PageLine& line);
 
+// The record of line `number` in the file: "<L" and two digits ">", the tagged text.
+std::string LineRecord(const PageLine& line, int number);
+
 inline constexpr std::string_view kMsgFileHeader = "*** Pavrix Message File ***";
 
 // Every reader of a content file refuses one shorter than this without opening it.

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "lang/file_error_message.h"
@@ -21,6 +22,7 @@
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 #include "scrolling/frm_send_shift.h"
+#include "scrolling/shift_as_shown.h"
 
 namespace pavrix {
 
@@ -50,6 +52,16 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
       ComboSize(Named(new QComboBox(frameProperties), "ComboSize")),
       chkBlink(Named(new QCheckBox(QStringLiteral("Blinking"), frameProperties), "chkBlink")),
       Picture1(Named(new MsgLineArea(1, this), "Picture1")),
+      Preview(Named(new PanelPreview(
+                        [this](pavrix::BlinkPhase phase) {
+                            return ShiftDotsAsShown(m_message, kShiftVisibleCells,
+                                                    ScrollStepAt(std::chrono::steady_clock::now()),
+                                                    phase);
+                        },
+                        QStringLiteral("The message as it scrolls across a row of the sign, "
+                                       "in its colours, sizes and blinking"),
+                        this),
+                    "Preview")),
       Timer1(Named(new QTimer(this), "Timer1")),
       Timer2(Named(new QTimer(this), "Timer2")),
       lblFree(Captioned<QLabel>(this, "lblFree", "")) {
@@ -64,6 +76,7 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
 
     Timer1->setInterval(kCaretInterval);
     Timer2->setInterval(kBlinkInterval);
+    Preview->setStepInterval(kScrollStepMs);
     connect(butNew, &QPushButton::clicked, this, &frmShiftMsg::onButNewClicked);
     connect(butOpen, &QPushButton::clicked, this, &frmShiftMsg::onButOpenClicked);
     connect(butSave, &QPushButton::clicked, this, &frmShiftMsg::onButSaveClicked);
@@ -122,6 +135,8 @@ void frmShiftMsg::LayOut() {
     layout->addSpacing(8);
     layout->addWidget(Picture1, 0, Qt::AlignHCenter);
     layout->addWidget(lblFree, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(Preview);
     layout->addStretch();
     lblFree->setAccessibleName(QStringLiteral("Free cells"));
 }

@@ -14,6 +14,7 @@
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/qt_msg_line_area.h"
+#include "pages/qt_panel_preview.h"
 #include "platform/qt_prompted_editor.h"
 #include "scrolling/shift_file.h"
 
@@ -50,9 +51,10 @@ public:
     QComboBox* ComboSize;
     QCheckBox* chkBlink;
     MsgLineArea* Picture1;
-    QTimer* Timer1;   // caret, 400 ms
-    QTimer* Timer2;   // attribute blinking, 700 ms
-    QLabel* lblFree;  // cells the message has left
+    PanelPreview* Preview;  // the message as it scrolls on the sign
+    QTimer* Timer1;         // caret, 400 ms
+    QTimer* Timer2;         // attribute blinking, 700 ms
+    QLabel* lblFree;        // cells the message has left
 
     const ShiftMessage& Message() const { return m_message; }
     const QString& FileName() const { return m_fileName; }

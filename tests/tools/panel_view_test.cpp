@@ -7,7 +7,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include "pages/char_canvas.h"
+#include "pages/dot_font.h"
+#include "pages/led_board.h"
+#include "pages/page_as_shown.h"
+#include "pages/page_transmission.h"
+#include "pages/qt_panel_preview.h"
 #include "tests/support/panel_process.h"
 #include "tools/panel/panel_server.h"
 
@@ -307,9 +311,13 @@ PixelCount CountPixels(const QImage& image, const QRect& area, bool (*test)(QRgb
     return count;
 }
 
-// Character i (from 0) of row r (from 0): its cell pitch, where a glyph may reach.
+// The pixels of a normal character cell: five dot-columns of a text row.
+constexpr int kCellPixels = kColumnsPerCell * kLedZoom;
+constexpr int kRowPixels = kDotRowsPerLine * kLedZoom;
+
+// Character i (from 0) of row r (from 0), all normal characters before it.
 QRect Cell(int row, int i) {
-    return QRect(i * kCellWidth, row * kCellHeight, kCellWidth + 1, kCellHeight);
+    return QRect(i * kCellPixels, row * kRowPixels, kCellPixels, kRowPixels);
 }
 
 TEST_F(PanelScreenTest, RendersEachRowAsALineOfCells) {
@@ -317,8 +325,8 @@ TEST_F(PanelScreenTest, RendersEachRowAsALineOfCells) {
     Apply("<ID01><L02><P001><CB>G \r\n");
     const PanelSize size{2, 80};
     const QImage image = RenderPanelScreen(Screen(size), size, BlinkPhase::On);
-    EXPECT_EQ(image.width(), LineCapacity(80) * kCellWidth + 5);
-    EXPECT_EQ(image.height(), 2 * kCellHeight);
+    EXPECT_EQ(image.width(), 80 * kLedZoom);
+    EXPECT_EQ(image.height(), 2 * kRowPixels);
 
     const PixelCount red = CountPixels(image, Cell(0, 2), IsRed);
     EXPECT_GT(red.inside, 10);
@@ -328,7 +336,7 @@ TEST_F(PanelScreenTest, RendersEachRowAsALineOfCells) {
     EXPECT_EQ(green.outside, 0);
 
     const QImage tall = RenderPanelScreen(Screen({12, 600}), {12, 600}, BlinkPhase::On);
-    EXPECT_EQ(tall.size(), QSize(120 * kCellWidth + 5, 12 * kCellHeight));
+    EXPECT_EQ(tall.size(), QSize(600 * kLedZoom, 12 * kRowPixels));
 }
 
 TEST_F(PanelScreenTest, BlinkingCellsAreBlankInTheOffPhase) {
@@ -348,20 +356,31 @@ TEST_F(PanelScreenTest, BlinkingCellsAreBlankInTheOffPhase) {
     EXPECT_FALSE(Screen().HasBlinking());
 }
 
+// The LED of dot (x, y) of the picture is lit in red.
+bool RedLed(const QImage& image, int x, int y) {
+    return IsRed(image.pixel(x * kLedZoom + kLedZoom / 2, y * kLedZoom + kLedZoom / 2));
+}
+
 TEST_F(PanelScreenTest, AGraphicIsAFramedLetter) {
-    const auto marker = [](QRgb p) {
-        return qRed(p) == 200 && qGreen(p) == 200 && qBlue(p) == 200;
-    };
-    Apply("<ID01><L01><P001>A<GB> \r\n");
+    Apply("<ID01><L01><P001>A<GB>C \r\n");
     const QImage image = RenderPanelScreen(Screen(), {}, BlinkPhase::On);
-    const PixelCount frame = CountPixels(image, Cell(0, 1), marker);
-    EXPECT_GE(frame.inside, 2 * (kCellWidth + kCellHeight) - 4);
-    EXPECT_EQ(frame.outside, 0);
-    EXPECT_GT(CountPixels(image, Cell(0, 1), IsRed).inside, 10);  // the letter inside it
+    // Two cells wide, in the colour of the text, with the letter dark inside:
+    // the C after it starts two cells on.
+    const Glyph letter = GlyphOf('B', 'A');
+    for (int y = 0; y < kDotRowsPerLine; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const int column = x - 3;  // the letter in the middle of the box
+            const bool dark = column >= 0 && column < letter.width &&
+                              (letter.rows[std::size_t(y)] >> (letter.width - 1 - column) & 1);
+            EXPECT_EQ(RedLed(image, 5 + x, y), !dark) << x << ' ' << y;
+        }
+    }
+    EXPECT_GT(CountPixels(image, Cell(0, 0), IsRed).inside, 10);
+    EXPECT_GT(CountPixels(image, Cell(0, 3), IsRed).inside, 10);
 
     Apply("<ID01><L01><P001><SE><GB> \r\n");
     const QImage off = RenderPanelScreen(Screen(), {}, BlinkPhase::Off);
-    EXPECT_EQ(CountPixels(off, Cell(0, 0), marker).inside, 0);
+    EXPECT_EQ(CountPixels(off, QRect(0, 0, 2 * kCellPixels, kRowPixels), IsRed).inside, 0);
 }
 
 // Rows of five cells: 25 dot-columns.
@@ -542,6 +561,29 @@ TEST_F(ScrollPictureTest, ABlinkingCharacterBlinksAsItScrolls) {
     EXPECT_GT(CountPixels(off, Cell(0, 3), IsGreen).inside, 10);
     EXPECT_EQ(CountPixels(on, Cell(0, 3), IsGreen).inside,
               CountPixels(off, Cell(0, 3), IsGreen).inside);
+}
+
+// The page that the editor's preview shows is the one the panel shows once
+// the frames of its download have come: the same pixels in both blink phases.
+TEST(PanelAndPreviewTest, ThePanelShowsThePageAsTheEditorsPreviewDoes) {
+    PageMessage page;
+    ASSERT_TRUE(
+        ParseMsgFileText("*** Pavrix Message File ***\r\nRow = 3\r\nCol = 96\r\n"
+                         "<L01><SA><CA>DD MMM YYYY <SF><CJ>HH:MM\r\n"
+                         "<L02><SC><CD>~B <SD><CN>Tight<SA><CP>Rainbow\r\n"
+                         "<L03>\r\n",
+                         page));
+    PanelState state({1});
+    for (int line = 1; line <= page.Rows; ++line) {
+        state.Apply(DecodeFrame(PageLineFrame(1, LineRecord(page.Line(line), line), "001", false)));
+    }
+    const PanelSize size{3, 96};
+    const PanelScreen screen =
+        ComposePanelScreen(*state.Panel(1), size, kClock, std::chrono::steady_clock::now());
+    for (const BlinkPhase phase : {BlinkPhase::On, BlinkPhase::Off}) {
+        EXPECT_EQ(RenderPanelScreen(screen, size, phase),
+                  DrawLedBoard(PageDotsAsShown(page, kClock, phase), PreviewZoom(96)));
+    }
 }
 
 TEST(PanelServerTest, TellsWhenAFrameChangesThePanels) {

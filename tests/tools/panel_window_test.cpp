@@ -11,9 +11,9 @@
 #include <optional>
 #include <set>
 
-#include "pages/char_canvas.h"
+#include "pages/led_board.h"
 
-#include "tools/panel/panel_frame.h"
+#include "pages/panel_frame.h"
 
 namespace pavrix {
 namespace {
@@ -97,8 +97,9 @@ TEST(PanelWindowTest, AScrollingRowMovesAcrossByItself) {
             return x && *x >= least && *x < most;
         };
     };
-    const int lastCell = 4 * kCellWidth;
-    EXPECT_TRUE(QTest::qWaitFor(redFrom(lastCell, lastCell + kCellWidth), 5000));
+    const int cell = kColumnsPerCell * kLedZoom;
+    const int lastCell = 4 * cell;
+    EXPECT_TRUE(QTest::qWaitFor(redFrom(lastCell, lastCell + cell), 5000));
     // Twenty steps on the way: far more places than the blink ticks would give.
     std::set<int> places;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -106,11 +107,11 @@ TEST(PanelWindowTest, AScrollingRowMovesAcrossByItself) {
             if (const auto x = LeftmostRed(window)) {
                 places.insert(*x);
             }
-            return redFrom(0, kCellWidth)();
+            return redFrom(0, cell)();
         },
         5000));
     EXPECT_GE(places.size(), 5u);
-    EXPECT_TRUE(QTest::qWaitFor(redFrom(lastCell, lastCell + kCellWidth), 5000));
+    EXPECT_TRUE(QTest::qWaitFor(redFrom(lastCell, lastCell + cell), 5000));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "tools/panel/panel_frame.h"
+#include "pages/panel_frame.h"
 
 namespace pavrix {
 

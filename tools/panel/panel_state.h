@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/panel/panel_frame.h"
+#include "pages/panel_frame.h"
 
 namespace pavrix {
 

@@ -1,14 +1,12 @@
 #include "tools/panel/panel_view.h"
 
-#include <QPainter>
 #include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <ratio>
 
-#include "pages/char_canvas.h"
+#include "pages/dot_matrix.h"
+#include "pages/led_board.h"
 #include "platform/code_page.h"
 
 namespace pavrix {
@@ -17,112 +15,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::array<const char*, 12> kMonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// The editor's line area is this much wider than its cells.
-constexpr int kLineAreaMargin = 5;
-// The dot-columns of a cell, as LineCapacity counts them.
-constexpr int kColumnsPerCell = 5;
-// The frame around a graphic: no LED colour, so that it reads as a stand-in.
-const QColor kGraphicMarker(200, 200, 200);
-
-struct Attributes {
-    char size = 'A';
-    char color = 'A';
-    char blink = 'N';
-};
-
-void AppendCell(PanelRow& row, char character, const Attributes& current, bool graphic) {
-    row.cells.Text += character;
-    row.cells.SizeCodes += current.size;
-    row.cells.ColorCodes += current.color;
-    row.cells.BlinkFlags += current.blink;
-    row.graphic.push_back(graphic);
-}
-
-void AppendText(PanelRow& row, std::string_view text, const Attributes& current) {
-    for (const char c : text) {
-        AppendCell(row, c, current, false);
-    }
-}
-
-// Applies a size-and-blink or colour tag at the front of rest and returns its
-// length; 0 when rest does not start with one.
-std::size_t TakeAttributeTag(std::string_view rest, Attributes& current) {
-    if (rest.size() < 4 || rest[0] != '<' || rest[3] != '>') {
-        return 0;
-    }
-    const char letter = rest[2];
-    if (rest[1] == 'S' && letter >= 'A' && letter <= 'H') {
-        // E to H are the sizes A to D, blinking.
-        current.size = static_cast<char>('A' + (letter - 'A') % 4);
-        current.blink = letter >= 'E' ? 'B' : 'N';
-        return 4;
-    }
-    if (rest[1] == 'C' && letter >= 'A' && letter <= 'P') {
-        current.color = letter;
-        return 4;
-    }
-    return 0;
-}
-
-// Adds the cells of the date, time or graphic field at the front of rest and
-// returns its length; 0 when rest does not start with one.
-std::size_t TakeFieldTag(std::string_view rest, const ClockFields& clock, const Attributes& current,
-                         PanelRow& row) {
-    if (rest.size() >= 4 && rest[0] == '<' && rest[3] == '>') {
-        if (rest.starts_with("<DD>")) {
-            AppendText(row, clock.date, current);
-            return 4;
-        }
-        if (rest.starts_with("<DT>")) {
-            AppendText(row, clock.time, current);
-            return 4;
-        }
-        if (rest[1] == 'G') {
-            AppendCell(row, rest[2], current, true);
-            return 4;
-        }
-    }
-    // What the controller sends for a graphic field without a letter.
-    if (rest.starts_with("<G>")) {
-        AppendCell(row, ' ', current, true);
-        return 3;
-    }
-    return 0;
-}
-
-// The cells of a content: takeTag(rest, current, row) applies the tag at the
-// front of rest and returns its length, 0 for a character.
-template <typename TakeTag>
-PanelRow ParseCells(std::string_view content, TakeTag takeTag) {
-    PanelRow row;
-    Attributes current;
-    while (!content.empty()) {
-        std::size_t taken = takeTag(content, current, row);
-        if (taken == 0) {
-            AppendCell(row, content.front(), current, false);
-            taken = 1;
-        }
-        content.remove_prefix(taken);
-    }
-    return row;
-}
-
 std::size_t RowCapacity(const PanelSize& size) {
     return static_cast<std::size_t>(std::max(LineCapacity(size.columns), 0));
-}
-
-PanelRow CutToCapacity(PanelRow row, std::size_t capacity) {
-    if (row.cells.size() > capacity) {
-        row.cells.Text.resize(capacity);
-        row.cells.SizeCodes.resize(capacity);
-        row.cells.ColorCodes.resize(capacity);
-        row.cells.BlinkFlags.resize(capacity);
-        row.graphic.resize(capacity);
-    }
-    return row;
 }
 
 // The panels' names of the display features, by letter.
@@ -177,25 +71,6 @@ QString ScheduleCaption(const ShownStep& shown) {
            QString::number(shown.delay) + QStringLiteral(" s");
 }
 
-// Scrolling steps on one grid for every row and panel, so that rows that
-// scroll at once move together and the window draws once a step.
-using ScrollSteps = std::chrono::duration<std::int64_t, std::ratio<kScrollStepMs, 1000>>;
-
-std::int64_t ScrollStepAt(std::chrono::steady_clock::time_point moment) {
-    return std::chrono::floor<ScrollSteps>(moment.time_since_epoch()).count();
-}
-
-// Dot-columns: the track of a content runs from the row's right edge until its
-// last column has left at the left edge. Content that cannot show stands still.
-int ScrollOffset(std::size_t capacity, std::size_t length, std::int64_t steps) {
-    const auto width = static_cast<std::int64_t>(capacity) * kColumnsPerCell;
-    const auto loop = width + static_cast<std::int64_t>(length) * kColumnsPerCell;
-    if (width == 0 || length == 0) {
-        return static_cast<int>(width);
-    }
-    return static_cast<int>(width - std::max<std::int64_t>(steps, 0) % loop);
-}
-
 // The scrolling rows that lie on the panel, parsed.
 std::vector<ScrollingRow> ScrollingRows(const DisplayPanel& panel, const PanelSize& size,
                                         std::chrono::steady_clock::time_point now) {
@@ -223,75 +98,7 @@ QString ScrollCaption(const std::vector<ScrollingRow>& rows) {
            numbers.join(QStringLiteral(", "));
 }
 
-int FloorDiv(int value, int divisor) {
-    return value / divisor - (value % divisor != 0 && value < 0 ? 1 : 0);
-}
-
-int CellX(std::size_t position) { return static_cast<int>(position) * kCellWidth + 1; }
-
-// The line area of a row, its cells from position `first` on drawn from the left edge.
-QImage RenderRow(const PanelRow& row, int width, BlinkPhase phase, std::size_t first = 0) {
-    QImage area(width, kCellHeight, QImage::Format_RGB32);
-    QPainter painter(&area);
-    painter.setFont(CanvasFont());
-    painter.setBackground(CanvasBackground());
-    DrawLineCells(painter, row.cells, width, first);
-    std::size_t end = first;
-    while (end < row.cells.size() && CellX(end - first) < width) {
-        ++end;
-    }
-    const auto blank = [&](std::size_t i) {
-        return phase == BlinkPhase::Off && row.cells.BlinkFlags[i] == 'B';
-    };
-    for (std::size_t i = first; i < end; ++i) {
-        // The editors' way of hiding a blinking character.
-        if (blank(i)) {
-            DrawCharCell(painter, 'Q', 'A', " ", static_cast<std::int16_t>(CellX(i - first)), 0);
-        }
-    }
-    painter.setPen(kGraphicMarker);
-    painter.setBrush(Qt::NoBrush);
-    for (std::size_t i = first; i < end; ++i) {
-        if (row.graphic[i] && !blank(i)) {
-            painter.drawRect(CellX(i - first) - 1, 0, kCellWidth - 1, kCellHeight - 1);
-        }
-    }
-    return area;
-}
-
-// The cells that reach into the row, drawn as a page line from the first of
-// them and moved to where the offset puts them.
-QImage RenderScrollingRow(const ScrollingRow& scrolling, std::size_t capacity, int width,
-                          BlinkPhase phase) {
-    QImage area(width, kCellHeight, QImage::Format_RGB32);
-    area.fill(CanvasBackground());
-    // The pixels of an offset, the cells' left edge at 0.
-    const int left = FloorDiv(scrolling.offset * kCellWidth, kColumnsPerCell);
-    const auto first = static_cast<std::size_t>(left >= 0 ? 0 : -left / kCellWidth);
-    const auto cellsWidth = static_cast<int>(capacity) * kCellWidth;
-    if (first >= scrolling.content.cells.size() || left >= cellsWidth) {
-        return area;
-    }
-    QPainter painter(&area);
-    painter.setClipRect(0, 0, CellX(capacity), kCellHeight);
-    painter.drawImage(left + static_cast<int>(first) * kCellWidth, 0,
-                      RenderRow(scrolling.content, cellsWidth + 2 * kCellWidth, phase, first));
-    return area;
-}
-
 }  // namespace
-
-ClockFields ClockFieldsAt(const QDateTime& moment) {
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    char dateText[32];
-    std::snprintf(dateText, sizeof dateText, "%02d %s %04d", date.day(),
-                  kMonthNames[static_cast<std::size_t>(std::clamp(date.month(), 1, 12) - 1)],
-                  date.year());
-    char timeText[16];
-    std::snprintf(timeText, sizeof timeText, "%02d:%02d", time.hour(), time.minute());
-    return {dateText, timeText};
-}
 
 std::optional<QDateTime> PanelClockTime(const DisplayPanel& panel,
                                         std::chrono::steady_clock::time_point now) {
@@ -308,19 +115,6 @@ std::optional<QDateTime> PanelClockTime(const DisplayPanel& panel,
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(now - panel.clockSetAt).count();
     return set.addMSecs(std::max<qint64>(elapsed, 0));
-}
-
-PanelRow ParsePanelContent(std::string_view content, const ClockFields& clock) {
-    return ParseCells(content, [&](std::string_view rest, Attributes& current, PanelRow& row) {
-        const std::size_t taken = TakeAttributeTag(rest, current);
-        return taken != 0 ? taken : TakeFieldTag(rest, clock, current, row);
-    });
-}
-
-PanelRow ParseScrollContent(std::string_view content) {
-    return ParseCells(content, [](std::string_view rest, Attributes& current, PanelRow&) {
-        return TakeAttributeTag(rest, current);
-    });
 }
 
 std::optional<ShownPage> ChoosePage(const DisplayPanel& panel) {
@@ -429,23 +223,19 @@ std::optional<std::chrono::steady_clock::time_point> NextScreenChange(
 }
 
 QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase) {
-    const int width = std::max(LineCapacity(size.columns), 0) * kCellWidth + kLineAreaMargin;
     const int rows = std::max(size.rows, 1);
-    QImage image(width, rows * kCellHeight, QImage::Format_RGB32);
-    image.fill(CanvasBackground());
-    QPainter painter(&image);
+    DotMatrix dots(std::max(size.columns, 0), rows * kDotRowsPerLine);
     const int drawn = std::min(rows, static_cast<int>(screen.rows.size()));
     for (int r = 0; r < drawn; ++r) {
-        painter.drawImage(0, r * kCellHeight,
-                          RenderRow(screen.rows[static_cast<std::size_t>(r)], width, phase));
+        PutRowDots(dots, screen.rows[static_cast<std::size_t>(r)], 0, r * kDotRowsPerLine, phase);
     }
     for (const ScrollingRow& scrolling : screen.scrolling) {
         if (scrolling.row >= 1 && scrolling.row <= drawn) {
-            painter.drawImage(0, (scrolling.row - 1) * kCellHeight,
-                              RenderScrollingRow(scrolling, RowCapacity(size), width, phase));
+            PutRowDots(dots, scrolling.content, scrolling.offset,
+                       (scrolling.row - 1) * kDotRowsPerLine, phase);
         }
     }
-    return image;
+    return DrawLedBoard(dots);
 }
 
 QString PanelCaption(int displayId, const PanelScreen& screen) {

@@ -1,5 +1,5 @@
-// What a played panel shows: its rows as character cells, and as a picture
-// drawn cell by cell the way the message editors draw them.
+// What a played panel shows: its rows as character cells, and as a picture of
+// its LEDs.
 #pragma once
 
 #include <QDateTime>
@@ -11,48 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "pages/dot_matrix.h"
 #include "pages/message_file.h"
+#include "pages/panel_content.h"
 #include "tools/panel/panel_options.h"
 #include "tools/panel/panel_state.h"
 
 namespace pavrix {
-
-// The texts that the date and time fields show: "18 DEC 2026" and "14:05".
-struct ClockFields {
-    std::string date;
-    std::string time;
-};
-
-ClockFields ClockFieldsAt(const QDateTime& moment);
 
 // The panel's own clock: the time of its last clock frame, run on by the real
 // time since that frame came. None before any clock frame, and none for a clock
 // frame that names no real date or time.
 std::optional<QDateTime> PanelClockTime(const DisplayPanel& panel,
                                         std::chrono::steady_clock::time_point now);
-
-// One row of a panel. A built-in graphic takes one cell that holds its letter
-// and is marked in `graphic` (as long as the cells' strings).
-struct PanelRow {
-    PageLine cells;
-    std::vector<bool> graphic;
-
-    bool operator==(const PanelRow&) const = default;
-};
-
-// Reads the content of a page line frame into cells. Characters before any tag
-// are red, normal and steady. The tags <SA> to <SH> set the size and the blink,
-// <CA> to <CP> the colour; <DD> and <DT> stand for the date and the time, each
-// character taking the current attributes; <Gx> is the graphic of letter x, and
-// <G> (a graphic without letter) a blank one. Any other "<", including a size or
-// colour tag with a letter out of its range, is a character like the others, so
-// that nothing the panel was sent disappears unseen.
-PanelRow ParsePanelContent(std::string_view content, const ClockFields& clock);
-
-// Reads the content of a scrolling frame into cells: the size-and-blink and
-// colour tags as in a page line; a scrolling message has no fields, so "<DD>",
-// "<DT>" and "<G..>" are characters.
-PanelRow ParseScrollContent(std::string_view content);
 
 // Which page a panel shows: the one it was last told to run, else the one last written.
 struct ShownPage {
@@ -92,9 +63,6 @@ struct ShownStep {
 
     bool operator==(const ShownStep&) const = default;
 };
-
-// A scrolling row moves its content one dot-column to the left each step.
-inline constexpr int kScrollStepMs = 40;
 
 // A row that scrolls over what the panel shows: its content enters at the
 // row's right edge, leaves at its left and then enters again.
@@ -140,17 +108,9 @@ PanelScreen ComposePanelScreen(const DisplayPanel& panel, const PanelSize& size,
 std::optional<std::chrono::steady_clock::time_point> NextScreenChange(
     const DisplayPanel& panel, const PanelSize& size, std::chrono::steady_clock::time_point now);
 
-enum class BlinkPhase {
-    On,
-    Off,  // blinking cells are blank
-};
-
-inline constexpr int kBlinkIntervalMs = 700;
-
-// The picture of the panel: one line area of the editor's geometry per row,
-// LineCapacity(columns) cells of 12x20 pixels, stacked without gap. A
-// scrolling row is drawn as a page line would be, moved by its offset and cut
-// at the right edge of its cells.
+// The picture of the panel as its LEDs show it, kLedZoom pixels per dot: a
+// text row of kDotRowsPerLine dot-rows per panel row, `columns` dot-columns. A
+// scrolling row is drawn as a page line would be, moved by its offset.
 QImage RenderPanelScreen(const PanelScreen& screen, const PanelSize& size, BlinkPhase phase);
 
 // "display 1: page 7 (running)", "display 1: page 3 (last written)", "display 1: no page",

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "pages/char_canvas.h"
-
 namespace pavrix {
 
 PanelPicture::PanelPicture(QWidget* parent) : QWidget(parent) {

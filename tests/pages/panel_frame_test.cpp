@@ -1,4 +1,4 @@
-#include "tools/panel/panel_frame.h"
+#include "pages/panel_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,113 @@
+// The message editor's preview, offscreen: the page as the sign shows it,
+// live as the operator types.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <memory>
+
+#include "pages/frm_msg_editor.h"
+#include "pages/led_board.h"
+#include "pages/page_as_shown.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+constexpr const char* kPageFile =
+    "*** Pavrix Message File ***\r\n"
+    "Row = 2\r\n"
+    "Col = 80\r\n"
+    "<L01><SA><CA>HELLO\r\n"
+    "<L02><SE><CB>AB\r\n";
+
+// Lit LEDs of one colour in a rectangle of dots.
+int LitDots(const QImage& picture, Led led, int left, int top, int width, int height) {
+    const QRgb colour = LedColour(led).rgb();
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            count +=
+                picture.pixel(x * kLedZoom + kLedZoom / 2, y * kLedZoom + kLedZoom / 2) == colour;
+        }
+    }
+    return count;
+}
+
+class MsgEditorPreviewTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        WriteFile("page.msg", kPageFile);
+        editor = std::make_unique<frmMsgEditor>();
+        editor->show();
+        QApplication::setActiveWindow(editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        m_prompts.ChooseNext(Path("page.msg"));
+        QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+        ASSERT_EQ(editor->Page().Rows, 2);
+    }
+
+    void TearDown() override {
+        editor.reset();
+        ProgramDirTest::TearDown();
+    }
+
+    MsgLineArea* Area(int line) {
+        return editor->findChild<MsgLineArea*>(QStringLiteral("Picture1_%1").arg(line));
+    }
+    const QImage& Picture() { return editor->Preview->Picture(); }
+
+    std::unique_ptr<frmMsgEditor> editor;
+};
+
+TEST_F(MsgEditorPreviewTest, ShowsThePageAtTheDisplaysDotColumns) {
+    EXPECT_EQ(Picture().size(), QSize(80 * kLedZoom, 2 * kDotRowsPerLine * kLedZoom));
+    // HELLO in red, five cells; AB in green on the second row when the blink shows it.
+    EXPECT_GT(LitDots(Picture(), Led::Red, 0, 0, 25, kDotRowsPerLine), 40);
+    EXPECT_EQ(LitDots(Picture(), Led::Red, 25, 0, 55, 2 * kDotRowsPerLine), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Preview->Phase() == BlinkPhase::On; }, 2000));
+    EXPECT_GT(LitDots(Picture(), Led::Green, 0, kDotRowsPerLine, 10, kDotRowsPerLine), 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Preview->Phase() == BlinkPhase::Off; }, 2000));
+    EXPECT_EQ(LitDots(Picture(), Led::Green, 0, kDotRowsPerLine, 80, kDotRowsPerLine), 0);
+    EXPECT_GT(LitDots(Picture(), Led::Red, 0, 0, 25, kDotRowsPerLine), 40);  // steady
+}
+
+TEST_F(MsgEditorPreviewTest, FollowsTheTypingWithTheFieldsFilledIn) {
+    QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+    ASSERT_EQ(editor->CursorColumn(1), 5);
+    EXPECT_EQ(LitDots(Picture(), Led::Red, 25, 0, 5, kDotRowsPerLine), 0);
+    QTest::keyClicks(Area(1), QStringLiteral("W"));
+    EXPECT_GT(LitDots(Picture(), Led::Red, 25, 0, 5, kDotRowsPerLine), 10);
+
+    // The time field shows the time, as the panel would, not "HH:MM".
+    QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);
+    ASSERT_EQ(editor->Page().Line(1).Text, "HELLOWHH:MM");
+    const auto timeShown = [&](const QDateTime& moment) {
+        const PanelRow row =
+            ParsePanelContent("<SA><CA>HELLOW" + ClockFieldsAt(moment).time, ClockFieldsAt(moment));
+        const QImage expected = DrawLedBoard(PanelDots({row}, 80, BlinkPhase::On));
+        return Picture().copy(0, 0, expected.width(), expected.height()) == expected;
+    };
+    const QDateTime before = QDateTime::currentDateTime();
+    const bool shown = timeShown(before) || timeShown(QDateTime::currentDateTime());
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(MsgEditorPreviewTest, IsNamedAndDescribedForAScreenReader) {
+    QScrollArea* view = editor->Preview->View();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Preview"));
+    EXPECT_TRUE(accessible->text(QAccessible::Description).contains(QStringLiteral("sign")));
+    const auto* caption = editor->Preview->findChild<QLabel*>(QStringLiteral("lblPreview"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Preview"));
+    EXPECT_EQ(caption->buddy(), view);
+    EXPECT_NE(view->focusPolicy() & Qt::TabFocus, 0);
+}
+
+}  // namespace
+}  // namespace pavrix
