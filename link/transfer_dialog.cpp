@@ -1,6 +1,8 @@
 #include "link/transfer_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 
 #include "lang/lang_file.h"
 #include "platform/prompts.h"
@@ -18,6 +20,15 @@ TransferDialog::TransferDialog(QWidget* parent)
             m_transfer->cancel();
         }
     });
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_quitting = true; });
+}
+
+bool TransferDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        m_quitting = true;
+    }
+    return EnterlessDialog::eventFilter(watched, event);
 }
 
 TransferDialog::~TransferDialog() {
@@ -85,16 +96,23 @@ void TransferDialog::reject() {
 }
 
 void TransferDialog::done(int result) {
-    if (!m_transfer) {
+    if (!m_transfer || m_quitting) {
         QDialog::done(result);
     }
 }
 
 void TransferDialog::closeEvent(QCloseEvent* event) {
     // The window stays while its transfer runs ("Cancel" or Escape stops it);
-    // when the program quits, the window goes and stops it on its way.
+    // when the program or the session quits, the transfer stops and the window goes.
     if (m_transfer) {
-        event->ignore();
+        if (!m_quitting) {
+            event->ignore();
+            return;
+        }
+        m_transfer->cancel();
+        m_busyControls.Enable(m_controls);
+        event->accept();
+        QDialog::done(QDialog::Rejected);
         return;
     }
     QDialog::closeEvent(event);

@@ -48,6 +48,8 @@ protected:
     void StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,
                        QLabel* status = nullptr);
     void closeEvent(QCloseEvent* event) override;
+    // Notes the program's quit request, which closes every window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Conclude(TransferResult result);
@@ -58,6 +60,7 @@ private:
     QList<QWidget*> m_controls;
     QLabel* m_status = nullptr;
     bool m_concluded = false;
+    bool m_quitting = false;  // the program or the session asked to quit
 };
 
 }  // namespace pavrix
