@@ -40,9 +40,10 @@ DeviceLink::DeviceLink(TransferTimer* timer)
 Task<void> DeviceLink::Pause(int milliseconds) { return WaitTicks(*m_timer, milliseconds, m_stop); }
 
 void DeviceLink::Stop() {
-    m_stop.Stop();
+    // The device goes first: the waits that the stop wakes find it closed.
     m_timer->setEnabled(false);
     CloseNow();
+    m_stop.Stop();
 }
 
 bool DeviceLink::Settle(AckOutcome outcome, bool deviceOpen) {

@@ -65,7 +65,7 @@ TEST(TaskTest, SubTasksRunInOrderAndGiveTheirResults) {
     EXPECT_EQ(trail, (std::vector<int>{2, 6, 12}));
 }
 
-TEST(TaskTest, AWakeResumesFromTheEventLoopAndADestroyedTaskNever) {
+TEST(TaskTest, AWakeResumesTheStepAndADestroyedTaskNever) {
     QTimer timer;
     timer.setSingleShot(true);
     bool destroyed = false;
@@ -74,7 +74,7 @@ TEST(TaskTest, AWakeResumesFromTheEventLoopAndADestroyedTaskNever) {
         Task<void> task = WaitForTick(timer, &destroyed, &resumed);
         task.Start();
         timer.start(0);
-        EXPECT_FALSE(resumed) << "a signal only queues the wake-up";
+        EXPECT_FALSE(resumed) << "the timer has not fired yet";
         ASSERT_TRUE(QTest::qWaitFor([&] { return resumed; }, 1000));
     }
     EXPECT_TRUE(destroyed);
@@ -85,7 +85,7 @@ TEST(TaskTest, AWakeResumesFromTheEventLoopAndADestroyedTaskNever) {
         Task<void> task = WaitForTick(timer, &destroyed, &resumed);
         task.Start();
         timer.start(0);
-        // Destroyed with its wake-up queued: its locals go, it never resumes.
+        // Destroyed before its timer fires: its locals go, it never resumes.
     }
     EXPECT_TRUE(destroyed);
     QTest::qWait(20);
