@@ -96,6 +96,26 @@ TEST_F(PageTransferTest, TwoPagesGoToTwoPanelsAtOnce) {
     EXPECT_EQ(other.frames().size(), 2u);
 }
 
+// The failure keeps its text; the box's detail says where, which line,
+// how often and why.
+TEST_F(PageTransferTest, AFailedPageNamesItsDisplayLineAttemptsAndCause) {
+    panel.SetReply([](const std::string& frame) {
+        return frame.find("<L02>") == std::string::npos ? frame.substr(0, 6) + "\r\n"
+                                                        : std::string();
+    });
+    frmSendMsg dialog;
+    dialog.Timer1->setInterval(1);
+    dialog.lblFileName->setText(m_page);
+    dialog.show();
+    testing::ClickAndWait(dialog, dialog.butSend);
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("Transmission failure!"));
+    EXPECT_EQ(m_prompts.messages()[0].detail.toStdString(),
+              "Display 10 at " + panel.address() +
+                  ", line 2 of 2: 5 attempts, the last one failed: no answer within the "
+                  "time-out.");
+}
+
 // A send window and its Send button, waiting on a silent panel.
 struct WindowCase {
     const char* name;
