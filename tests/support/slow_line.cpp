@@ -1,0 +1,113 @@
+#include "tests/support/slow_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+
+namespace pavrix::testing {
+
+namespace {
+
+constexpr auto kStep = std::chrono::milliseconds(2);
+// What a direction may save up while it idles: a few bytes, so that a frame
+// after a pause starts at the line's speed and not with a burst.
+constexpr double kMostBudgetBytes = 4;
+
+}  // namespace
+
+SlowLine::SlowLine(int bytesPerSecond) : m_rate(bytesPerSecond) {
+    if (m_rate > 0 && Open(m_ends[0]) && Open(m_ends[1])) {
+        m_thread = std::thread([this] { Run(); });
+    }
+}
+
+SlowLine::~SlowLine() { Stop(); }
+
+bool SlowLine::Open(End& end) {
+    end.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (end.master < 0 || ::grantpt(end.master) != 0 || ::unlockpt(end.master) != 0) {
+        return false;
+    }
+    char name[128];
+    if (::ptsname_r(end.master, name, sizeof name) != 0) {
+        return false;
+    }
+    end.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (end.slave < 0) {
+        return false;
+    }
+    termios settings{};
+    if (::tcgetattr(end.slave, &settings) != 0) {
+        return false;
+    }
+    ::cfmakeraw(&settings);
+    if (::tcsetattr(end.slave, TCSANOW, &settings) != 0) {
+        return false;
+    }
+    end.device = QFile::decodeName(name);
+    return true;
+}
+
+void SlowLine::Stop() {
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    for (End& end : m_ends) {
+        for (int* fd : {&end.slave, &end.master}) {
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        }
+    }
+}
+
+void SlowLine::Run() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!m_stop) {
+        std::this_thread::sleep_for(kStep);
+        const auto now = Clock::now();
+        const double earned = std::chrono::duration<double>(now - last).count() * m_rate;
+        last = now;
+        Pass(m_ends[0], m_ends[1], earned);
+        Pass(m_ends[1], m_ends[0], earned);
+    }
+}
+
+// Reads from one master no more than the line has carried since the last
+// step, and writes it into the other.
+void SlowLine::Pass(End& from, End& to, double earned) {
+    from.budget = std::min(from.budget + earned, kMostBudgetBytes + earned);
+    const auto whole = static_cast<std::size_t>(from.budget);
+    if (from.inFlight.empty() && whole > 0) {
+        std::string chunk(whole, '\0');
+        const ssize_t got = ::read(from.master, chunk.data(), chunk.size());
+        if (got > 0) {
+            chunk.resize(std::size_t(got));
+            from.inFlight = std::move(chunk);
+            from.budget -= double(got);
+        } else {
+            // Nothing waits: the line idles and saves up no more than a few bytes.
+            from.budget = std::min(from.budget, kMostBudgetBytes);
+        }
+    }
+    if (!from.inFlight.empty()) {
+        const ssize_t put = ::write(to.master, from.inFlight.data(), from.inFlight.size());
+        if (put > 0) {
+            from.inFlight.erase(0, std::size_t(put));
+            from.passed += put;
+        } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+            from.inFlight.clear();
+        }
+    }
+}
+
+}  // namespace pavrix::testing
