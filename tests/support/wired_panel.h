@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ inline constexpr int kWireTickMs = 20;
 
 // "Tcp", "Pty" or "SlowPty".
 std::string WireName(Wire wire);
+
+// How a case's parameters show the wire.
+inline void PrintTo(Wire wire, std::ostream* out) { *out << WireName(wire); }
 
 // Names the cases of a suite instantiated over Wire values "Tcp" and "Pty".
 struct WireParamName {

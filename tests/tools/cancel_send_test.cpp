@@ -25,6 +25,8 @@ struct Stop {
     const char* name;
 };
 
+void PrintTo(const Stop& stop, std::ostream* out) { *out << stop.name; }
+
 constexpr Stop kStops[] = {{SIGINT, 130, "Sigint"}, {SIGTERM, 143, "Sigterm"}};
 
 class CancelSendTest : public testing::ProgramDirTest,
