@@ -83,20 +83,21 @@ void SlowLine::Run() {
 }
 
 // Reads from one master no more than the line has carried since the last
-// step, and writes it into the other.
+// step, and writes it into the other. After an idle spell the line starts
+// afresh: a late step (a busy machine) earns nothing for the time that no
+// byte was waiting, so the line never runs ahead of its speed.
 void SlowLine::Pass(End& from, End& to, double earned) {
-    from.budget = std::min(from.budget + earned, kMostBudgetBytes + earned);
+    from.budget =
+        std::min(from.budget + earned, from.busy ? kMostBudgetBytes + earned : kMostBudgetBytes);
     const auto whole = static_cast<std::size_t>(from.budget);
     if (from.inFlight.empty() && whole > 0) {
         std::string chunk(whole, '\0');
         const ssize_t got = ::read(from.master, chunk.data(), chunk.size());
+        from.busy = got == ssize_t(whole);
         if (got > 0) {
             chunk.resize(std::size_t(got));
             from.inFlight = std::move(chunk);
             from.budget -= double(got);
-        } else {
-            // Nothing waits: the line idles and saves up no more than a few bytes.
-            from.budget = std::min(from.budget, kMostBudgetBytes);
         }
     }
     if (!from.inFlight.empty()) {

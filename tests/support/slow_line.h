@@ -44,7 +44,10 @@ private:
         // the panel has its end closed, and with the line in raw mode from the start.
         int slave = -1;
         QString device;
-        double budget = 0;     // bytes this direction may pass now
+        double budget = 0;  // bytes this direction may pass now
+        // The last read took all it was allowed: bytes are waiting, and the
+        // time until the next step is time the line was sending.
+        bool busy = false;
         std::string inFlight;  // read from this end, not yet written to the other
         std::atomic<std::int64_t> passed = 0;
     };

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <string>
 
 #include "pages/message_file.h"
@@ -55,11 +56,12 @@ TEST(SlowLineTest, PassesBothWaysAtNoMoreThanItsRate) {
     ASSERT_EQ(::write(second, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     std::string forward;
     std::string back;
+    qint64 mostAhead = 0;  // bytes that arrived before the line could have carried them
     char chunk[256];
     while ((forward.size() < bytes.size() || back.size() < bytes.size()) &&
            clock.elapsed() < 10000) {
-        // Half a second's worth at 960 bytes a second, each way at once.
-        EXPECT_LE(forward.size(), std::size_t(clock.elapsed() * 960 / 1000 + 8));
+        // Never more than the line has carried since the writes, give or take a few bytes.
+        mostAhead = std::max(mostAhead, qint64(forward.size()) - clock.elapsed() * 960 / 1000);
         for (auto [fd, into] : {std::pair{second, &forward}, std::pair{first, &back}}) {
             pollfd ready{fd, POLLIN, 0};
             if (::poll(&ready, 1, 10) > 0) {
@@ -70,6 +72,7 @@ TEST(SlowLineTest, PassesBothWaysAtNoMoreThanItsRate) {
             }
         }
     }
+    EXPECT_LE(mostAhead, 8);
     EXPECT_GE(clock.elapsed(), 480) << "480 bytes each way take half a second";
     EXPECT_EQ(forward, bytes);
     EXPECT_EQ(back, bytes);
