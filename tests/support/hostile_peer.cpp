@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -128,24 +127,14 @@ SilentPeer::SilentPeer(Wire wire) {
             return;
         }
     } else {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        char name[128];
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
-            ::ptsname_r(m_master, name, sizeof name) != 0) {
+        // Held open until the program has its end, so that the master reads
+        // no hang-up before.
+        if (!OpenRawPty(m_pty)) {
             return;
         }
-        // Raw from the start, and held open so that the master reads no
-        // hang-up before the program has opened its end.
-        m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-        termios settings{};
-        if (m_slave < 0 || ::tcgetattr(m_slave, &settings) != 0) {
-            return;
-        }
-        ::cfmakeraw(&settings);
-        ::tcsetattr(m_slave, TCSANOW, &settings);
         // A freed pty number is soon another test's: the program gets a name of its own.
         m_device = m_dir.filePath(QStringLiteral("tty") + QFileInfo(m_dir.path()).fileName());
-        if (!QFile::link(QFile::decodeName(name), m_device)) {
+        if (!QFile::link(m_pty.device, m_device)) {
             return;
         }
     }
@@ -157,7 +146,7 @@ SilentPeer::~SilentPeer() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    for (const int fd : {m_listener, m_master, m_slave}) {
+    for (const int fd : {m_listener, m_pty.master, m_pty.slave}) {
         if (fd >= 0) {
             ::close(fd);
         }
@@ -184,8 +173,8 @@ std::optional<SilentPeer::Clock::time_point> SilentPeer::WaitForClose(int timeou
 }
 
 void SilentPeer::Run() {
-    if (m_master >= 0) {
-        Serve(m_master);
+    if (m_pty.master >= 0) {
+        Serve(m_pty.master);
         return;
     }
     while (!m_stop) {
@@ -213,10 +202,10 @@ void SilentPeer::Serve(int fd) {
         if ((ready.revents & POLLIN) != 0) {
             const ssize_t got = ::read(fd, chunk, sizeof chunk);
             if (got > 0) {
-                if (!m_bytes && m_slave >= 0) {
+                if (!m_bytes && m_pty.slave >= 0) {
                     // The program has the device: from now on its close is the last one.
-                    ::close(m_slave);
-                    m_slave = -1;
+                    ::close(m_pty.slave);
+                    m_pty.slave = -1;
                 }
                 m_bytes = true;
                 continue;

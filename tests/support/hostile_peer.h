@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/slow_line.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix::testing {
@@ -75,8 +76,7 @@ private:
     void Serve(int fd);
 
     int m_listener = -1;
-    int m_master = -1;
-    int m_slave = -1;  // held until the program has the device, then closed
+    RawPty m_pty;  // its slave held until the program has the device
     int m_port = 0;
     QTemporaryDir m_dir;
     QString m_device;

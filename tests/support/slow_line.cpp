@@ -21,38 +21,33 @@ constexpr double kMostBudgetBytes = 4;
 
 }  // namespace
 
+bool OpenRawPty(RawPty& pty) {
+    pty.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    char name[128];
+    if (pty.master < 0 || ::grantpt(pty.master) != 0 || ::unlockpt(pty.master) != 0 ||
+        ::ptsname_r(pty.master, name, sizeof name) != 0) {
+        return false;
+    }
+    pty.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    if (pty.slave < 0 || ::tcgetattr(pty.slave, &settings) != 0) {
+        return false;
+    }
+    ::cfmakeraw(&settings);
+    if (::tcsetattr(pty.slave, TCSANOW, &settings) != 0) {
+        return false;
+    }
+    pty.device = QFile::decodeName(name);
+    return true;
+}
+
 SlowLine::SlowLine(int bytesPerSecond) : m_rate(bytesPerSecond) {
-    if (m_rate > 0 && Open(m_ends[0]) && Open(m_ends[1])) {
+    if (m_rate > 0 && OpenRawPty(m_ends[0].pty) && OpenRawPty(m_ends[1].pty)) {
         m_thread = std::thread([this] { Run(); });
     }
 }
 
 SlowLine::~SlowLine() { Stop(); }
-
-bool SlowLine::Open(End& end) {
-    end.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (end.master < 0 || ::grantpt(end.master) != 0 || ::unlockpt(end.master) != 0) {
-        return false;
-    }
-    char name[128];
-    if (::ptsname_r(end.master, name, sizeof name) != 0) {
-        return false;
-    }
-    end.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (end.slave < 0) {
-        return false;
-    }
-    termios settings{};
-    if (::tcgetattr(end.slave, &settings) != 0) {
-        return false;
-    }
-    ::cfmakeraw(&settings);
-    if (::tcsetattr(end.slave, TCSANOW, &settings) != 0) {
-        return false;
-    }
-    end.device = QFile::decodeName(name);
-    return true;
-}
 
 void SlowLine::Stop() {
     m_stop = true;
@@ -60,7 +55,7 @@ void SlowLine::Stop() {
         m_thread.join();
     }
     for (End& end : m_ends) {
-        for (int* fd : {&end.slave, &end.master}) {
+        for (int* fd : {&end.pty.slave, &end.pty.master}) {
             if (*fd >= 0) {
                 ::close(*fd);
                 *fd = -1;
@@ -92,7 +87,7 @@ void SlowLine::Pass(End& from, End& to, double earned) {
     const auto whole = static_cast<std::size_t>(from.budget);
     if (from.inFlight.empty() && whole > 0) {
         std::string chunk(whole, '\0');
-        const ssize_t got = ::read(from.master, chunk.data(), chunk.size());
+        const ssize_t got = ::read(from.pty.master, chunk.data(), chunk.size());
         from.busy = got == ssize_t(whole);
         if (got > 0) {
             chunk.resize(std::size_t(got));
@@ -101,7 +96,7 @@ void SlowLine::Pass(End& from, End& to, double earned) {
         }
     }
     if (!from.inFlight.empty()) {
-        const ssize_t put = ::write(to.master, from.inFlight.data(), from.inFlight.size());
+        const ssize_t put = ::write(to.pty.master, from.inFlight.data(), from.inFlight.size());
         if (put > 0) {
             from.inFlight.erase(0, std::size_t(put));
             from.passed += put;

@@ -16,6 +16,19 @@
 
 namespace pavrix::testing {
 
+// A pseudo-terminal of the test's own, both ends open and non-blocking, the
+// slave in raw mode. Holding the slave keeps the master from reading a
+// hang-up while no one else has the device open.
+struct RawPty {
+    int master = -1;
+    int slave = -1;
+    QString device;  // the slave's path (/dev/pts/N)
+};
+
+// Opens one into `pty`; false when the system gives none (the descriptors
+// opened so far stay in `pty` for its owner to close).
+bool OpenRawPty(RawPty& pty);
+
 // The bytes a second that a line of 9600 bit/s carries.
 inline constexpr int kBytesPerSecondAt9600 = 960;
 
@@ -28,8 +41,8 @@ public:
 
     bool ok() const { return m_thread.joinable(); }
     // The device paths of the two ends (/dev/pts/N).
-    const QString& first() const { return m_ends[0].device; }
-    const QString& second() const { return m_ends[1].device; }
+    const QString& first() const { return m_ends[0].pty.device; }
+    const QString& second() const { return m_ends[1].pty.device; }
     // Bytes passed so far from first() to second(), and back.
     std::int64_t passedForward() const { return m_ends[0].passed; }
     std::int64_t passedBack() const { return m_ends[1].passed; }
@@ -39,11 +52,8 @@ public:
 
 private:
     struct End {
-        int master = -1;
-        // Held open, so that the master reads no hang-up while the program or
-        // the panel has its end closed, and with the line in raw mode from the start.
-        int slave = -1;
-        QString device;
+        // The slave stays open while the program or the panel has its end closed.
+        RawPty pty;
         double budget = 0;  // bytes this direction may pass now
         // The last read took all it was allowed: bytes are waiting, and the
         // time until the next step is time the line was sending.
@@ -52,7 +62,6 @@ private:
         std::atomic<std::int64_t> passed = 0;
     };
 
-    bool Open(End& end);
     void Run();
     void Pass(End& from, End& to, double earned);
 

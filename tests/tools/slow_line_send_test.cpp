@@ -132,13 +132,17 @@ TEST_F(SlowLineSendTest, AThreeLinePageOf5KBLinesArrivesOncePerLineAndSucceeds) 
 TEST_F(SlowLineSendTest, APollRightAfterTheLongPageSucceedsAtOnce) {
     WriteLongPage();
     SendLongPage();
-    const QStringList before = m_wired.Summaries(1, 0);
     const SendResult poll = Send({"poll", "--id", "10"});
     EXPECT_EQ(poll.status, kExitOk) << poll.out << poll.err;
     EXPECT_EQ(poll.out, "Command is sent successfully!\n") << poll.err;
-    // Nothing of the page comes after it: the next frame is the poll, and only once.
-    const QStringList frames = m_wired.Received(before.size() + 2, 3000).mid(before.size());
-    EXPECT_EQ(frames.join('\n').left(200).toStdString(), "<ID0A><?>\\r\\n");
+    // The three lines and the poll, and time for one more frame that should not come.
+    // (A late answer to the page would pass for the poll's: the frames tell.)
+    const QStringList frames = m_wired.Received(5, 3000);
+    const QString pollFrame = QStringLiteral("<ID0A><?>\\r\\n");
+    EXPECT_EQ(frames.count(pollFrame), 1) << "the poll went out once";
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_EQ(frames.last().left(100).toStdString(), pollFrame.toStdString())
+        << "nothing of the page came after the poll";
 }
 
 TEST_F(SlowLineSendTest, A1000CharacterScrollingMessageSucceeds) {
