@@ -262,8 +262,11 @@ void AckWaitTcp(benchmark::State& state) {
     }
     AnsweringPeer peer(pair.peer, pavrix::AckFrame(1));
     pavrix::TransferTimer timer;
+    const pavrix::LinkStop stop;
     ReportAckLatency(state, peer, [&] {
-        return pavrix::WriteFrame(client, kPoll) && pavrix::WaitTcpAck(client, timer, 1);
+        return pavrix::WriteFrame(client, kPoll) &&
+               pavrix::AwaitBlocking(pavrix::WaitTcpAck(client, timer, 1, stop)) ==
+                   pavrix::AckOutcome::Acknowledged;
     });
 }
 BENCHMARK(AckWaitTcp)->Iterations(200)->Unit(benchmark::kMicrosecond);
@@ -320,8 +323,11 @@ void AckWaitPty(benchmark::State& state) {
     {
         AnsweringPeer peer(peerFd, pavrix::AckFrame(1));
         pavrix::TransferTimer timer;
+        const pavrix::LinkStop stop;
         ReportAckLatency(state, peer, [&] {
-            return pavrix::WriteFrame(port, kPoll) && pavrix::WaitSerialAck(port, timer, 1);
+            return pavrix::WriteFrame(port, kPoll) &&
+                   pavrix::AwaitBlocking(pavrix::WaitSerialAck(port, timer, 1, stop)) ==
+                       pavrix::AckOutcome::Acknowledged;
         });
     }
     pavrix::CloseSerialPort(port);

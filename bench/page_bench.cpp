@@ -1,19 +1,24 @@
 // The page download of a full 12-line page to the virtual panel over loopback
 // TCP with the real 100 ms timer, against what the wire itself needs: twelve
-// raw round trips and the Delay Period after the page.
+// raw round trips and the Delay Period after the page; and two downloads to
+// two panels at once against one.
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
+#include "core/settings.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
+#include "pages/page_transfer.h"
 #include "pages/page_transmission.h"
 
 namespace {
@@ -94,6 +99,63 @@ void RawPageRoundTrips(benchmark::State& state) {
 }
 BENCHMARK(RawPageRoundTrips)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// Page transfers to `count` virtual panels at once, each with its own link
+// and 100 ms timer: two take the time of one.
+void PageTransfersAtOnce(benchmark::State& state, int count) {
+    std::vector<std::unique_ptr<pavrix::bench::BenchPanel>> panels;
+    std::vector<std::unique_ptr<QTcpSocket>> probes;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.msg"));
+    if (!pavrix::bench::WriteBytes(path, PageFileText())) {
+        state.SkipWithError("no message file");
+        return;
+    }
+    std::vector<std::string> entries;
+    for (int i = 0; i < count; ++i) {
+        const int id = kDisplayId + i;
+        panels.push_back(
+            std::make_unique<pavrix::bench::BenchPanel>(QStringList{"--id", QString::number(id)}));
+        probes.push_back(std::make_unique<QTcpSocket>());
+        if (!panels.back()->ready() ||
+            !pavrix::bench::ConnectAsDisplay(*panels.back(), id, kDelayPeriodMs, *probes.back())) {
+            state.SkipWithError("no virtual panel");
+            return;
+        }
+        pavrix::CloseTcpLink(*probes.back());
+        entries.push_back(pavrix::DisplayIdListEntries(true)[std::size_t(i)]);
+    }
+    pavrix::LinkSettings.SendMode = "TCPIP";
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<pavrix::PageTransfer>> transfers;
+        int ended = 0;
+        QEventLoop loop;
+        for (const std::string& entry : entries) {
+            transfers.push_back(std::make_unique<pavrix::PageTransfer>(
+                std::make_unique<pavrix::TcpLink>(), path, entry, "001"));
+            QObject::connect(transfers.back().get(), &pavrix::Transfer::finished, &loop, [&] {
+                if (++ended == count) {
+                    loop.quit();
+                }
+            });
+        }
+        for (auto& transfer : transfers) {
+            transfer->start();
+        }
+        if (ended < count) {
+            loop.exec();
+        }
+        for (auto& transfer : transfers) {
+            if (transfer->result() != pavrix::TransferResult::Succeeded) {
+                state.SkipWithError("a page was not acknowledged");
+            }
+        }
+    }
+}
+void OnePageTransfer(benchmark::State& state) { PageTransfersAtOnce(state, 1); }
+void TwoPageTransfersAtOnce(benchmark::State& state) { PageTransfersAtOnce(state, 2); }
+BENCHMARK(OnePageTransfer)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(TwoPageTransfersAtOnce)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // A hand-made line of 240 KB of graphic fields ("~A~B..."), a date and a
 // time among them: the field replacement runs on the window's thread.
 std::string GraphicFieldRecord() {
@@ -143,5 +205,8 @@ int main(int argc, char** argv) {
     // The download costs what the wire and the Delay Period cost, and little more.
     pavrix::bench::AddRatio("PageDownloadTcp/iterations:10", "RawPageRoundTrips/iterations:10",
                             1.05);
+    // Transfers to two panels run side by side, not one after the other.
+    pavrix::bench::AddRatio("TwoPageTransfersAtOnce/iterations:5", "OnePageTransfer/iterations:5",
+                            1.2);
     return pavrix::bench::RunWithRatios(argc, argv);
 }

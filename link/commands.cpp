@@ -44,18 +44,18 @@ CommandReport Report(bool success, const QString& text, const QString& title) {
     return {true, success, text, title, success ? PromptIcon::Information : PromptIcon::Warning};
 }
 
-CommandReport RunSetClock(FrameLink& link, int displayId, const QDateTime& now) {
+Task<CommandReport> RunSetClock(AsyncLink& link, int displayId, QDateTime now) {
     if (link.kind() == LinkKind::None) {
-        return {};
+        co_return CommandReport{};
     }
     link.DiscardInput();
-    link.Send(*CommandFrame(Command::SetClock, displayId, {}, now));
+    co_await link.Send(*CommandFrame(Command::SetClock, displayId, {}, now));
     if (link.kind() == LinkKind::Tcp) {
-        return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
+        co_return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
     }
     // The panel's answer does not change what the operator is told.
-    link.WaitAck(displayId);
-    return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"));
+    co_await link.WaitAck(displayId);
+    co_return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"));
 }
 
 }  // namespace
@@ -93,46 +93,60 @@ std::optional<std::string> CommandFrame(Command command, int displayId, std::str
     return frame.append(kFrameEnd);
 }
 
-bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int attempts,
-                   const ExchangeSteps& steps) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
+Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame, int attempts,
+                         ExchangeSteps steps) {
+    for (int attempt = 0; attempt < attempts && !link.stopped(); ++attempt) {
         if (steps.beforeAttempt) {
             steps.beforeAttempt();
         }
         // An answer that came before the frame answers nothing it asked.
         link.DiscardInput();
         // A frame that cannot be written is a failed attempt, like a missing answer.
-        if (link.Send(frame)) {
+        if (co_await link.Send(frame)) {
             if (steps.pauseBeforeAck > 0) {
-                link.Pause(steps.pauseBeforeAck);
+                co_await link.Pause(steps.pauseBeforeAck);
             }
-            if (link.WaitAck(displayId)) {
-                return true;
+            if (co_await link.WaitAck(displayId)) {
+                co_return true;
             }
         }
         if (steps.pauseAfterFailure) {
-            link.Pause(LinkSettings.DelayPeriod);
+            co_await link.Pause(LinkSettings.DelayPeriod);
         }
     }
-    return false;
+    co_return false;
 }
 
-CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
-                         const QDateTime& now) {
+bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int attempts,
+                   const ExchangeSteps& steps) {
+    return OnFrameLink(link, [&](AsyncLink& onto) {
+        return ExchangeFrame(onto, displayId, frame, attempts, steps);
+    });
+}
+
+Task<CommandReport> RunCommand(AsyncLink& link, Command command, int displayId,
+                               std::string pageText, QDateTime now) {
     if (command == Command::SetClock) {
-        return RunSetClock(link, displayId, now);
+        co_return co_await RunSetClock(link, displayId, now);
     }
     const CommandTexts& texts = TextsOf(command);
     const std::optional<std::string> frame = CommandFrame(command, displayId, pageText, now);
-    if (!frame || !ExchangeFrame(link, displayId, *frame)) {
-        return Report(false, LangTranslate(texts.failureText), LangTranslate("Command"));
+    if (!frame || !co_await ExchangeFrame(link, displayId, *frame)) {
+        co_return Report(false, LangTranslate(texts.failureText), LangTranslate("Command"));
     }
     QString text = LangTranslate(texts.successText);
     if (CommandNeedsPage(command)) {
         // The message shows the page as typed, the frame its digits.
         text = LangTranslate("Page") + ' ' + FromCp1252(pageText) + ' ' + text;
     }
-    return Report(true, text, LangTranslate(texts.successTitle));
+    co_return Report(true, text, LangTranslate(texts.successTitle));
+}
+
+CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
+                         const QDateTime& now) {
+    return OnFrameLink(link, [&](AsyncLink& onto) {
+        return RunCommand(onto, command, displayId, std::string(pageText), now);
+    });
 }
 
 }  // namespace pavrix

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "link/async_link.h"
 #include "link/frame_link.h"
+#include "link/transfer_task.h"
 #include "platform/prompts.h"
 
 namespace pavrix {
@@ -47,8 +49,22 @@ struct ExchangeSteps {
 // Sends the frame until it is acknowledged, at most `attempts` times, with a
 // pause of LinkSettings.DelayPeriod after each failed attempt unless `steps`
 // says otherwise.
+Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame,
+                         int attempts = kFrameAttempts, ExchangeSteps steps = {});
+// The same over a link whose steps return once they are over.
 bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame,
                    int attempts = kFrameAttempts, const ExchangeSteps& steps = {});
+
+// Runs an awaited step over a FrameLink: on the awaited link behind it, or
+// over its steps.
+template <typename Step>
+auto OnFrameLink(FrameLink& link, Step step) {
+    if (auto* blocking = dynamic_cast<BlockingLink*>(&link)) {
+        return AwaitBlocking(step(blocking->link()));
+    }
+    SteppedFrameLink stepped(link);
+    return AwaitBlocking(step(stepped));
+}
 
 // What the operator is told at the end of a command.
 struct CommandReport {
@@ -62,6 +78,8 @@ struct CommandReport {
 // Runs one command over an open link: the exchange (Set Clock: one frame, an
 // acknowledgement wait only on the serial link) and its report. A page text
 // that no frame may carry sends nothing and fails the command.
+Task<CommandReport> RunCommand(AsyncLink& link, Command command, int displayId,
+                               std::string pageText, QDateTime now);
 CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
                          const QDateTime& now);
 

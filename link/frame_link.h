@@ -1,21 +1,19 @@
-// The link of one transfer, as the transmissions see it: send a frame, wait
-// for its acknowledgement, pause. Written once for the serial and TCP links.
+// The link as the schedule and scrolling transmissions and pavrix-send still
+// see it: each step returns once it is over. A temporary bridge onto the
+// awaited links, to go once those transmissions are transfers themselves.
 #pragma once
 
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "link/async_link.h"
 #include "link/transfer_timer.h"
 
 namespace pavrix {
-
-enum class LinkKind { Serial, Tcp, None };
-
-// "RS232" and "TCPIP" name a link; anything else names none.
-LinkKind LinkKindForSendMode(std::string_view sendMode);
 
 class FrameLink {
 public:
@@ -31,88 +29,78 @@ public:
     virtual void Pause(int milliseconds) = 0;
 };
 
-enum class LinkOpenResult { Opened, SerialFailed, TcpFailed };
-
-// What the operator is told when a link cannot be opened (English, before
-// translation); empty for a link that opened.
-const char* LinkOpenFailureText(LinkOpenResult result);
-
-// The frame link over one serial port that the caller has opened.
-class SerialFrameLink : public FrameLink {
+// A FrameLink over an awaited link.
+class BlockingLink : public FrameLink {
 public:
-    SerialFrameLink(QSerialPort& port, TransferTimer& timer) : m_port(port), m_timer(timer) {}
+    explicit BlockingLink(std::unique_ptr<AsyncLink> link) : m_link(std::move(link)) {}
 
-    LinkKind kind() const override { return LinkKind::Serial; }
-    bool Send(const std::string& frame) override;
-    bool WaitAck(int displayId) override;
-    void DiscardInput() override;
-    void Pause(int milliseconds) override;
+    AsyncLink& link() { return *m_link; }
+    LinkKind kind() const override { return m_link->kind(); }
+    bool Send(const std::string& frame) override { return AwaitBlocking(m_link->Send(frame)); }
+    bool WaitAck(int displayId) override { return AwaitBlocking(m_link->WaitAck(displayId)); }
+    void DiscardInput() override { m_link->DiscardInput(); }
+    void Pause(int milliseconds) override { AwaitBlocking(m_link->Pause(milliseconds)); }
 
 private:
-    QSerialPort& m_port;
-    TransferTimer& m_timer;
+    std::unique_ptr<AsyncLink> m_link;
+};
+
+// An awaited link over a FrameLink: each step is over when it returns.
+class SteppedFrameLink : public AsyncLink {
+public:
+    explicit SteppedFrameLink(FrameLink& link) : m_link(link) {}
+
+    LinkKind kind() const override { return m_link.kind(); }
+    Task<LinkOpenResult> Open(std::string) override { co_return LinkOpenResult::Opened; }
+    Task<bool> Send(std::string frame) override { co_return m_link.Send(frame); }
+    Task<bool> WaitAck(int displayId) override { co_return m_link.WaitAck(displayId); }
+    Task<void> Pause(int milliseconds) override {
+        m_link.Pause(milliseconds);
+        co_return;
+    }
+    void DiscardInput() override { m_link.DiscardInput(); }
+    Task<void> Close() override { co_return; }
+    void Stop() override {}
+    bool stopped() const override { return false; }
+    QString address() const override { return QString(); }
+
+private:
+    FrameLink& m_link;
+};
+
+// The frame link over one serial port that the caller has opened.
+class SerialFrameLink : public BlockingLink {
+public:
+    SerialFrameLink(QSerialPort& port, TransferTimer& timer)
+        : BlockingLink(std::make_unique<SerialLink>(&port, &timer)) {}
 };
 
 // The frame link over one TCP client that the caller has connected.
-class TcpFrameLink : public FrameLink {
+class TcpFrameLink : public BlockingLink {
 public:
-    TcpFrameLink(QTcpSocket& client, TransferTimer& timer) : m_client(client), m_timer(timer) {}
-
-    LinkKind kind() const override { return LinkKind::Tcp; }
-    bool Send(const std::string& frame) override;
-    bool WaitAck(int displayId) override;
-    void DiscardInput() override;
-    void Pause(int milliseconds) override;
-
-private:
-    QTcpSocket& m_client;
-    TransferTimer& m_timer;
+    TcpFrameLink(QTcpSocket& client, TransferTimer& timer)
+        : BlockingLink(std::make_unique<TcpLink>(&client, &timer)) {}
 };
 
 // The link that LinkSettings.SendMode selects, over a window's own serial
 // port, TCP client and timer.
-class TransferLink : public FrameLink {
+class TransferLink : public BlockingLink {
 public:
-    TransferLink(QSerialPort& port, QTcpSocket& client, TransferTimer& timer);
+    TransferLink(QSerialPort& port, QTcpSocket& client, TransferTimer& timer)
+        : BlockingLink(MakeTransferLink(&port, &client, &timer)) {}
 
-    // Opens the link; for TCP the host and port come from the display-ID list
-    // entry. With no link there is nothing to open.
-    LinkOpenResult Open(std::string_view displayIdEntry);
-    void Close();
-
-    LinkKind kind() const override { return m_kind; }
-    bool Send(const std::string& frame) override;
-    bool WaitAck(int displayId) override;
-    void DiscardInput() override;
-    void Pause(int milliseconds) override;
-
-private:
-    // The link of the kind, or nothing for no link.
-    FrameLink* Selected();
-
-    QSerialPort& m_port;
-    QTcpSocket& m_client;
-    TransferTimer& m_timer;
-    LinkKind m_kind;
-    SerialFrameLink m_serial;
-    TcpFrameLink m_tcp;
+    LinkOpenResult Open(std::string_view displayIdEntry) {
+        return AwaitBlocking(link().Open(std::string(displayIdEntry)));
+    }
+    void Close() { AwaitBlocking(link().Close()); }
 };
 
 // Sends nowhere: hands every frame that the link would send to `output` and
 // takes it as acknowledged. Pauses take no time.
-class DryRunLink : public FrameLink {
+class DryRunFrameLink : public BlockingLink {
 public:
-    DryRunLink(LinkKind kind, std::function<void(const std::string&)> output);
-
-    LinkKind kind() const override { return m_kind; }
-    bool Send(const std::string& frame) override;
-    bool WaitAck(int displayId) override;
-    void DiscardInput() override {}
-    void Pause(int) override {}
-
-private:
-    LinkKind m_kind;
-    std::function<void(const std::string&)> m_output;
+    DryRunFrameLink(LinkKind kind, std::function<void(const std::string&)> output)
+        : BlockingLink(std::make_unique<DryRunLink>(kind, std::move(output))) {}
 };
 
 }  // namespace pavrix

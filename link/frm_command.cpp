@@ -7,21 +7,18 @@
 #include "core/qt_display_id_list.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/command_transfer.h"
 #include "link/commands.h"
 #include "link/dialog_results.h"
-#include "link/frame_link.h"
 #include "link/frm_page.h"
 #include "link/localisers.h"
-#include "link/send_dialog_support.h"
 #include "platform/prompts.h"
 #include "platform/qt_named.h"
 
 namespace pavrix {
 
-namespace {}  // namespace
-
 frmCommand::frmCommand(QWidget* parent)
-    : EnterlessDialog(parent),
+    : TransferDialog(parent),
       FrameID(Named(new QGroupBox(QStringLiteral("ID Number"), this), "FrameID")),
       ComboID(Named(new QComboBox(FrameID), "ComboID")),
       PanelCommand(Named(new QFrame(this), "PanelCommand")),
@@ -43,6 +40,7 @@ frmCommand::frmCommand(QWidget* parent)
     auto* buttons = new QHBoxLayout(PanelButtons);
     buttons->addWidget(butSend);
     buttons->addWidget(butDone);
+    buttons->addWidget(butCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FrameID);
     layout->addWidget(PanelCommand);
@@ -68,67 +66,25 @@ void frmCommand::Load() {
     }
 }
 
-void frmCommand::DisableCommandControls() {
-    m_busyControls.Disable({butSend, butDone, ComboID, ListCommand});
-}
-
-void frmCommand::EnableCommandControls() {
-    m_busyControls.Enable({butSend, butDone, ComboID, ListCommand});
-}
-
-void frmCommand::onButSendClicked() {
-    // The waits process events: a second click must not start a second transfer.
-    if (m_busy) {
-        return;
-    }
-    m_busy = true;
-    Send();
-    m_busy = false;
-}
+void frmCommand::onButSendClicked() { Send(); }
 
 void frmCommand::Send() {
-    if (ComboID->currentText().trimmed().isEmpty()) {
-        ShowMessage(LangTranslate("Empty ID!"));
+    if (transferRunning()) {
         return;
     }
-    const std::string entry = ComboID->currentText().toStdString();
-    const int displayId = ParseDisplayIdEntry(entry).id;
-
-    TransferLink link(*Comm1, *Winsock1, *Timer1);
-    const LinkOpenResult opened = link.Open(entry);
-    if (opened != LinkOpenResult::Opened) {
-        ShowLinkOpenFailure(opened, *Comm1, LangTranslate("Command"), PromptIcon::Warning);
-        EnableCommandControls();
-        return;
-    }
-
-    const int row = ListCommand->currentRow();
-    const auto command = static_cast<Command>(row);
-    bool run = row >= 0 && row < int(kCommandTexts.size());
-    if (run && CommandNeedsPage(command)) {
-        frmPage page(this);
-        page.exec();
-        run = PageDialogResult;
-    }
-    if (run) {
-        DisableCommandControls();
-        const CommandReport report =
-            RunCommand(link, command, displayId, PageNumberText, QDateTime::currentDateTime());
-        if (report.shown) {
-            ShowMessage(report.text, report.title, report.icon);
-        }
-        EnableCommandControls();
-    }
-    link.Pause(300);
-    link.Close();
+    auto transfer = std::make_unique<CommandTransfer>(
+        MakeTransferLink(Comm1, Winsock1, Timer1), ComboID->currentText().toStdString(),
+        ListCommand->currentRow(), [this]() -> std::optional<std::string> {
+            frmPage page(this);
+            page.exec();
+            if (!PageDialogResult) {
+                return std::nullopt;
+            }
+            return PageNumberText;
+        });
+    StartTransfer(std::move(transfer), {butSend, butDone, ComboID, ListCommand});
 }
 
 void frmCommand::onButDoneClicked() { accept(); }
-
-void frmCommand::reject() {
-    if (!m_busy) {
-        QDialog::reject();
-    }
-}
 
 }  // namespace pavrix

@@ -10,14 +10,13 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
-#include "link/qt_busy_controls.h"
+#include "link/transfer_dialog.h"
 #include "link/transfer_timer.h"
-#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
 // Enter clicks no button: in the list it would run the selected command.
-class frmCommand : public EnterlessDialog {
+class frmCommand : public TransferDialog {
     Q_OBJECT
 public:
     explicit frmCommand(QWidget* parent = nullptr);
@@ -33,12 +32,6 @@ public:
     QTcpSocket* Winsock1;
     TransferTimer* Timer1;
 
-    void DisableCommandControls();
-    void EnableCommandControls();
-
-public slots:
-    void reject() override;
-
 private slots:
     void onButSendClicked();
     void onButDoneClicked();
@@ -46,9 +39,6 @@ private slots:
 private:
     void Load();
     void Send();
-
-    BusyControls m_busyControls;
-    bool m_busy = false;  // a Send is running; it cannot start again or close the dialog
 };
 
 }  // namespace pavrix

@@ -3,8 +3,7 @@
 #include <sys/socket.h>
 
 #include <QAbstractSocket>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -24,33 +23,20 @@ namespace pavrix {
 
 namespace {
 
-// Runs the event loop once until one of the wake-ups connected to it fires.
-class WakeLoop {
-public:
-    template <typename Sender, typename Signal>
-    void WakeOn(const Sender* sender, Signal signal) {
-        QObject::connect(sender, signal, &m_loop, &QEventLoop::quit);
-    }
-    void Sleep() { m_loop.exec(); }
-
-private:
-    QEventLoop m_loop;
-};
-
-bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
-    TickCounter = 0;
-    timer.setEnabled(true);
+// The acknowledgement wait of either link. Input that came before the wait
+// (a late answer to an earlier frame) is the start of the reply.
+Task<AckOutcome> WaitAck(QIODevice& link, TransferTimer& timer, int displayId,
+                         const LinkStop& stop) {
+    timer.TickCounter = 0;
     if (displayId == 0) {
-        timer.setEnabled(false);
-        AckStatus = 1;
-        return true;
+        co_return AckOutcome::Acknowledged;
     }
-    WakeLoop loop;
-    loop.WakeOn(&link, &QIODevice::readyRead);
-    loop.WakeOn(&link, &QIODevice::aboutToClose);
-    loop.WakeOn(&timer, &TransferTimer::ticked);
-    // Input that came before the wait (a late answer to an earlier frame)
-    // is the start of the reply.
+    timer.setEnabled(true);
+    Wake wake;
+    wake.On(&link, &QIODevice::readyRead);
+    wake.On(&link, &QIODevice::aboutToClose);
+    wake.On(&timer, &TransferTimer::ticked);
+    wake.On(&stop, &LinkStop::stopRequested);
     AckReply reply;
     for (;;) {
         // Past an acknowledgement's length the reply can only end by time-out:
@@ -59,19 +45,17 @@ bool WaitAck(QIODevice& link, TransferTimer& timer, int displayId) {
             const QByteArray input = link.readAll();
             reply.Add(std::string_view(input.constData(), std::size_t(input.size())));
         }
-        if (reply.Complete() || TickCounter >= kAckTimeoutMs) {
+        if (stop.stopped() || reply.Complete() || timer.TickCounter >= kAckTimeoutMs) {
             break;
         }
-        loop.Sleep();
+        co_await wake.Sleep();
     }
     timer.setEnabled(false);
     // The time-out wins even over a reply completed in the same moment.
-    if (TickCounter >= kAckTimeoutMs) {
-        AckStatus = -1;
-        return false;
+    if (stop.stopped() || timer.TickCounter >= kAckTimeoutMs) {
+        co_return AckOutcome::TimedOut;
     }
-    AckStatus = reply.Acknowledged(displayId) ? 1 : 0;
-    return AckStatus == 1;
+    co_return reply.Acknowledged(displayId) ? AckOutcome::Acknowledged : AckOutcome::WrongReply;
 }
 
 // A device that vanishes (an adapter pulled, a pty closed) keeps reporting
@@ -101,11 +85,7 @@ constexpr const char* kOpenFailure = "pavrixOpenFailure";
 
 // The cause, worded for the operator, of the port's last error.
 QString OpenFailureCause(const QSerialPort& port) {
-    // The port keeps a device of /dev/ by its short name (pts/3).
-    QString device = port.portName();
-    if (!device.startsWith(QLatin1Char('/'))) {
-        device.prepend(QStringLiteral("/dev/"));
-    }
+    const QString device = SerialDeviceName(port);
     switch (port.error()) {
         case QSerialPort::DeviceNotFoundError:
             return QStringLiteral(
@@ -136,6 +116,15 @@ QString OpenFailureCause(const QSerialPort& port) {
 }
 
 }  // namespace
+
+QString SerialDeviceName(const QSerialPort& port) {
+    // The port keeps a device of /dev/ by its short name (pts/3).
+    QString device = port.portName();
+    if (!device.startsWith(QLatin1Char('/'))) {
+        device.prepend(QStringLiteral("/dev/"));
+    }
+    return device;
+}
 
 QString SerialOpenFailureCause(const QSerialPort& port) {
     return port.property(kOpenFailure).toString();
@@ -168,30 +157,37 @@ bool CloseSerialPort(QSerialPort& port) {
     return true;
 }
 
-bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int32_t port) {
+Task<bool> OpenTcpLink(QTcpSocket& client, QString host, std::int32_t port, const LinkStop& stop) {
     CloseTcpLink(client);
-    if (port <= 0 || port > kHighestTcpPort || host.isEmpty()) {
-        return false;
+    if (port <= 0 || port > kHighestTcpPort || host.isEmpty() || stop.stopped()) {
+        co_return false;
     }
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
-    WakeLoop loop;
-    loop.WakeOn(&client, &QAbstractSocket::connected);
-    loop.WakeOn(&client, &QAbstractSocket::errorOccurred);
-    loop.WakeOn(&deadline, &QTimer::timeout);
+    Wake wake;
+    wake.On(&client, &QAbstractSocket::connected);
+    wake.On(&client, &QAbstractSocket::errorOccurred);
+    wake.On(&deadline, &QTimer::timeout);
+    wake.On(&stop, &LinkStop::stopRequested);
     client.setReadBufferSize(kLinkInputBufferBytes);
     deadline.start(kTcpConnectMs);
     client.connectToHost(host, static_cast<quint16>(port));
-    if (client.state() != QAbstractSocket::ConnectedState &&
-        client.state() != QAbstractSocket::UnconnectedState) {
-        loop.Sleep();
+    while (client.state() != QAbstractSocket::ConnectedState &&
+           client.state() != QAbstractSocket::UnconnectedState && deadline.isActive() &&
+           !stop.stopped()) {
+        co_await wake.Sleep();
     }
-    if (client.state() == QAbstractSocket::ConnectedState) {
-        return true;
+    if (client.state() == QAbstractSocket::ConnectedState && !stop.stopped()) {
+        co_return true;
     }
     client.abort();
-    return false;
+    co_return false;
+}
+
+bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int32_t port) {
+    const LinkStop never;
+    return AwaitBlocking(OpenTcpLink(client, host, port, never));
 }
 
 bool CloseTcpLink(QTcpSocket& client) {
@@ -201,39 +197,69 @@ bool CloseTcpLink(QTcpSocket& client) {
     return true;
 }
 
-bool WaitSerialAck(QSerialPort& port, TransferTimer& timer, int displayId) {
-    return WaitAck(port, timer, displayId);
+Task<AckOutcome> WaitSerialAck(QSerialPort& port, TransferTimer& timer, int displayId,
+                               const LinkStop& stop) {
+    return WaitAck(port, timer, displayId, stop);
 }
 
-bool WaitTcpAck(QTcpSocket& client, TransferTimer& timer, int displayId) {
-    return WaitAck(client, timer, displayId);
+Task<AckOutcome> WaitTcpAck(QTcpSocket& client, TransferTimer& timer, int displayId,
+                            const LinkStop& stop) {
+    return WaitAck(client, timer, displayId, stop);
 }
 
-void WaitTicks(TransferTimer& timer, int milliseconds) {
+Task<void> WaitTicks(TransferTimer& timer, int milliseconds, const LinkStop& stop) {
     const int target = std::min(milliseconds, int(kCounterLimit));
-    DelayCounter = 0;
-    DelayWaiting = true;
+    timer.DelayCounter = 0;
+    timer.DelayWaiting = true;
     timer.setEnabled(true);
-    WakeLoop loop;
-    loop.WakeOn(&timer, &TransferTimer::ticked);
-    while (DelayCounter < target) {
-        loop.Sleep();
+    Wake wake;
+    wake.On(&timer, &TransferTimer::ticked);
+    wake.On(&stop, &LinkStop::stopRequested);
+    while (timer.DelayCounter < target && !stop.stopped()) {
+        co_await wake.Sleep();
     }
     timer.setEnabled(false);
-    DelayWaiting = false;
+    timer.DelayWaiting = false;
 }
 
-void DelayMs(int milliseconds) {
-    // A monotonic deadline: no wrap-around of the clock can make it fail.
-    const QDeadlineTimer deadline(std::max(milliseconds, 0), Qt::PreciseTimer);
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    WakeLoop loop;
-    loop.WakeOn(&wake, &QTimer::timeout);
-    while (!deadline.hasExpired()) {
-        wake.start(std::max<qint64>(deadline.remainingTime(), 1));
-        loop.Sleep();
+int ByteTimeMs(qint64 bytes, qint32 baud) {
+    if (bytes <= 0 || baud <= 0) {
+        return 0;
+    }
+    return int((bytes * 10 * 1000 + baud - 1) / baud);
+}
+
+qint64 MonotonicMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+Task<void> DrainSerialOutput(QSerialPort& port, qint64 bytes, qint64 sinceMs, int boundMs,
+                             const LinkStop& stop) {
+    const qint64 lineDone = sinceMs + ByteTimeMs(bytes, port.baudRate());
+    const qint64 bound = sinceMs + boundMs;
+    QTimer wakeUp;
+    wakeUp.setSingleShot(true);
+    wakeUp.setTimerType(Qt::PreciseTimer);
+    Wake wake;
+    wake.On(&port, &QSerialPort::bytesWritten);
+    wake.On(&port, &QIODevice::aboutToClose);
+    wake.On(&wakeUp, &QTimer::timeout);
+    wake.On(&stop, &LinkStop::stopRequested);
+    for (;;) {
+        const qint64 now = MonotonicMs();
+        const bool handedOver = !port.isOpen() || port.bytesToWrite() == 0;
+        if (stop.stopped() || now >= bound || (handedOver && now >= lineDone)) {
+            break;
+        }
+        // Handed over: the line needs the rest of the byte time. Otherwise the
+        // port says when it has written more, and the bound stops a port that never does.
+        wakeUp.start(int(std::max<qint64>(1, (handedOver ? lineDone : bound) - now)));
+        co_await wake.Sleep();
     }
 }
 

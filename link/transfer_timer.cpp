@@ -5,11 +5,6 @@
 
 namespace pavrix {
 
-std::int16_t TickCounter = 0;
-std::int16_t DelayCounter = 0;
-bool DelayWaiting = false;
-std::int16_t AckStatus = 0;
-
 namespace {
 void Advance(std::int16_t& counter, std::int16_t step) {
     if (counter < kCounterLimit) {
@@ -17,13 +12,6 @@ void Advance(std::int16_t& counter, std::int16_t step) {
     }
 }
 }  // namespace
-
-void TransferTimerTick(std::int16_t step) {
-    Advance(TickCounter, step);
-    if (DelayWaiting) {
-        Advance(DelayCounter, step);
-    }
-}
 
 TransferTimer::TransferTimer(QObject* parent) : QObject(parent) {
     m_timer.setInterval(100);
@@ -37,6 +25,13 @@ void TransferTimer::setEnabled(bool enabled) {
         m_timer.stop();
     } else if (!m_timer.isActive()) {
         m_timer.start();
+    }
+}
+
+void TransferTimer::TransferTimerTick(std::int16_t step) {
+    Advance(TickCounter, step);
+    if (DelayWaiting) {
+        Advance(DelayCounter, step);
     }
 }
 

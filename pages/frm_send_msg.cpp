@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <exception>
 #include <string>
 
 #include "core/numeric_value.h"
@@ -11,12 +12,11 @@
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
-#include "link/frame_link.h"
 #include "link/send_dialog_support.h"
 #include "pages/localisers.h"
 #include "pages/message_file.h"
 #include "pages/page_send_checks.h"
-#include "pages/page_transmission.h"
+#include "pages/page_transfer.h"
 #include "pages/send_browse.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
@@ -28,7 +28,7 @@
 namespace pavrix {
 
 frmSendMsg::frmSendMsg(QWidget* parent)
-    : EnterlessDialog(parent),
+    : TransferDialog(parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFile")),
       lblFileName(Captioned<QLabel>(frameFile, "lblFileName", "")),
       LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),
@@ -84,6 +84,7 @@ frmSendMsg::frmSendMsg(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(butSend);
     buttons->addWidget(butDone);
+    buttons->addWidget(butCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frameFile);
@@ -109,13 +110,6 @@ QList<QWidget*> frmSendMsg::TransferControls() const {
     return {butSend, butDone, butBrowse, ComboID, txtPage};
 }
 
-void frmSendMsg::DisableSendMsgControls() { m_busyControls.Disable(TransferControls()); }
-
-void frmSendMsg::EnableSendMsgControls() {
-    m_busyControls.Enable(TransferControls());
-    lblSendStatus->clear();
-}
-
 void frmSendMsg::SetUnsavedCopy(const QString& copyPath, const QString& fileName) {
     m_unsavedCopy = copyPath;
     lblFileName->setText(UnsavedContentCaption(fileName));
@@ -125,11 +119,7 @@ QString frmSendMsg::FileToSend() const {
     return m_unsavedCopy.isEmpty() ? lblFileName->text() : m_unsavedCopy;
 }
 
-void frmSendMsg::onButBrowseClicked() {
-    if (!m_busy) {
-        Browse();
-    }
-}
+void frmSendMsg::onButBrowseClicked() { Browse(); }
 
 void frmSendMsg::Browse() {
     const std::optional<QString> chosen =
@@ -141,7 +131,13 @@ void frmSendMsg::Browse() {
     std::int16_t rows = 0;
     std::int16_t columns = 0;
     FileError error = FileError::None;
-    if (!Guarded([&] { return CheckMsgFileHeader(path, rows, columns, &error); })) {
+    bool readable = false;
+    try {
+        readable = CheckMsgFileHeader(path, rows, columns, &error);
+    } catch (const std::exception&) {
+        readable = false;
+    }
+    if (!readable) {
         if (error == FileError::None) {
             ShowTranslated("Error in opening file", true);
         } else {
@@ -155,70 +151,18 @@ void frmSendMsg::Browse() {
     lblCol->setText(QString::number(columns));
 }
 
-void frmSendMsg::onButSendClicked() {
-    // The waits process events: a second click must not start a second transfer.
-    if (m_busy) {
-        return;
-    }
-    m_busy = true;
-    DisableSendMsgControls();
-    Send();
-    EnableSendMsgControls();
-    m_busy = false;
-}
+void frmSendMsg::onButSendClicked() { Send(); }
 
 void frmSendMsg::Send() {
-    const QString path = FileToSend();
     const std::string entry = ComboID->currentIndex() < 0
                                   ? std::string()
                                   : ToCp1252(ComboID->currentText()).value_or(std::string());
     const std::string pageText = ToCp1252(txtPage->text()).value_or(std::string());
-    const QString refusal =
-        Guarded([&] { return PageSendRefusal(path, entry, pageText); },
-                LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!'));
-    if (!refusal.isEmpty()) {
-        ShowMessage(refusal);
-        return;
-    }
-    const PageDestination destination = ReadPageDestination(entry);
-    const std::string page = PageDigits(pageText);
-
-    const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
-    if (kind == LinkKind::None) {
-        return;
-    }
-
-    TransferLink link(*Comm1, *Winsock1, *Timer1);
-    const LinkOpenResult opened = Guarded(
-        [&] { return link.Open(entry); },
-        kind == LinkKind::Serial ? LinkOpenResult::SerialFailed : LinkOpenResult::TcpFailed);
-    if (opened != LinkOpenResult::Opened) {
-        ShowLinkOpenFailure(opened, *Comm1);
-        return;
-    }
-    const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };
-    const bool sent = Guarded([&] {
-        return kind == LinkKind::Serial
-                   ? SendMsgFileSerial(*Comm1, *Timer1, status, path, destination.id, page,
-                                       destination.rows, destination.columns)
-                   : SendMsgFileTcp(*Winsock1, *Timer1, status, path, destination.id, page,
-                                    destination.rows, destination.columns);
-    });
-    ShowTranslated(sent ? "Transmission finished!" : "Transmission failure!");
-    EnableSendMsgControls();
-    link.Close();
+    StartTransfer(std::make_unique<PageTransfer>(MakeTransferLink(Comm1, Winsock1, Timer1),
+                                                 FileToSend(), entry, pageText),
+                  TransferControls(), lblSendStatus);
 }
 
-void frmSendMsg::onButDoneClicked() {
-    if (!m_busy) {
-        accept();
-    }
-}
-
-void frmSendMsg::reject() {
-    if (!m_busy) {
-        QDialog::reject();
-    }
-}
+void frmSendMsg::onButDoneClicked() { accept(); }
 
 }  // namespace pavrix

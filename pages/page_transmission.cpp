@@ -12,8 +12,6 @@
 
 namespace pavrix {
 
-std::array<std::string, kPageLineCount> PageFrameStore;
-
 namespace {
 
 // Every hit of `pattern` replaced by `tag`, in one pass from left to right.
@@ -65,9 +63,9 @@ std::string ReplaceGraphicFields(std::string_view text) {
 // left empty, when the file does not fit the display or ends early, or when
 // the page or a line holds a control character (a hand-made file: the editor
 // writes none), which would split its frame.
-bool BuildPageFrames(const QString& path, int displayId, const std::string& page, std::int16_t rows,
-                     std::int16_t columns) {
-    PageFrameStore = {};
+bool BuildPageFrames(PageFrameStore& store, const QString& path, int displayId,
+                     const std::string& page, std::int16_t rows, std::int16_t columns) {
+    store = {};
     const std::optional<std::string> bytes = ReadMsgFileBytes(path);
     const std::optional<MsgFileLines> file = bytes ? SplitMsgFile(*bytes) : std::nullopt;
     if (!file || file->rows != rows || file->rows < 1 || file->columns != columns ||
@@ -85,7 +83,7 @@ bool BuildPageFrames(const QString& path, int displayId, const std::string& page
     }
     const bool mono = DisplayTable[std::size_t(displayId)].ColorType == 0;
     for (int line = 1; line <= rows; ++line) {
-        PageFrameStore[std::size_t(line - 1)] =
+        store[std::size_t(line - 1)] =
             PageLineFrame(displayId, file->lines[2 + std::size_t(line)], page, mono);
     }
     return true;
@@ -146,42 +144,73 @@ std::string PageLineFrame(int displayId, std::string_view record, std::string_vi
     return frame.append(kFrameEnd);
 }
 
-bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
-                 const std::string& page, std::int16_t rows, std::int16_t columns) {
+Task<bool> SendMsgFile(AsyncLink& link, SendStatus status, QString path, int displayId,
+                       std::string page, std::int16_t rows, std::int16_t columns,
+                       PageFrameStore& store, int* failedLine) {
     status(QStringLiteral("Reading ") + path);
     // The store has twelve slots and the display table 256 entries.
     if (rows > kPageLineCount || displayId < 0 || displayId >= kDisplayCount) {
-        return false;
+        co_return false;
     }
-    if (!BuildPageFrames(path, displayId, page, rows, columns)) {
-        return false;
+    if (!BuildPageFrames(store, path, displayId, page, rows, columns)) {
+        co_return false;
     }
     // The exchange drops pending input before each attempt's frame.
     for (int line = 1; line <= rows; ++line) {
         const ExchangeSteps steps{
             false, [&] { status(QStringLiteral(" Sending Line ") + QString::number(line)); }};
-        if (!ExchangeFrame(link, displayId, PageFrameStore[std::size_t(line - 1)], kFrameAttempts,
-                           steps)) {
-            return false;
+        if (!co_await ExchangeFrame(link, displayId, store[std::size_t(line - 1)], kFrameAttempts,
+                                    steps)) {
+            if (failedLine) {
+                *failedLine = line;
+            }
+            co_return false;
         }
         status(QStringLiteral(" <--- Ack"));
     }
-    link.Pause(LinkSettings.DelayPeriod);
-    return true;
+    co_await link.Pause(LinkSettings.DelayPeriod);
+    co_return true;
+}
+
+Task<bool> SendMsgFileSerial(SerialLink& link, SendStatus status, QString path, int displayId,
+                             std::string page, std::int16_t rows, std::int16_t columns,
+                             PageFrameStore& store, int* failedLine) {
+    return SendMsgFile(link, std::move(status), std::move(path), displayId, std::move(page), rows,
+                       columns, store, failedLine);
+}
+
+Task<bool> SendMsgFileTcp(TcpLink& link, SendStatus status, QString path, int displayId,
+                          std::string page, std::int16_t rows, std::int16_t columns,
+                          PageFrameStore& store, int* failedLine) {
+    return SendMsgFile(link, std::move(status), std::move(path), displayId, std::move(page), rows,
+                       columns, store, failedLine);
+}
+
+bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
+                 const std::string& page, std::int16_t rows, std::int16_t columns,
+                 PageFrameStore* store) {
+    PageFrameStore own;
+    return OnFrameLink(link, [&](AsyncLink& onto) {
+        return SendMsgFile(onto, status, path, displayId, page, rows, columns,
+                           store ? *store : own);
+    });
 }
 
 bool SendMsgFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
                        const QString& path, int displayId, const std::string& page,
                        std::int16_t rows, std::int16_t columns) {
-    SerialFrameLink link(port, timer);
-    return SendMsgFile(link, status, path, displayId, page, rows, columns);
+    SerialLink link(&port, &timer);
+    PageFrameStore store;
+    return AwaitBlocking(
+        SendMsgFileSerial(link, status, path, displayId, page, rows, columns, store));
 }
 
 bool SendMsgFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
                     const QString& path, int displayId, const std::string& page, std::int16_t rows,
                     std::int16_t columns) {
-    TcpFrameLink link(client, timer);
-    return SendMsgFile(link, status, path, displayId, page, rows, columns);
+    TcpLink link(&client, &timer);
+    PageFrameStore store;
+    return AwaitBlocking(SendMsgFileTcp(link, status, path, displayId, page, rows, columns, store));
 }
 
 }  // namespace pavrix

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "link/async_link.h"
 #include "link/frame_link.h"
+#include "link/transfer_task.h"
 #include "link/transfer_timer.h"
 #include "pages/message_file.h"
 
@@ -19,8 +21,8 @@ namespace pavrix {
 // Where a transmission writes its progress: the status label of its dialog.
 using SendStatus = std::function<void(const QString&)>;
 
-// The frames of the page being sent, one slot per page line. One transfer runs at a time.
-extern std::array<std::string, kPageLineCount> PageFrameStore;
+// The frames of the page being sent, one slot per page line; each transfer has its own.
+using PageFrameStore = std::array<std::string, kPageLineCount>;
 
 // Removes every "<C" + one character + ">"; a tag formed only by a removal stays.
 std::string StripColorTags(std::string_view text);
@@ -36,10 +38,25 @@ std::string PageLineFrame(int displayId, std::string_view record, std::string_vi
 // Downloads the message file into the page over an open link. False, with
 // nothing sent, for a file that is short, has a wrong header or another
 // dimension than rows x columns, more than 12 rows or fewer records than rows;
-// false when a line is not acknowledged after five attempts.
-bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
-                 const std::string& page, std::int16_t rows, std::int16_t columns);
+// false when a line is not acknowledged after five attempts. Every frame is
+// built into `store` before the first is sent; `failedLine` names the line
+// that was not acknowledged (0: none).
+Task<bool> SendMsgFile(AsyncLink& link, SendStatus status, QString path, int displayId,
+                       std::string page, std::int16_t rows, std::int16_t columns,
+                       PageFrameStore& store, int* failedLine = nullptr);
 
+// The download over each kind of link.
+Task<bool> SendMsgFileSerial(SerialLink& link, SendStatus status, QString path, int displayId,
+                             std::string page, std::int16_t rows, std::int16_t columns,
+                             PageFrameStore& store, int* failedLine = nullptr);
+Task<bool> SendMsgFileTcp(TcpLink& link, SendStatus status, QString path, int displayId,
+                          std::string page, std::int16_t rows, std::int16_t columns,
+                          PageFrameStore& store, int* failedLine = nullptr);
+
+// The same, each step over when it returns.
+bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
+                 const std::string& page, std::int16_t rows, std::int16_t columns,
+                 PageFrameStore* store = nullptr);
 bool SendMsgFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
                        const QString& path, int displayId, const std::string& page,
                        std::int16_t rows, std::int16_t columns);

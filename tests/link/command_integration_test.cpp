@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "link/frm_command.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -125,7 +126,7 @@ TEST_P(CommandIntegrationTest, TheDialogPollsThePanelAndSurvivesAClosedLink) {
     frmCommand dialog;
     dialog.Timer1->setInterval(20);
     dialog.show();
-    QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+    testing::ClickAndWait(dialog, dialog.butSend);
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("Command is sent successfully!"));
     EXPECT_TRUE(dialog.butSend->isEnabled());

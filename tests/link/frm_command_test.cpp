@@ -20,6 +20,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 
 namespace pavrix {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(FrmCommandTest, OpensWithTheDisplaysAndTheFiveCommands) {
 TEST_F(FrmCommandTest, EmptyIdOpensNoLink) {
     DisplayTable = {};
     auto dialog = OpenDialog();
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     const RecordedMessage& message = OnlyMessage();
     EXPECT_EQ(message.text, QStringLiteral("Empty ID!"));
     EXPECT_EQ(message.title, kDefaultTitle);
@@ -127,7 +128,7 @@ TEST_F(FrmCommandTest, EmptyIdOpensNoLink) {
 TEST_F(FrmCommandTest, PollingTheSecondDisplaySucceedsAtTheFirstAttempt) {
     auto dialog = OpenDialog();
     dialog->ComboID->setCurrentIndex(1);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     const RecordedMessage& message = OnlyMessage();
     EXPECT_EQ(message.text, QStringLiteral("Command is sent successfully!"));
     EXPECT_EQ(message.title, QStringLiteral("Command"));
@@ -140,7 +141,7 @@ TEST_F(FrmCommandTest, ASilentPanelGetsFiveAttemptsAndTheDialogStaysUsable) {
     panel.Silence();
     auto dialog = OpenDialog();
     dialog->ListCommand->setCurrentRow(2);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Transmission error!"));
     EXPECT_EQ(OnlyMessage().icon, PromptIcon::Warning);
     EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><D*>\r\n"));
@@ -149,7 +150,7 @@ TEST_F(FrmCommandTest, ASilentPanelGetsFiveAttemptsAndTheDialogStaysUsable) {
     // The next command to a panel that answers goes through.
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
     dialog->ListCommand->setCurrentRow(0);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Command is sent successfully!"));
 }
 
@@ -173,7 +174,7 @@ TEST_F(FrmCommandTest, EveryCommandRunsWithItsControlsDisabledUnderTheBusyPointe
             AnswerNextModal<frmPage>(
                 [](frmPage& page) { QTest::mouseClick(page.butOk, Qt::LeftButton); });
         }
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(busyAtMessage, std::vector<bool>{true});
         ExpectUsable(*dialog);
     }
@@ -214,7 +215,7 @@ TEST_F(FrmCommandTest, TheLinkClosesThreeHundredMillisecondsAfterTheCommand) {
                 QTest::mouseClick(page.butCancel, Qt::LeftButton);
             });
         }
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(ticksAtClose, 3);
         EXPECT_EQ(ticks, 3);
         ExpectUsable(*dialog);
@@ -226,7 +227,7 @@ TEST_F(FrmCommandTest, CancellingThePageDialogSendsNothing) {
     dialog->ListCommand->setCurrentRow(3);
     AnswerNextModal<frmPage>(
         [](frmPage& page) { QTest::mouseClick(page.butCancel, Qt::LeftButton); });
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_FALSE(PageDialogResult);
     EXPECT_EQ(panel.connections(), 1) << "the link was opened, then closed";
@@ -246,6 +247,7 @@ TEST_F(FrmCommandTest, DoubleClickingRunPageAsksForThePageAndRunsIt) {
     const QRect item = list->visualItemRect(list->item(4));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_TRUE(testing::WaitForTransferEnd(*dialog));
     const RecordedMessage& message = OnlyMessage();
     EXPECT_EQ(message.text, QStringLiteral("Page 7 is running."));
     EXPECT_EQ(message.title, QStringLiteral("Run page"));
@@ -272,6 +274,7 @@ TEST_F(FrmCommandTest, EnterRunsNoCommandUnlessSendHasTheFocus) {
 
     dialog->butSend->setFocus(Qt::TabFocusReason);
     QTest::keyClick(dialog->butSend, Qt::Key_Return);
+    EXPECT_TRUE(testing::WaitForTransferEnd(*dialog));
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Command is sent successfully!"));
     EXPECT_EQ(panel.frames(), std::vector<std::string>{"<ID0A><?>\r\n"});
 }
@@ -287,7 +290,8 @@ TEST_F(FrmCommandTest, LinksThatCannotOpenSayWhich) {
          "The device " + absent +
              " does not exist: the adapter may be unplugged, or the settings name another device "
              "for this port."},
-        {"TCPIP", "Cannot create TCP link!", QString()},
+        {"TCPIP", "Cannot create TCP link!",
+         "the display's entry names no host and port to connect to (127.0.0.1:0)"},
     };
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Serial Devices]\r\nCOM2=" + Path(QStringLiteral("absent")).toStdString() + "\r\n");
@@ -296,7 +300,7 @@ TEST_F(FrmCommandTest, LinksThatCannotOpenSayWhich) {
         m_prompts.clear();
         LinkSettings.SendMode = c.sendMode;
         auto dialog = OpenDialog();
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(OnlyMessage().text.toStdString(), c.text);
         EXPECT_EQ(OnlyMessage().title, QStringLiteral("Command"));
         EXPECT_EQ(OnlyMessage().icon, PromptIcon::Warning);
@@ -309,11 +313,11 @@ TEST_F(FrmCommandTest, WithNoLinkTheCommandFailsAndSetClockSaysNothing) {
     LinkSettings.SendMode = "NONE";
     LinkSettings.DelayPeriod = 0;
     auto dialog = OpenDialog();
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Polling error!"));
     m_prompts.clear();
     dialog->ListCommand->setCurrentRow(1);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(panel.connections(), 0);
 }
@@ -371,7 +375,7 @@ TEST_F(FrmCommandTest, ThePageDialogRefusesControlCharacters) {
         stayedOpen = page.isVisible() && !PageDialogResult;
         QTest::mouseClick(page.butCancel, Qt::LeftButton);
     });
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(m_prompts.beeps(), 4);
     EXPECT_TRUE(m_prompts.messages().empty());
@@ -390,7 +394,7 @@ TEST_F(FrmCommandTest, AnAnswerBeforeTheFrameDoesNotRunThePage) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Winsock1->bytesAvailable() == 8; }));
         QTest::mouseClick(page.butOk, Qt::LeftButton);
     });
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Transmission error!"));
     EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><RP001>\r\n"));
 }
@@ -405,7 +409,7 @@ TEST_F(FrmCommandTest, AFloodingPeerFailsThePollWithBoundedInput) {
     qint64 most = 0;
     QObject::connect(dialog->Timer1, &TransferTimer::ticked, dialog.get(),
                      [&] { most = std::max(most, dialog->Winsock1->bytesAvailable()); });
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Polling error!"));
     EXPECT_GT(flood.sent(), 4 * kLinkInputBufferBytes);
     EXPECT_LE(most, kLinkInputBufferBytes);

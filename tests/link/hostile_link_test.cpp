@@ -80,7 +80,9 @@ TEST_P(HostileLinkTest, AFloodingPeerNeverGrowsTheLinksInput) {
                      [&] { most = std::max(most, device().bytesAvailable()); });
 
     EXPECT_FALSE(ExchangeFrame(*link, 1, kPoll));
-    EXPECT_EQ(AckStatus, -1) << "past eight characters a reply ends by time-out";
+    EXPECT_EQ(static_cast<BlockingLink&>(*link).link().failureCause(),
+              QStringLiteral("no answer within the time-out"))
+        << "past eight characters a reply ends by time-out";
     link->Pause(300);
     EXPECT_GT(peer->sent(), 4 * kLinkInputBufferBytes);
     EXPECT_LE(most, kLinkInputBufferBytes);
@@ -162,7 +164,7 @@ TEST_P(HostileLinkTest, ALateAnswerDuringALaterAttemptsWaitCounts) {
     int waits = 0;
     QObject::connect(&timer, &TransferTimer::ticked, &timer, [&] {
         // The first tick of the second wait: its frame has been written.
-        if (TickCounter == 100 && ++waits == 2) {
+        if (timer.TickCounter == 100 && ++waits == 2) {
             peer.Write(AckFrame(1));
         }
     });

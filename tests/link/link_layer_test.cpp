@@ -26,22 +26,32 @@ namespace {
 
 using testing::ProgramDirTest;
 
-TEST(TransferTimerTickTest, AdvancesBothCountersUpToTheLimit) {
-    TickCounter = 29950;
-    DelayCounter = 0;
-    DelayWaiting = false;
-    TransferTimerTick(100);
-    EXPECT_EQ(TickCounter, 30050);
-    EXPECT_EQ(DelayCounter, 0) << "only a waiting pause counts";
-    TransferTimerTick(100);
-    EXPECT_EQ(TickCounter, 30050) << "stops once past the limit";
+// The waits run to their end here; the status of the last one as 1
+// (acknowledged), 0 (a wrong reply) or -1 (time-out).
+LinkStop stop;
+int AckStatus = 0;
+bool Ack(Task<AckOutcome> wait) {
+    const AckOutcome outcome = AwaitBlocking(std::move(wait));
+    AckStatus = outcome == AckOutcome::Acknowledged ? 1
+                : outcome == AckOutcome::WrongReply ? 0
+                                                    : -1;
+    return AckStatus == 1;
+}
 
-    DelayWaiting = true;
-    DelayCounter = 29900;
-    TransferTimerTick(100);
-    TransferTimerTick(100);
-    EXPECT_EQ(DelayCounter, 30000);
-    DelayWaiting = false;
+TEST(TransferTimerTickTest, AdvancesBothCountersUpToTheLimit) {
+    TransferTimer timer;
+    timer.TickCounter = 29950;
+    timer.TransferTimerTick(100);
+    EXPECT_EQ(timer.TickCounter, 30050);
+    EXPECT_EQ(timer.DelayCounter, 0) << "only a waiting pause counts";
+    timer.TransferTimerTick(100);
+    EXPECT_EQ(timer.TickCounter, 30050) << "stops once past the limit";
+
+    timer.DelayWaiting = true;
+    timer.DelayCounter = 29900;
+    timer.TransferTimerTick(100);
+    timer.TransferTimerTick(100);
+    EXPECT_EQ(timer.DelayCounter, 30000);
 }
 
 // A panel on loopback TCP, played by the test on its own event loop: it
@@ -56,8 +66,8 @@ public:
     quint16 port() const { return server.serverPort(); }
     // Sends the reply once TickCounter reaches tickMs during the next wait.
     void ReplyAt(TransferTimer& timer, int tickMs, std::string reply) {
-        connect(&timer, &TransferTimer::ticked, this, [this, tickMs, reply] {
-            if (peer && TickCounter == tickMs) {
+        connect(&timer, &TransferTimer::ticked, this, [this, &timer, tickMs, reply] {
+            if (peer && timer.TickCounter == tickMs) {
                 peer->write(reply.data(), qint64(reply.size()));
             }
         });
@@ -114,7 +124,7 @@ TEST_F(TcpLinkTest, RepliesEndInTheirAckStatus) {
             panel.ReplyAt(caseTimer, c.replyAtMs, c.reply);
         }
         QSignalSpy ticks(&caseTimer, &TransferTimer::ticked);
-        EXPECT_EQ(WaitTcpAck(client, caseTimer, 10), c.acknowledged) << c.what;
+        EXPECT_EQ(Ack(WaitTcpAck(client, caseTimer, 10, stop)), c.acknowledged) << c.what;
         EXPECT_EQ(AckStatus, c.ackStatus) << c.what;
         EXPECT_FALSE(caseTimer.isEnabled()) << c.what;
         if (c.ackStatus == -1) {
@@ -132,13 +142,13 @@ TEST_F(TcpLinkTest, RepliesEndInTheirAckStatus) {
 // wins all the same.
 TEST_F(TcpLinkTest, TheTimeOutWinsOverAReplyCompletedAtTheSameTick) {
     QObject::connect(&timer, &TransferTimer::ticked, &timer, [this] {
-        if (TickCounter == 1100) {
+        if (timer.TickCounter == 1100) {
             panel.SendNow(AckFrame(10));
             while (client.bytesAvailable() < 8 && client.waitForReadyRead(1000)) {
             }
         }
     });
-    EXPECT_FALSE(WaitTcpAck(client, timer, 10));
+    EXPECT_FALSE(Ack(WaitTcpAck(client, timer, 10, stop)));
     EXPECT_EQ(AckStatus, -1);
     EXPECT_EQ(client.bytesAvailable(), 0) << "the acknowledgement was there and was read";
 }
@@ -147,14 +157,14 @@ TEST_F(TcpLinkTest, InputBeforeTheWaitStartsTheReply) {
     panel.SendNow("<ID0A");
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() == 5; }));
     panel.ReplyAt(timer, 200, ">\r\n");
-    EXPECT_TRUE(WaitTcpAck(client, timer, 10));
+    EXPECT_TRUE(Ack(WaitTcpAck(client, timer, 10, stop)));
 }
 
 TEST_F(TcpLinkTest, DisplayZeroIsAcknowledgedAtOnceWithoutReading) {
     panel.SendNow("pending");
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() == 7; }));
     QSignalSpy ticks(&timer, &TransferTimer::ticked);
-    EXPECT_TRUE(WaitTcpAck(client, timer, 0));
+    EXPECT_TRUE(Ack(WaitTcpAck(client, timer, 0, stop)));
     EXPECT_EQ(AckStatus, 1);
     EXPECT_EQ(ticks.count(), 0);
     EXPECT_EQ(client.readAll(), QByteArray("pending"));
@@ -165,7 +175,7 @@ TEST_F(TcpLinkTest, AClosedConnectionFailsTheWriteAndTimesOut) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(WriteFrame(client, "<ID0A><?>\r\n"));
-    EXPECT_FALSE(WaitTcpAck(client, timer, 10));
+    EXPECT_FALSE(Ack(WaitTcpAck(client, timer, 10, stop)));
     EXPECT_EQ(AckStatus, -1);
 }
 
@@ -244,9 +254,9 @@ TEST_F(SerialLinkTest, OpensTheConfiguredDeviceAndExchangesFrames) {
     QByteArray received;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (received += panel.readAll()) == "<ID10><?>\r\n"; }));
     panel.write("<ID10>\r\n");
-    EXPECT_TRUE(WaitSerialAck(port, timer, 16));
+    EXPECT_TRUE(Ack(WaitSerialAck(port, timer, 16, stop)));
     panel.write("<ID0F>\r\n");
-    EXPECT_FALSE(WaitSerialAck(port, timer, 16));
+    EXPECT_FALSE(Ack(WaitSerialAck(port, timer, 16, stop)));
     EXPECT_EQ(AckStatus, 0);
     EXPECT_TRUE(CloseSerialPort(port));
     EXPECT_FALSE(port.isOpen());
@@ -326,12 +336,12 @@ TEST_F(SerialLinkTest, AVanishingDeviceEndsTheWaitByTimeOut) {
     ASSERT_TRUE(OpenSerialPort(port));
     panel.close();
     QObject::connect(&timer, &TransferTimer::ticked, &timer, [this] {
-        if (TickCounter == 300) {
+        if (timer.TickCounter == 300) {
             pty.Stop();
         }
     });
     QSignalSpy ticks(&timer, &TransferTimer::ticked);
-    EXPECT_FALSE(WaitSerialAck(port, timer, 1));
+    EXPECT_FALSE(Ack(WaitSerialAck(port, timer, 1, stop)));
     EXPECT_EQ(AckStatus, -1);
     EXPECT_EQ(ticks.count(), 11);
     // Left open, its failing reads would wake the wait without end.
@@ -345,21 +355,11 @@ TEST(WaitTicksTest, EndsAtTheTickThatReachesTheTime) {
     const std::pair<int, int> cases[] = {{300, 3}, {301, 4}, {0, 0}, {-5, 0}, {40000, 300}};
     for (const auto& [milliseconds, expectedTicks] : cases) {
         QSignalSpy ticks(&timer, &TransferTimer::ticked);
-        WaitTicks(timer, milliseconds);
+        AwaitBlocking(WaitTicks(timer, milliseconds, stop));
         EXPECT_EQ(ticks.count(), expectedTicks) << milliseconds;
-        EXPECT_FALSE(DelayWaiting);
+        EXPECT_FALSE(timer.DelayWaiting);
         EXPECT_FALSE(timer.isEnabled());
     }
-}
-
-TEST(DelayMsTest, WaitsAtLeastTheTimeAndKeepsEventsFlowing) {
-    bool ran = false;
-    QTimer::singleShot(5, [&ran] { ran = true; });
-    QElapsedTimer clock;
-    clock.start();
-    DelayMs(30);
-    EXPECT_GE(clock.elapsed(), 30);
-    EXPECT_TRUE(ran);
 }
 
 }  // namespace

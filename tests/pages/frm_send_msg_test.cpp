@@ -16,6 +16,7 @@
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -176,7 +177,7 @@ TEST_F(FrmSendMsgTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
     };
     for (const auto& step : steps) {
         m_prompts.clear();
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(step.text)});
         ExpectUsable(*dialog);
         step.nextFix();
@@ -199,7 +200,7 @@ TEST_F(FrmSendMsgTest, ALinkThatCannotOpenSaysWhich) {
         m_prompts.clear();
         LinkSettings.SendMode = c.sendMode;
         auto dialog = OpenDialog(m_page);
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
         ExpectUsable(*dialog);
     }
@@ -208,7 +209,7 @@ TEST_F(FrmSendMsgTest, ALinkThatCannotOpenSaysWhich) {
 TEST_F(FrmSendMsgTest, WithoutASendModeNothingVisibleHappens) {
     LinkSettings.SendMode = "";
     auto dialog = OpenDialog(m_page);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(panel.connections(), 0);
     ExpectUsable(*dialog);
@@ -250,7 +251,7 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
         dialog->ComboID->setCurrentIndex(c.entry);
         dialog->txtPage->setText(QLatin1String(c.pageText));
         m_prompts.clear();
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Transmission finished!")});
         EXPECT_EQ(
             std::vector<std::string>(panel.frames().begin() + long(before), panel.frames().end()),
@@ -263,7 +264,7 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
 TEST_F(FrmSendMsgTest, TheStatusShowsTheProgressUntilTheResultIsClosed) {
     auto dialog = OpenDialog(m_page);
     WatchingPrompts watching(m_prompts, *dialog);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     ASSERT_EQ(watching.seen.size(), 1u);
     EXPECT_EQ(watching.seen[0].text, QStringLiteral("Transmission finished!"));
     EXPECT_EQ(watching.seen[0].status, QStringLiteral(" <--- Ack"));
@@ -276,7 +277,7 @@ TEST_F(FrmSendMsgTest, ASilentPanelFailsAfterFiveAttemptsOfTheFirstLine) {
     panel.Silence();
     auto dialog = OpenDialog(m_page);
     WatchingPrompts watching(m_prompts, *dialog);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     ASSERT_EQ(watching.seen.size(), 1u);
     EXPECT_EQ(watching.seen[0].text, QStringLiteral("Transmission failure!"));
     EXPECT_EQ(watching.seen[0].status, QStringLiteral(" Sending Line 1"));
@@ -285,7 +286,7 @@ TEST_F(FrmSendMsgTest, ASilentPanelFailsAfterFiveAttemptsOfTheFirstLine) {
 
     // The same dialog sends again once the panel answers.
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(watching.seen.back().text, QStringLiteral("Transmission finished!"));
 }
 
@@ -299,7 +300,7 @@ TEST_F(FrmSendMsgTest, ADisplayOfThirteenRowsIsRefused) {
     }
     WriteFile(QStringLiteral("tall.msg"), text);
     auto dialog = OpenDialog(Path(QStringLiteral("tall.msg")));
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Transmission failure!")});
     EXPECT_TRUE(panel.frames().empty());
     ExpectUsable(*dialog);
@@ -320,7 +321,7 @@ TEST_F(FrmSendMsgTest, NoSecondSendAndNoClosingWhileATransferRuns) {
         }
     });
     poke.start();
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     poke.stop();
     EXPECT_TRUE(triedDuringTransfer);
     EXPECT_TRUE(dialog->isVisible());
@@ -423,7 +424,7 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
         auto dialog = OpenDialog(m_page);
         dialog->Timer1->setInterval(testing::kWireTickMs);
         dialog->txtPage->setText(QStringLiteral("9"));
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
         ExpectUsable(*dialog);
         EXPECT_EQ(wired.Received(int(c.frames.size())), c.frames) << c.text;
@@ -436,9 +437,9 @@ TEST_F(FrmSendMsgTest, MessagesComeFromTheLanguageFileBeforeTheirMark) {
     LanguageOn = true;
     DisplayTable[10].Columns = 96;
     auto dialog = OpenDialog(QString());
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     dialog->lblFileName->setText(m_page);
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Datei fehlt!"),
                                              QString::fromUtf8("Falsche Größe")}));
 }

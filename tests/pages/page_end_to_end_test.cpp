@@ -14,6 +14,7 @@
 #include "platform/program_dir.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -87,7 +88,7 @@ protected:
             answered = true;
             dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtPage->setText(QStringLiteral("7"));
-            QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+            testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
@@ -147,7 +148,7 @@ TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
         label = dialog.lblFileName->text();
         dialog.Timer1->setInterval(testing::kWireTickMs);
         dialog.txtPage->setText(QStringLiteral("7"));
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        testing::ClickAndWait(dialog, dialog.butSend);
         QTest::mouseClick(dialog.butDone, Qt::LeftButton);
     });
     QTest::mouseClick(editor->butSend, Qt::LeftButton);

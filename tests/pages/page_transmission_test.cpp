@@ -136,10 +136,10 @@ protected:
         WriteFile(QString::fromLatin1(name), kHead + afterHeader);
     }
     bool Send(FrameLink& link, int id, std::int16_t rows, std::int16_t columns,
-              const char* name = "page.msg") {
+              const char* name = "page.msg", PageFrameStore* store = nullptr) {
         return SendMsgFile(
             link, [this](const QString& text) { m_status.push_back(text); },
-            Path(QString::fromLatin1(name)), id, "001", rows, columns);
+            Path(QString::fromLatin1(name)), id, "001", rows, columns, store);
     }
 
     std::vector<QString> m_status;
@@ -252,19 +252,20 @@ public:
     StoreWatchingLink() : ScriptedLink(LinkKind::Tcp, {true, true, true}) {}
     bool Send(const std::string& frame) override {
         if (atFirstSend.empty()) {
-            atFirstSend.assign(PageFrameStore.begin(), PageFrameStore.end());
+            atFirstSend.assign(store.begin(), store.end());
         }
         return ScriptedLink::Send(frame);
     }
     std::vector<std::string> atFirstSend;
+    PageFrameStore store;
 };
 
 TEST_F(SendMsgFileTest, EveryFrameIsBuiltBeforeTheFirstIsSent) {
     Configure(1, 3, 80, 1);
     WriteMsg("three.msg", "Row = 3\r\nCol = 80\r\n<L01>a\r\n<L02>HH:MM\r\n<L03>~Z\r\n");
-    PageFrameStore[5] = "left from another page";
     StoreWatchingLink link;
-    ASSERT_TRUE(Send(link, 1, 3, 80, "three.msg"));
+    link.store[5] = "left from another page";
+    ASSERT_TRUE(Send(link, 1, 3, 80, "three.msg", &link.store));
     std::vector<std::string> expected(kPageLineCount);
     expected[0] = "<ID01><L01><P001>a \r\n";
     expected[1] = "<ID01><L02><P001><DT> \r\n";

@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "tests/support/fault_wires.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 
 namespace pavrix::testing {
 
@@ -36,7 +37,11 @@ protected:
     // Clicks Send and gives the messages that the dialog showed.
     std::vector<QString> SendMessages(QAbstractButton* send) {
         m_prompts.clear();
-        QTest::mouseClick(send, Qt::LeftButton);
+        if (const auto* dialog = qobject_cast<const TransferDialog*>(send->window())) {
+            ClickAndWait(*dialog, send);
+        } else {
+            QTest::mouseClick(send, Qt::LeftButton);
+        }
         std::vector<QString> texts;
         for (const RecordedMessage& message : m_prompts.messages()) {
             texts.push_back(message.text);

@@ -22,7 +22,6 @@ void ResetSharedState() {
     ChosenColumns = 0;
     PropertyDelay = 1;
     PropertyFeature.clear();
-    PageFrameStore = {};
     ForgetFileDialogChoices();
 }
 

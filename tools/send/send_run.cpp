@@ -81,7 +81,7 @@ public:
     RequestLink(const SendRequest& request, std::ostream& out, bool serialOnly = false) {
         m_timer.setInterval(request.tickMs);
         if (request.dryRun) {
-            m_link = std::make_unique<DryRunLink>(
+            m_link = std::make_unique<DryRunFrameLink>(
                 serialOnly ? LinkKind::Serial : kind(), [&out](const std::string& frame) {
                     out << EscapeFrame(frame) << '\n' << std::flush;
                 });

@@ -1,0 +1,53 @@
+#include "link/command_transfer.h"
+
+#include "core/settings.h"
+#include "lang/lang_file.h"
+
+namespace pavrix {
+
+CommandTransfer::CommandTransfer(std::unique_ptr<AsyncLink> link, std::string entry, int row,
+                                 AskPage askPage, QObject* parent)
+    : Transfer(std::move(link), parent),
+      m_entry(std::move(entry)),
+      m_row(row),
+      m_askPage(std::move(askPage)) {}
+
+Task<TransferResult> CommandTransfer::Run() {
+    if (QString::fromStdString(m_entry).trimmed().isEmpty()) {
+        ReportTranslated("Empty ID!");
+        co_return TransferResult::Refused;
+    }
+    const int displayId = ParseDisplayIdEntry(m_entry).id;
+    const LinkOpenResult opened = co_await link().Open(m_entry);
+    if (opened != LinkOpenResult::Opened) {
+        ReportOpenFailure(opened, LangTranslate("Command"), PromptIcon::Warning);
+        co_return TransferResult::Failed;
+    }
+    const auto command = static_cast<Command>(m_row);
+    bool run = m_row >= 0 && m_row < int(kCommandTexts.size());
+    std::string page;
+    if (run && CommandNeedsPage(command)) {
+        const std::optional<std::string> asked = m_askPage ? m_askPage() : std::nullopt;
+        run = asked.has_value();
+        page = asked.value_or(std::string());
+    }
+    TransferResult result = TransferResult::Refused;
+    if (run) {
+        const CommandReport report =
+            co_await RunCommand(link(), command, displayId, page, QDateTime::currentDateTime());
+        if (report.shown) {
+            const QString detail =
+                report.success
+                    ? QString()
+                    : FailureDetail(displayId, QStringLiteral("the command frame"), kFrameAttempts);
+            Report({report.text, report.title, report.icon, detail});
+        }
+        result = report.success ? TransferResult::Succeeded : TransferResult::Failed;
+    }
+    Conclude(result);
+    co_await link().Pause(kPauseBeforeCloseMs);
+    co_await link().Close();
+    co_return result;
+}
+
+}  // namespace pavrix

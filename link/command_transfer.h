@@ -1,0 +1,37 @@
+// A command (or poll) to one display, as a transfer.
+#pragma once
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "link/commands.h"
+#include "link/transfer.h"
+
+namespace pavrix {
+
+class CommandTransfer : public Transfer {
+    Q_OBJECT
+public:
+    // Asks the operator for the page of Delete Page and Run page; none: the
+    // command is not sent.
+    using AskPage = std::function<std::optional<std::string>()>;
+
+    // `row` is the position in the command list; `entry` the display-ID list entry.
+    CommandTransfer(std::unique_ptr<AsyncLink> link, std::string entry, int row, AskPage askPage,
+                    QObject* parent = nullptr);
+
+    // The pause between the end of the command and the link's close.
+    static constexpr int kPauseBeforeCloseMs = 300;
+
+protected:
+    Task<TransferResult> Run() override;
+
+private:
+    std::string m_entry;
+    int m_row;
+    AskPage m_askPage;
+};
+
+}  // namespace pavrix

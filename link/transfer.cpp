@@ -1,0 +1,106 @@
+#include "link/transfer.h"
+
+#include <exception>
+
+#include "lang/lang_file.h"
+
+namespace pavrix {
+
+Transfer::Transfer(std::unique_ptr<AsyncLink> link, QObject* parent)
+    : QObject(parent), m_link(std::move(link)) {}
+
+Transfer::~Transfer() {
+    if (m_running) {
+        m_link->Stop();
+    }
+    // The suspended steps go first: their waits still name the link.
+    m_task = {};
+}
+
+void Transfer::start() {
+    if (m_running) {
+        return;
+    }
+    m_running = true;
+    m_cancelled = false;
+    m_concluded = false;
+    m_messages.clear();
+    m_task = Run();
+    m_task.Start([this] { Finish(); });
+}
+
+void Transfer::cancel() {
+    if (!m_running || m_cancelled) {
+        return;
+    }
+    SetStatus(LangTranslate(QStringLiteral("Transfer cancelled!")));
+    m_cancelled = true;
+    // Every wait of the link ends at its next turn of the event loop, and the
+    // steps after it run through without writing or waiting.
+    m_link->Stop();
+}
+
+void Transfer::Finish() {
+    TransferResult result = TransferResult::Failed;
+    try {
+        result = m_task.Result();
+    } catch (const std::exception&) {
+        // An error that the platform raised counts as the failure of the transfer.
+        result = TransferResult::Failed;
+    }
+    if (m_cancelled) {
+        result = TransferResult::Cancelled;
+    }
+    m_result = result;
+    m_running = false;
+    Conclude(result);
+    emit finished(result);
+}
+
+void Transfer::Conclude(TransferResult result) {
+    if (m_concluded) {
+        return;
+    }
+    m_concluded = true;
+    emit concluded(m_cancelled ? TransferResult::Cancelled : result);
+}
+
+void Transfer::SetStatus(const QString& text) {
+    if (m_cancelled) {
+        return;
+    }
+    m_status = text;
+    emit statusChanged(text);
+}
+
+void Transfer::Report(TransferMessage message) {
+    if (m_cancelled) {
+        return;
+    }
+    m_messages.push_back(message);
+    emit messageReported(message);
+}
+
+void Transfer::ReportTranslated(const char* english, const QString& detail) {
+    Report({LangTranslate(QLatin1String(english)), QString(), PromptIcon::None, detail});
+}
+
+void Transfer::ReportOpenFailure(LinkOpenResult result, const QString& title, PromptIcon icon) {
+    Report({LangTranslate(QLatin1String(LinkOpenFailureText(result))), title, icon,
+            m_link->failureCause()});
+}
+
+QString Transfer::FailureDetail(int displayId, const QString& step, int attempts) const {
+    QString detail = QStringLiteral("Display %1").arg(displayId);
+    if (!m_link->address().isEmpty()) {
+        detail += QStringLiteral(" at ") + m_link->address();
+    }
+    detail += QStringLiteral(", ") + step;
+    detail += QStringLiteral(": %1 attempt%2").arg(attempts).arg(attempts == 1 ? "" : "s");
+    if (!m_link->failureCause().isEmpty()) {
+        detail += QStringLiteral(", the last one failed: ") + m_link->failureCause();
+    }
+    return detail + QLatin1Char('.');
+}
+
+}  // namespace pavrix

@@ -1,0 +1,86 @@
+// One transfer to one display: a command, a page, a schedule or a scrolling
+// message. It owns its link and runs its checks and steps as one coroutine,
+// driven by the link's input, its output and its timer; it reports its status,
+// the messages for the operator in their order and its result by signals.
+// Several run at once, each with its own link, timer and counters.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "link/async_link.h"
+#include "link/transfer_task.h"
+#include "platform/prompts.h"
+
+namespace pavrix {
+
+enum class TransferResult { Succeeded, Failed, Refused, Cancelled };
+
+// A message box of the transfer: its text, title and icon, and a detail
+// text for the operator (empty: none).
+struct TransferMessage {
+    QString text;
+    QString title;
+    PromptIcon icon = PromptIcon::None;
+    QString detail;
+};
+
+class Transfer : public QObject {
+    Q_OBJECT
+public:
+    explicit Transfer(std::unique_ptr<AsyncLink> link, QObject* parent = nullptr);
+    // Stops a transfer that still runs.
+    ~Transfer() override;
+
+    // Runs the transfer; finished() follows, possibly before start returns.
+    void start();
+    // Stops a running transfer at once: no further frame is written, the link
+    // is closed, the status says so; finished(Cancelled) follows.
+    void cancel();
+
+    bool running() const { return m_running; }
+    TransferResult result() const { return m_result; }
+    AsyncLink& link() { return *m_link; }
+    const QString& status() const { return m_status; }
+    const std::vector<TransferMessage>& messages() const { return m_messages; }
+
+signals:
+    void statusChanged(const QString& text);
+    void messageReported(const pavrix::TransferMessage& message);
+    // The outcome is known and told; only the link's closing steps remain.
+    void concluded(pavrix::TransferResult result);
+    void finished(pavrix::TransferResult result);
+
+protected:
+    // The checks and steps of the kind.
+    virtual Task<TransferResult> Run() = 0;
+
+    void SetStatus(const QString& text);
+    // After the last message: the window may come back while the link closes.
+    void Conclude(TransferResult result);
+    void Report(TransferMessage message);
+    // The English text translated, as a plain message box.
+    void ReportTranslated(const char* english, const QString& detail = QString());
+    // The message of a link that did not open, its cause as the detail.
+    void ReportOpenFailure(LinkOpenResult result, const QString& title = QString(),
+                           PromptIcon icon = PromptIcon::None);
+    // The detail of a failed step: the display, where the link goes, the
+    // step, the attempts made and the cause of the last one.
+    QString FailureDetail(int displayId, const QString& step, int attempts) const;
+
+private:
+    void Finish();
+
+    std::unique_ptr<AsyncLink> m_link;
+    Task<TransferResult> m_task;
+    bool m_running = false;
+    bool m_cancelled = false;
+    bool m_concluded = false;
+    TransferResult m_result = TransferResult::Refused;
+    QString m_status;
+    std::vector<TransferMessage> m_messages;
+};
+
+}  // namespace pavrix

@@ -1,0 +1,121 @@
+#include "link/transfer_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+
+#include "lang/lang_file.h"
+#include "platform/prompts.h"
+#include "platform/qt_named.h"
+
+namespace pavrix {
+
+TransferDialog::TransferDialog(QWidget* parent)
+    : EnterlessDialog(parent),
+      butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")) {
+    butCancel->setAccessibleName(QStringLiteral("Cancel"));
+    butCancel->hide();
+    connect(butCancel, &QPushButton::clicked, this, [this] {
+        if (m_transfer) {
+            m_transfer->cancel();
+        }
+    });
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_quitting = true; });
+}
+
+bool TransferDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        m_quitting = true;
+    }
+    return EnterlessDialog::eventFilter(watched, event);
+}
+
+TransferDialog::~TransferDialog() {
+    // A window that goes (the program quits) stops its transfer first.
+    m_transfer.reset();
+}
+
+void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,
+                                   QLabel* status) {
+    if (m_transfer) {
+        return;
+    }
+    m_controls = std::move(controls);
+    m_status = status;
+    m_concluded = false;
+    m_busyControls.Disable(m_controls);
+    butCancel->setText(LangTranslate(QStringLiteral("Cancel")));
+    butCancel->setEnabled(true);
+    butCancel->show();
+    butCancel->setFocus();
+    if (m_status) {
+        connect(transfer.get(), &Transfer::statusChanged, m_status, &QLabel::setText);
+    }
+    // Told while the window still looks busy, as the transfer reaches it.
+    connect(transfer.get(), &Transfer::messageReported, this, [](const TransferMessage& message) {
+        ShowMessageWithDetail(message.text, message.detail, message.title, message.icon);
+    });
+    connect(transfer.get(), &Transfer::concluded, this,
+            [this](TransferResult result) { Conclude(result); });
+    // The transfer is dropped once its steps have unwound, from the event loop.
+    connect(
+        transfer.get(), &Transfer::finished, this, [this](TransferResult result) { End(result); },
+        Qt::QueuedConnection);
+    m_transfer = std::move(transfer);
+    m_transfer->start();
+}
+
+void TransferDialog::Conclude(TransferResult result) {
+    if (m_concluded) {
+        return;
+    }
+    m_concluded = true;
+    butCancel->hide();
+    m_busyControls.Enable(m_controls);
+    if (m_status && result != TransferResult::Cancelled) {
+        m_status->clear();
+    }
+}
+
+void TransferDialog::End(TransferResult result) {
+    if (!m_transfer) {
+        return;
+    }
+    Conclude(result);
+    m_transfer.reset();
+    emit transferEnded(result);
+}
+
+void TransferDialog::reject() {
+    if (m_transfer) {
+        m_transfer->cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TransferDialog::done(int result) {
+    if (!m_transfer || m_quitting) {
+        QDialog::done(result);
+    }
+}
+
+void TransferDialog::closeEvent(QCloseEvent* event) {
+    // The window stays while its transfer runs ("Cancel" or Escape stops it);
+    // when the program or the session quits, the transfer stops and the window goes.
+    if (m_transfer) {
+        if (!m_quitting) {
+            event->ignore();
+            return;
+        }
+        m_transfer->cancel();
+        m_busyControls.Enable(m_controls);
+        event->accept();
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+}  // namespace pavrix

@@ -1,0 +1,66 @@
+// What every window that runs a transfer shares: while it runs, the busy
+// pointer, its controls disabled, its status in the status element and an
+// enabled "Cancel" (Escape too); its messages as it tells them, and once it
+// has told its outcome, the window usable again.
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPushButton>
+#include <QWidget>
+#include <memory>
+
+#include "link/qt_busy_controls.h"
+#include "link/transfer.h"
+#include "platform/qt_enterless_dialog.h"
+
+class QCloseEvent;
+
+namespace pavrix {
+
+class TransferDialog : public EnterlessDialog {
+    Q_OBJECT
+public:
+    explicit TransferDialog(QWidget* parent = nullptr);
+    ~TransferDialog() override;
+
+    // Shown and enabled only while a transfer runs.
+    QPushButton* butCancel;
+
+    bool transferRunning() const { return m_transfer != nullptr; }
+    // The transfer that runs, or none.
+    Transfer* transfer() const { return m_transfer.get(); }
+
+public slots:
+    // Escape: cancels a running transfer; otherwise closes the window.
+    void reject() override;
+    // The window stays while a transfer runs.
+    void done(int result) override;
+
+signals:
+    // After a transfer's messages have been shown and the window is usable again.
+    void transferEnded(pavrix::TransferResult result);
+
+protected:
+    // Runs the transfer: `controls` stay disabled while it runs, `status`
+    // (when given) shows its status text, cleared after the end unless it was
+    // cancelled.
+    void StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,
+                       QLabel* status = nullptr);
+    void closeEvent(QCloseEvent* event) override;
+    // Notes the program's quit request, which closes every window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Conclude(TransferResult result);
+    void End(TransferResult result);
+
+    BusyControls m_busyControls;
+    std::unique_ptr<Transfer> m_transfer;
+    QList<QWidget*> m_controls;
+    QLabel* m_status = nullptr;
+    bool m_concluded = false;
+    bool m_quitting = false;  // the program or the session asked to quit
+};
+
+}  // namespace pavrix

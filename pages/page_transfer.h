@@ -1,0 +1,30 @@
+// A page download to one display, as a transfer.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "link/transfer.h"
+#include "pages/page_transmission.h"
+
+namespace pavrix {
+
+class PageTransfer : public Transfer {
+    Q_OBJECT
+public:
+    // The message file at `path` into the page `pageText` of the display of
+    // the display-ID list entry `entry` (both in Windows-1252).
+    PageTransfer(std::unique_ptr<AsyncLink> link, QString path, std::string entry,
+                 std::string pageText, QObject* parent = nullptr);
+
+protected:
+    Task<TransferResult> Run() override;
+
+private:
+    QString m_path;
+    std::string m_entry;
+    std::string m_pageText;
+    PageFrameStore m_frames;
+};
+
+}  // namespace pavrix

@@ -1,0 +1,219 @@
+// Page transfers side by side, and the send windows' Cancel, Escape and quit.
+#include "pages/page_transfer.h"
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/settings.h"
+#include "link/frm_command.h"
+#include "pages/frm_send_msg.h"
+#include "tests/support/loopback_panel.h"
+#include "tests/support/plain_page.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
+
+namespace pavrix {
+namespace {
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+class PageTransferTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_TRUE(panel.listening());
+        ASSERT_TRUE(other.listening());
+        DisplayTable[10] = {2, 80, 1, panel.address()};
+        DisplayTable[11] = {2, 80, 1, other.address()};
+        LinkSettings.SendMode = "TCPIP";
+        LinkSettings.DelayPeriod = 0;
+        ASSERT_EQ(testing::WritePlainPage(Path(QStringLiteral("page.msg")), 2, 80),
+                  FileError::None);
+        m_page = Path(QStringLiteral("page.msg"));
+    }
+    static std::string Entry(int id, const testing::LoopbackPanel& to) {
+        return "ID0" + std::to_string(id) + "     2x080     Tri-Color     " + to.address();
+    }
+
+    testing::LoopbackPanel panel;
+    testing::LoopbackPanel other;
+    QString m_page;
+};
+
+// Each transfer has its own link, timer and frames: both run at once (each
+// has sent its first line before either has ended) and both succeed.
+TEST_F(PageTransferTest, TwoPagesGoToTwoPanelsAtOnce) {
+    std::vector<std::unique_ptr<TransferTimer>> timers;
+    std::vector<std::unique_ptr<PageTransfer>> transfers;
+    bool bothStartedBeforeAnEnd = false;
+    int ended = 0;
+    for (auto [id, to] : {std::pair{10, &panel}, std::pair{11, &other}}) {
+        timers.push_back(std::make_unique<TransferTimer>());
+        timers.back()->setInterval(1);
+        transfers.push_back(
+            std::make_unique<PageTransfer>(std::make_unique<TcpLink>(nullptr, timers.back().get()),
+                                           m_page, Entry(id, *to), "001"));
+        QObject::connect(transfers.back().get(), &Transfer::finished, [&] {
+            if (ended++ == 0) {
+                bothStartedBeforeAnEnd = !panel.frames().empty() && !other.frames().empty();
+            }
+        });
+    }
+    // The first panel answers only once the second has its first line.
+    panel.SetReply([this](const std::string& frame) {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !other.frames().empty(); }, 3000));
+        return frame.substr(0, 6) + "\r\n";
+    });
+    for (auto& transfer : transfers) {
+        transfer->start();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended == 2; }, 10000));
+    EXPECT_TRUE(bothStartedBeforeAnEnd);
+    for (auto& transfer : transfers) {
+        EXPECT_EQ(transfer->result(), TransferResult::Succeeded);
+        ASSERT_EQ(transfer->messages().size(), 1u);
+        EXPECT_EQ(transfer->messages()[0].text, QStringLiteral("Transmission finished!"));
+    }
+    EXPECT_EQ(panel.frames().size(), 2u);
+    EXPECT_EQ(other.frames().size(), 2u);
+}
+
+// A send window and its Send button, waiting on a silent panel.
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<TransferDialog>(const QString& page)> open;
+    std::function<QAbstractButton*(TransferDialog&)> send;
+    std::function<QList<QWidget*>(TransferDialog&)> controls;
+};
+
+std::vector<WindowCase> WindowCases() {
+    return {
+        {"frmSendMsg",
+         [](const QString& page) {
+             auto dialog = std::make_unique<frmSendMsg>();
+             dialog->lblFileName->setText(page);
+             return std::unique_ptr<TransferDialog>(std::move(dialog));
+         },
+         [](TransferDialog& d) { return static_cast<frmSendMsg&>(d).butSend; },
+         [](TransferDialog& d) {
+             auto& dialog = static_cast<frmSendMsg&>(d);
+             return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.butBrowse,
+                                    dialog.ComboID, dialog.txtPage};
+         }},
+        {"frmCommand", [](const QString&) { return std::make_unique<frmCommand>(); },
+         [](TransferDialog& d) { return static_cast<frmCommand&>(d).butSend; },
+         [](TransferDialog& d) {
+             auto& dialog = static_cast<frmCommand&>(d);
+             return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.ComboID,
+                                    dialog.ListCommand};
+         }},
+    };
+}
+
+// Cancel and Escape stop the transfer within 200 ms: no further frame, the
+// link closed, no failure told, the window usable and still open.
+TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
+    panel.Silence();
+    for (const WindowCase& window : WindowCases()) {
+        for (const bool escape : {false, true}) {
+            SCOPED_TRACE(std::string(window.name) + (escape ? " Escape" : " Cancel"));
+            m_prompts.clear();
+            const std::size_t framesBefore = panel.frames().size();
+            auto dialog = window.open(m_page);
+            dialog->show();
+            EXPECT_FALSE(dialog->butCancel->isVisible());
+            QTest::mouseClick(window.send(*dialog), Qt::LeftButton);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return panel.frames().size() == framesBefore + 1; }, 3000));
+            EXPECT_TRUE(dialog->butCancel->isVisible());
+            EXPECT_TRUE(dialog->butCancel->isEnabled());
+            QSignalSpy ended(dialog.get(), &TransferDialog::transferEnded);
+            QElapsedTimer clock;
+            clock.start();
+            if (escape) {
+                QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 1000));
+            EXPECT_LT(clock.elapsed(), 200);
+            EXPECT_EQ(ended.at(0).at(0).value<TransferResult>(), TransferResult::Cancelled);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_FALSE(dialog->butCancel->isVisible());
+            for (QWidget* control : window.controls(*dialog)) {
+                EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+            }
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            EXPECT_TRUE(m_prompts.messages().empty());
+            if (auto* send = qobject_cast<frmSendMsg*>(dialog.get())) {
+                EXPECT_EQ(send->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+                EXPECT_EQ(send->Winsock1->state(), QAbstractSocket::UnconnectedState);
+            } else {
+                EXPECT_EQ(static_cast<frmCommand&>(*dialog).Winsock1->state(),
+                          QAbstractSocket::UnconnectedState);
+            }
+            QTest::qWait(400);
+            EXPECT_EQ(panel.frames().size(), framesBefore + 1);
+        }
+    }
+}
+
+// The program asked to quit while a window of its main loop waits on a
+// silent panel: the loops return at once, the window goes and stops its
+// transfer, no further frame leaves and nothing spins. Run in a child
+// process, since a quit ends the main loop for good.
+TEST_F(PageTransferTest, AQuitDuringATransferEndsAtOnceAndNothingSpins) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    panel.Silence();
+    const auto quitDuringTransfer = [this] {
+        QElapsedTimer sinceQuit;
+        // A quit that the window refuses leaves the loops running.
+        QTimer::singleShot(3000, [] { std::_Exit(2); });
+        QTimer::singleShot(0, [&] {
+            frmSendMsg dialog;
+            dialog.lblFileName->setText(m_page);
+            QTimer::singleShot(0, &dialog,
+                               [&] { QTest::mouseClick(dialog.butSend, Qt::LeftButton); });
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!panel.frames().empty() && !sinceQuit.isValid()) {
+                    sinceQuit.start();
+                    QCoreApplication::quit();
+                }
+            });
+            watch.start();
+            dialog.exec();
+        });
+        QCoreApplication::exec();
+        const qint64 quitMs = sinceQuit.isValid() ? sinceQuit.elapsed() : -1;
+        const double cpuBefore = ProcessCpuMs();
+        QTest::qWait(300);
+        const double spunMs = ProcessCpuMs() - cpuBefore;
+        std::fprintf(stderr, "quit after %lld ms, %.1f ms of processor in 300 ms, %zu frames\n",
+                     static_cast<long long>(quitMs), spunMs, panel.frames().size());
+        const bool ok = quitMs >= 0 && quitMs < 1000 && spunMs < 100 && panel.frames().size() == 1;
+        std::fflush(stderr);
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(quitDuringTransfer(), ::testing::ExitedWithCode(0), "quit after");
+}
+
+}  // namespace
+}  // namespace pavrix
