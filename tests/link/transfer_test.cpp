@@ -107,7 +107,23 @@ protected:
             std::move(link), "ID010 2x080 Tri-Color " + panel.address(), 0, nullptr);
     }
 
+    // Serial port 1 at 9600 bit/s is one end of the pty pair; the test's
+    // panel opens the other.
+    bool PanelOnPty(QSerialPort& panelEnd) {
+        if (!pty.ok()) {
+            return false;
+        }
+        WriteFile(QStringLiteral("pavrix.ini"),
+                  "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
+        SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
+        LinkSettings.ComPort = 1;
+        LinkSettings.Baudrate = 9600;
+        panelEnd.setPortName(pty.second());
+        return panelEnd.open(QIODevice::ReadWrite);
+    }
+
     testing::LoopbackPanel panel;
+    testing::PtyPair pty;
 };
 
 // Cancelled while it waits for a silent panel's answer: it ends within
@@ -135,16 +151,8 @@ TEST_F(CancelTest, ACancelledTransferStopsAtOnceAndWritesNoMore) {
 }
 
 TEST_F(CancelTest, ACancelledSerialTransferClosesItsPort) {
-    testing::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    WriteFile(QStringLiteral("pavrix.ini"),
-              "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
-    SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
-    LinkSettings.ComPort = 1;
-    LinkSettings.Baudrate = 9600;
     QSerialPort silent;
-    silent.setPortName(pty.second());
-    ASSERT_TRUE(silent.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(PanelOnPty(silent));
     auto link = std::make_unique<SerialLink>();
     SerialLink& serial = *link;
     auto transfer = Poll(std::move(link));
@@ -240,16 +248,8 @@ TEST(ByteTimeTest, TenBitsAByteAtTheLinesRate) {
 // answers it 1100 ms after its first byte. The acknowledgement wait starts
 // once the last byte has left, so the one attempt is answered.
 TEST_F(CancelTest, TheSerialWaitStartsOnceTheFrameHasLeft) {
-    testing::PtyPair pty;
-    ASSERT_TRUE(pty.ok());
-    WriteFile(QStringLiteral("pavrix.ini"),
-              "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
-    SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
-    LinkSettings.ComPort = 1;
-    LinkSettings.Baudrate = 9600;
     QSerialPort panelEnd;
-    panelEnd.setPortName(pty.second());
-    ASSERT_TRUE(panelEnd.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(PanelOnPty(panelEnd));
     QByteArray received;
     int frames = 0;
     QObject::connect(&panelEnd, &QSerialPort::readyRead, [&] {

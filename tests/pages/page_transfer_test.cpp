@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "pages/frm_send_msg.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
@@ -94,12 +96,33 @@ TEST_F(PageTransferTest, TwoPagesGoToTwoPanelsAtOnce) {
     EXPECT_EQ(other.frames().size(), 2u);
 }
 
+// The failure keeps its text; the box's detail says where, which line,
+// how often and why.
+TEST_F(PageTransferTest, AFailedPageNamesItsDisplayLineAttemptsAndCause) {
+    panel.SetReply([](const std::string& frame) {
+        return frame.find("<L02>") == std::string::npos ? frame.substr(0, 6) + "\r\n"
+                                                        : std::string();
+    });
+    frmSendMsg dialog;
+    dialog.Timer1->setInterval(1);
+    dialog.lblFileName->setText(m_page);
+    dialog.show();
+    testing::ClickAndWait(dialog, dialog.butSend);
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("Transmission failure!"));
+    EXPECT_EQ(m_prompts.messages()[0].detail.toStdString(),
+              "Display 10 at " + panel.address() +
+                  ", line 2 of 2: 5 attempts, the last one failed: no answer within the "
+                  "time-out.");
+}
+
 // A send window and its Send button, waiting on a silent panel.
 struct WindowCase {
     const char* name;
     std::function<std::unique_ptr<TransferDialog>(const QString& page)> open;
     std::function<QAbstractButton*(TransferDialog&)> send;
     std::function<QList<QWidget*>(TransferDialog&)> controls;
+    std::function<std::pair<QSerialPort*, QTcpSocket*>(TransferDialog&)> links;
 };
 
 std::vector<WindowCase> WindowCases() {
@@ -115,6 +138,10 @@ std::vector<WindowCase> WindowCases() {
              auto& dialog = static_cast<frmSendMsg&>(d);
              return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.butBrowse,
                                     dialog.ComboID, dialog.txtPage};
+         },
+         [](TransferDialog& d) {
+             auto& dialog = static_cast<frmSendMsg&>(d);
+             return std::pair{dialog.Comm1, dialog.Winsock1};
          }},
         {"frmCommand", [](const QString&) { return std::make_unique<frmCommand>(); },
          [](TransferDialog& d) { return static_cast<frmCommand&>(d).butSend; },
@@ -122,54 +149,76 @@ std::vector<WindowCase> WindowCases() {
              auto& dialog = static_cast<frmCommand&>(d);
              return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.ComboID,
                                     dialog.ListCommand};
+         },
+         [](TransferDialog& d) {
+             auto& dialog = static_cast<frmCommand&>(d);
+             return std::pair{dialog.Comm1, dialog.Winsock1};
          }},
     };
 }
 
-// Cancel and Escape stop the transfer within 200 ms: no further frame, the
-// link closed, no failure told, the window usable and still open.
+// Cancel and Escape stop the transfer within 200 ms, over TCP and over a
+// pty: no further frame, the link closed, no failure told, the window usable
+// and still open.
 TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
     panel.Silence();
-    for (const WindowCase& window : WindowCases()) {
-        for (const bool escape : {false, true}) {
-            SCOPED_TRACE(std::string(window.name) + (escape ? " Escape" : " Cancel"));
-            m_prompts.clear();
-            const std::size_t framesBefore = panel.frames().size();
-            auto dialog = window.open(m_page);
-            dialog->show();
-            EXPECT_FALSE(dialog->butCancel->isVisible());
-            QTest::mouseClick(window.send(*dialog), Qt::LeftButton);
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return panel.frames().size() == framesBefore + 1; }, 3000));
-            EXPECT_TRUE(dialog->butCancel->isVisible());
-            EXPECT_TRUE(dialog->butCancel->isEnabled());
-            QSignalSpy ended(dialog.get(), &TransferDialog::transferEnded);
-            QElapsedTimer clock;
-            clock.start();
-            if (escape) {
-                QTest::keyClick(dialog.get(), Qt::Key_Escape);
-            } else {
-                QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    testing::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM1=" + pty.first().toStdString() + "\r\n");
+    SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
+    LinkSettings.ComPort = 1;
+    QSerialPort silent;
+    silent.setPortName(pty.second());
+    ASSERT_TRUE(silent.open(QIODevice::ReadWrite));
+    QByteArray overPty;
+    const auto frames = [&](bool serial) {
+        overPty += silent.readAll();
+        return serial ? std::size_t(overPty.count("\r\n")) : panel.frames().size();
+    };
+    for (const bool serial : {false, true}) {
+        LinkSettings.SendMode = serial ? "RS232" : "TCPIP";
+        for (const WindowCase& window : WindowCases()) {
+            for (const bool escape : {false, true}) {
+                SCOPED_TRACE(std::string(window.name) + (escape ? " Escape" : " Cancel") +
+                             (serial ? " pty" : " TCP"));
+                m_prompts.clear();
+                const std::size_t framesBefore = frames(serial);
+                auto dialog = window.open(m_page);
+                dialog->show();
+                EXPECT_FALSE(dialog->butCancel->isVisible());
+                QTest::mouseClick(window.send(*dialog), Qt::LeftButton);
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return frames(serial) == framesBefore + 1; }, 3000));
+                EXPECT_TRUE(dialog->butCancel->isVisible());
+                EXPECT_TRUE(dialog->butCancel->isEnabled());
+                QSignalSpy ended(dialog.get(), &TransferDialog::transferEnded);
+                QElapsedTimer clock;
+                clock.start();
+                if (escape) {
+                    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+                }
+                ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 1000));
+                EXPECT_LT(clock.elapsed(), 200);
+                EXPECT_EQ(ended.at(0).at(0).value<TransferResult>(), TransferResult::Cancelled);
+                EXPECT_TRUE(dialog->isVisible());
+                EXPECT_FALSE(dialog->butCancel->isVisible());
+                for (QWidget* control : window.controls(*dialog)) {
+                    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+                }
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+                EXPECT_TRUE(m_prompts.messages().empty());
+                const auto [port, client] = window.links(*dialog);
+                EXPECT_FALSE(port->isOpen());
+                EXPECT_EQ(client->state(), QAbstractSocket::UnconnectedState);
+                if (auto* send = qobject_cast<frmSendMsg*>(dialog.get())) {
+                    EXPECT_EQ(send->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+                }
+                QTest::qWait(400);
+                EXPECT_EQ(frames(serial), framesBefore + 1);
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 1000));
-            EXPECT_LT(clock.elapsed(), 200);
-            EXPECT_EQ(ended.at(0).at(0).value<TransferResult>(), TransferResult::Cancelled);
-            EXPECT_TRUE(dialog->isVisible());
-            EXPECT_FALSE(dialog->butCancel->isVisible());
-            for (QWidget* control : window.controls(*dialog)) {
-                EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-            }
-            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-            EXPECT_TRUE(m_prompts.messages().empty());
-            if (auto* send = qobject_cast<frmSendMsg*>(dialog.get())) {
-                EXPECT_EQ(send->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
-                EXPECT_EQ(send->Winsock1->state(), QAbstractSocket::UnconnectedState);
-            } else {
-                EXPECT_EQ(static_cast<frmCommand&>(*dialog).Winsock1->state(),
-                          QAbstractSocket::UnconnectedState);
-            }
-            QTest::qWait(400);
-            EXPECT_EQ(panel.frames().size(), framesBefore + 1);
         }
     }
 }
