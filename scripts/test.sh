@@ -8,6 +8,8 @@ bash scripts/setup.sh
 bash scripts/build.sh build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
+# A short run of each benchmark, which the plain run leaves out.
+ctest --test-dir build -C Bench -L bench --output-on-failure --timeout 300
 
 # Any finding fails its test: UBSan does not recover, ASan stops at the first
 # error, and LeakSanitizer checks every test program at its exit (the suite

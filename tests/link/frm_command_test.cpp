@@ -15,10 +15,10 @@
 #include "link/frm_page.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
-#include "platform/scripted_prompts.h"
 #include "tests/support/hostile_peer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
 

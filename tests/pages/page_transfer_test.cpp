@@ -19,10 +19,10 @@
 #include "core/settings.h"
 #include "link/frm_command.h"
 #include "pages/frm_send_msg.h"
-#include "platform/scripted_prompts.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
 

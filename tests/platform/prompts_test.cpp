@@ -4,7 +4,7 @@
 
 #include "platform/prompts.h"
 #include "platform/qt_prompts.h"
-#include "platform/scripted_prompts.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace pavrix {
 namespace {

@@ -78,7 +78,6 @@ inline std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info
 }
 
 inline void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
-inline void PrintTo(Wire wire, std::ostream* out) { *out << WireName(wire); }
 
 class FaultWires {
 public:

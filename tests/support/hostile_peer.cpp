@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <chrono>
 #include <string>
@@ -115,6 +116,112 @@ void FloodingPeer::Flood() {
                 return;
             }
         }
+    }
+}
+
+SilentPeer::SilentPeer(Wire wire) {
+    if (wire == Wire::Tcp) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        m_port = m_listener >= 0 ? BindLowPort(m_listener) : 0;
+        if (m_port == 0 || ::listen(m_listener, 4) != 0) {
+            return;
+        }
+    } else {
+        // Held open until the program has its end, so that the master reads
+        // no hang-up before.
+        if (!OpenRawPty(m_pty)) {
+            return;
+        }
+        // A freed pty number is soon another test's: the program gets a name of its own.
+        m_device = m_dir.filePath(QStringLiteral("tty") + QFileInfo(m_dir.path()).fileName());
+        if (!QFile::link(m_pty.device, m_device)) {
+            return;
+        }
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
+SilentPeer::~SilentPeer() {
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    for (const int fd : {m_listener, m_pty.master, m_pty.slave}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+bool SilentPeer::WaitForBytes(int timeoutMs) const {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_bytes && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return m_bytes;
+}
+
+std::optional<SilentPeer::Clock::time_point> SilentPeer::WaitForClose(int timeoutMs) const {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_closed && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!m_closed) {
+        return std::nullopt;
+    }
+    return Clock::time_point(Clock::duration(m_closedAt.load()));
+}
+
+void SilentPeer::Run() {
+    if (m_pty.master >= 0) {
+        Serve(m_pty.master);
+        return;
+    }
+    while (!m_stop) {
+        if (Ready(m_listener, POLLIN)) {
+            const int accepted = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK);
+            if (accepted >= 0) {
+                Serve(accepted);
+                ::close(accepted);
+                return;
+            }
+        }
+    }
+}
+
+// Reads and drops what comes, until the far end closes: the end of a TCP
+// stream, or the hang-up of a pty whose last other holder let go. Polls 1 ms
+// apart, so that the moment of the close is known to a millisecond.
+void SilentPeer::Serve(int fd) {
+    char chunk[4096];
+    while (!m_stop) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 1) <= 0) {
+            continue;
+        }
+        if ((ready.revents & POLLIN) != 0) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got > 0) {
+                if (!m_bytes && m_pty.slave >= 0) {
+                    // The program has the device: from now on its close is the last one.
+                    ::close(m_pty.slave);
+                    m_pty.slave = -1;
+                }
+                m_bytes = true;
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
+                continue;
+            }
+        }
+        // The end of the stream, or a hang-up.
+        if (m_bytes) {
+            m_closedAt = Clock::now().time_since_epoch().count();
+            m_closed = true;
+            return;
+        }
+        // A hang-up before the program's first bytes is no close of its link.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -5,10 +5,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <thread>
 
+#include "tests/support/slow_line.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix::testing {
@@ -39,6 +43,47 @@ private:
     int m_port = 0;
     std::atomic<bool> m_stop = false;
     std::atomic<std::int64_t> m_sent = 0;
+    std::thread m_thread;
+};
+
+// A far end that takes every byte and never answers, on a thread of its own:
+// over loopback TCP it listens on a low port and takes one connection; over a
+// pty it is the far end of a pseudo-terminal whose device() the program opens.
+// It tells when the program's first bytes came and when the program closed
+// the link.
+class SilentPeer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit SilentPeer(Wire wire);
+    ~SilentPeer();
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+
+    bool ok() const { return m_thread.joinable(); }
+    int port() const { return m_port; }
+    // Over a pty, the program's end: a name of its own in a folder of the peer's.
+    const QString& device() const { return m_device; }
+
+    // Waits up to timeoutMs for the program's first bytes; true once they came.
+    bool WaitForBytes(int timeoutMs) const;
+    // Waits up to timeoutMs for the program to close the link after its first
+    // bytes; the moment it did, or nothing.
+    std::optional<Clock::time_point> WaitForClose(int timeoutMs) const;
+
+private:
+    void Run();
+    void Serve(int fd);
+
+    int m_listener = -1;
+    RawPty m_pty;  // its slave held until the program has the device
+    int m_port = 0;
+    QTemporaryDir m_dir;
+    QString m_device;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_bytes = false;
+    std::atomic<bool> m_closed = false;
+    std::atomic<Clock::rep> m_closedAt = 0;
     std::thread m_thread;
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scripted_prompts.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace pavrix::testing {
 

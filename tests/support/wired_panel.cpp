@@ -13,7 +13,17 @@ constexpr int kPanelStartMs = 10000;
 
 }  // namespace
 
-std::string WireName(Wire wire) { return wire == Wire::Tcp ? "Tcp" : "Pty"; }
+std::string WireName(Wire wire) {
+    switch (wire) {
+        case Wire::Tcp:
+            return "Tcp";
+        case Wire::Pty:
+            return "Pty";
+        case Wire::SlowPty:
+            return "SlowPty";
+    }
+    return {};
+}
 
 SendResult RunSender(const QStringList& arguments) {
     QProcess process;
@@ -31,14 +41,22 @@ SendResult RunSender(const QStringList& arguments) {
 }
 
 WiredPanel::WiredPanel(Wire wire) : m_wire(wire) {
+    bool made = false;
+    QString programEnd;
     if (m_wire == Wire::Pty) {
         m_pty = std::make_unique<PtyPair>();
-        // Serial ports are locked by their name: each pair gets a name of its own.
-        const QString device =
-            m_deviceDir.filePath(QStringLiteral("tty") + QFileInfo(m_deviceDir.path()).fileName());
-        if (m_pty->ok() && QFile::link(m_pty->first(), device)) {
-            m_device = device;
-        }
+        made = m_pty->ok();
+        programEnd = m_pty->first();
+    } else if (m_wire == Wire::SlowPty) {
+        m_slowLine = std::make_unique<SlowLine>();
+        made = m_slowLine->ok();
+        programEnd = m_slowLine->first();
+    }
+    // Serial ports are locked by their name: each pair gets a name of its own.
+    const QString device =
+        m_deviceDir.filePath(QStringLiteral("tty") + QFileInfo(m_deviceDir.path()).fileName());
+    if (made && QFile::link(programEnd, device)) {
+        m_device = device;
     }
 }
 
@@ -48,7 +66,7 @@ bool WiredPanel::Start(const QStringList& arguments) {
         return false;
     }
     const QStringList link =
-        m_wire == Wire::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--serial", m_pty->second()};
+        m_wire == Wire::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--serial", PanelDevice()};
     m_panel = std::make_unique<PanelProcess>(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-panel"),
                                              link + arguments, kPanelStartMs);
     return m_panel->ready();
@@ -69,9 +87,15 @@ void WiredPanel::Unplug() {
         m_panel.reset();
     } else {
         QFile::remove(m_device);
-        m_pty->Stop();
+        if (m_pty) {
+            m_pty->Stop();
+        } else {
+            m_slowLine->Stop();
+        }
     }
 }
+
+QString WiredPanel::PanelDevice() const { return m_pty ? m_pty->second() : m_slowLine->second(); }
 
 std::string WiredPanel::Address() const {
     if (m_wire != Wire::Tcp || !m_panel) {
@@ -90,7 +114,7 @@ std::string WiredPanel::LinkSections(const std::vector<std::string>& extraKeys) 
         text += key + "\r\n";
     }
     text += "[Serial Devices]\r\n";
-    if (m_pty) {
+    if (m_wire != Wire::Tcp) {
         text += "COM4=" + m_device.toStdString() + "\r\n";
     }
     return text;

@@ -13,23 +13,29 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/panel_process.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/slow_line.h"
 
 namespace pavrix::testing {
 
-enum class Wire { Tcp, Pty };
+// SlowPty: a pty pair joined by a SlowLine at the speed of a 9600 bit/s line.
+enum class Wire { Tcp, Pty, SlowPty };
 
 // Real milliseconds between two ticks of the 100 ms transfer timer in tests
 // over a real wire: an acknowledgement then has 220 ms, which a machine busy
 // with parallel tests keeps to, while a silent panel still fails in about a second.
 inline constexpr int kWireTickMs = 20;
 
-// "Tcp" or "Pty".
+// "Tcp", "Pty" or "SlowPty".
 std::string WireName(Wire wire);
+
+// How a case's parameters show the wire.
+inline void PrintTo(Wire wire, std::ostream* out) { *out << WireName(wire); }
 
 // Names the cases of a suite instantiated over Wire values "Tcp" and "Pty".
 struct WireParamName {
@@ -52,7 +58,7 @@ SendResult RunSender(const QStringList& arguments);
 
 class WiredPanel {
 public:
-    // Over Wire::Pty the pair is made at once (the program's end is first(), the
+    // Over a pty pair the pair is made at once (the program's end is first(), the
     // panel's second()); ok() tells whether it was.
     explicit WiredPanel(Wire wire);
 
@@ -96,7 +102,11 @@ public:
 
 private:
     Wire m_wire;
+    // The panel's end of the pty pair.
+    QString PanelDevice() const;
+
     std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<SlowLine> m_slowLine;
     QTemporaryDir m_deviceDir;
     QString m_device;
     std::unique_ptr<PanelProcess> m_panel;
