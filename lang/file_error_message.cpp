@@ -31,6 +31,14 @@ bool ShowFileError(FileError error) {
     return true;
 }
 
+void ShowOpenFailure(FileError error, const char* caption) {
+    if (error == FileError::None) {
+        ShowMessage(LangTranslate(QLatin1String(caption)) + '!');
+    } else {
+        ShowFileError(error);
+    }
+}
+
 PromptAnswer AskToSaveChanges() {
     return ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
                                    QString(), PromptIcon::Question, PromptButtons::YesNoCancel);

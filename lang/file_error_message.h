@@ -17,6 +17,11 @@ QString FileErrorText(FileError error);
 // Shows the message of the error; false, with nothing shown, for an error that has none.
 bool ShowFileError(FileError error);
 
+// A file that could not be opened: for a file without a file-system error
+// (not one of its kind), `caption` translated, with "!"; else the message of
+// the error, if it has one.
+void ShowOpenFailure(FileError error, const char* caption);
+
 // The editors' question before unsaved changes would be lost: "File not
 // saved. Save it now?" with Yes, No and Cancel.
 PromptAnswer AskToSaveChanges();

@@ -319,12 +319,10 @@ bool frmSchedule::SavePrompt(const char* emptyMessage) {
 }
 
 void frmSchedule::ShowOpenError(FileError error) {
-    if (error == FileError::None) {
-        ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
-    } else if (error == FileError::PathNotValid) {
+    if (error == FileError::PathNotValid) {
         ShowTranslated("Path Not Valid");
     } else {
-        ShowFileError(error);
+        ShowOpenFailure(error, "Error in opening file");
     }
 }
 
