@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -348,9 +347,7 @@ void frmMsgEditor::onButOpenClicked() {
 }
 
 void frmMsgEditor::onRecentFileChosen(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ShowFileError(FileError::NotFound);
-        DropRecentFile(RecentKind::Message, path);
+    if (RecentFileGone(RecentKind::Message, path)) {
         return;
     }
     if (SavePrompt()) {

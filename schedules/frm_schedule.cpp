@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -357,9 +356,7 @@ void frmSchedule::onButOpenClicked() {
 }
 
 void frmSchedule::onRecentFileChosen(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ShowFileError(FileError::NotFound);
-        DropRecentFile(RecentKind::Schedule, path);
+    if (RecentFileGone(RecentKind::Schedule, path)) {
         return;
     }
     OpenSchFile(path);

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -226,9 +225,7 @@ void frmShiftMsg::onButOpenClicked() {
 }
 
 void frmShiftMsg::onRecentFileChosen(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ShowFileError(FileError::NotFound);
-        DropRecentFile(RecentKind::Scrolling, path);
+    if (RecentFileGone(RecentKind::Scrolling, path)) {
         return;
     }
     if (SavePrompt()) {
