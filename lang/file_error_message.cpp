@@ -31,6 +31,23 @@ bool ShowFileError(FileError error) {
     return true;
 }
 
+void ShowOpenFailure(FileError error, const char* caption) {
+    if (error == FileError::None) {
+        ShowMessage(LangTranslate(QLatin1String(caption)) + '!');
+    } else {
+        ShowFileError(error);
+    }
+}
+
+bool RecentFileGone(RecentKind kind, const QString& path) {
+    if (QFileInfo(path).isFile()) {
+        return false;
+    }
+    ShowFileError(FileError::NotFound);
+    DropRecentFile(kind, path);
+    return true;
+}
+
 PromptAnswer AskToSaveChanges() {
     return ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
                                    QString(), PromptIcon::Question, PromptButtons::YesNoCancel);

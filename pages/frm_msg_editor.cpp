@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -348,9 +347,7 @@ void frmMsgEditor::onButOpenClicked() {
 }
 
 void frmMsgEditor::onRecentFileChosen(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ShowFileError(FileError::NotFound);
-        DropRecentFile(RecentKind::Message, path);
+    if (RecentFileGone(RecentKind::Message, path)) {
         return;
     }
     if (SavePrompt()) {
@@ -363,20 +360,12 @@ void frmMsgEditor::OpenMsgFile(const QString& path) {
     std::int16_t rows = 0;
     std::int16_t columns = 0;
     if (!CheckMsgFileHeader(path, rows, columns, &error)) {
-        if (error == FileError::None) {
-            ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
-        } else {
-            ShowFileError(error);
-        }
+        ShowOpenFailure(error, "Error in opening file");
         return;
     }
     PageMessage page;
     if (!ReadMsgFile(path, page, &error)) {
-        if (error == FileError::None) {
-            ShowMessage(LangTranslate(QStringLiteral("Error in Opening file")) + '!');
-        } else {
-            ShowFileError(error);
-        }
+        ShowOpenFailure(error, "Error in Opening file");
         return;
     }
     m_page = page;

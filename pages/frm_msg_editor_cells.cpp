@@ -1,40 +1,17 @@
 // The editor's undoable edits, its selection and the clipboard: every change
 // to a line goes through EditCells, which records it for Undo.
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QShortcut>
 #include <algorithm>
+#include <utility>
 
-#include "pages/cell_clipboard.h"
-#include "pages/char_canvas.h"
+#include "pages/cell_edits.h"
 #include "pages/frm_msg_editor.h"
-#include "platform/prompts.h"
 
 namespace pavrix {
 
 void frmMsgEditor::ConnectEditing() {
-    // For the whole window: a colour just chosen from its list is undone
-    // with the focus still there.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-            &frmMsgEditor::onUndo);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmMsgEditor::onRedo);
-    }
-    // Choosing the entry a list already shows changes no index, yet applies
-    // it to the selected cells.
-    connect(ComboColor, &QComboBox::activated, this, [this](int index) {
-        if (const char code = ColorCodeOfEntry(index)) {
-            ApplyToSelection(CellAttribute::Color, code);
-        }
-    });
-    connect(ComboSize, &QComboBox::activated, this, [this](int index) {
-        if (const char code = SizeCodeOfEntry(index)) {
-            ApplyToSelection(CellAttribute::Size, code);
-        }
-    });
+    ConnectCellEditing(
+        *this, *ComboColor, *ComboSize, [this] { onUndo(); }, [this] { onRedo(); },
+        [this](CellAttribute attribute, char code) { ApplyToSelection(attribute, code); });
 }
 
 void frmMsgEditor::StartHistory() {
@@ -45,17 +22,8 @@ void frmMsgEditor::StartHistory() {
 
 void frmMsgEditor::EditCells(int line, std::size_t position, std::size_t count, PageLine cells,
                              int caretAfter, bool keepSelection) {
-    // Undo and redo know the file's state by where the history stood while
-    // the page was unmodified.
-    if (!m_modified) {
-        m_history.MarkClean();
-    }
-    PageLine& text = m_page.Line(line);
-    CellChange change{line, position, CellsOf(text, position, count), std::move(cells)};
-    ApplyChange(text, change);
-    int& cursor = m_cursorColumn[line - 1];
-    m_history.Record(std::move(change), cursor, caretAfter, m_joinEdits);
-    cursor = caretAfter;
+    EditRecorded(m_history, m_modified, m_page.Line(line), line, position, count, std::move(cells),
+                 m_cursorColumn[line - 1], caretAfter, m_joinEdits);
     if (!keepSelection) {
         m_selection.Clear();
         ShowSelection();
@@ -69,8 +37,7 @@ bool frmMsgEditor::ReplaceSelection(int line, PageLine cells) {
     const bool current = line == m_currentLine;
     const int first = current ? SelectionFirst() : cursor;
     const int count = current ? SelectionCount() : 0;
-    if (int(m_page.Line(line).size()) - count + int(cells.size()) > Capacity()) {
-        ActivePrompts().Beep();
+    if (!ReplacementFits(int(m_page.Line(line).size()), count, cells.size(), Capacity())) {
         return false;
     }
     if (count == 0 && cells.size() == 0) {
@@ -82,18 +49,16 @@ bool frmMsgEditor::ReplaceSelection(int line, PageLine cells) {
 }
 
 void frmMsgEditor::ApplyToSelection(CellAttribute attribute, char code) {
-    if (m_currentLine > ShownRows() || SelectionCount() == 0) {
+    if (m_currentLine > ShownRows()) {
         return;
     }
-    const PageLine& text = m_page.Line(m_currentLine);
     const auto first = std::size_t(SelectionFirst());
     const auto count = std::size_t(SelectionCount());
-    PageLine cells = WithAttribute(CellsOf(text, first, count), attribute, code);
-    if (cells == CellsOf(text, first, count)) {
-        return;
+    if (auto cells = AttributeEdit(m_page.Line(m_currentLine), first, count, attribute, code)) {
+        EditCells(m_currentLine, first, count, std::move(*cells), CursorColumn(m_currentLine),
+                  true);
+        RedrawLine(m_currentLine);
     }
-    EditCells(m_currentLine, first, count, std::move(cells), CursorColumn(m_currentLine), true);
-    RedrawLine(m_currentLine);
 }
 
 void frmMsgEditor::ShowSelection() {
@@ -111,19 +76,13 @@ bool frmMsgEditor::HasLineFocus() const {
 // Undo and redo.
 
 void frmMsgEditor::onUndo() {
-    if (!m_modified) {
-        m_history.MarkClean();
-    }
-    if (const CellStep* step = m_history.Undo()) {
+    if (const CellStep* step = StepToTake(m_history, m_modified, true)) {
         TakeBack(*step, true);
     }
 }
 
 void frmMsgEditor::onRedo() {
-    if (!m_modified) {
-        m_history.MarkClean();
-    }
-    if (const CellStep* step = m_history.Redo()) {
+    if (const CellStep* step = StepToTake(m_history, m_modified, false)) {
         TakeBack(*step, false);
     }
 }
@@ -155,34 +114,25 @@ void frmMsgEditor::TakeBack(const CellStep& step, bool undo) {
 // The clipboard, and Ctrl+A for the whole line.
 
 bool frmMsgEditor::ClipboardKey(int line, const QKeyEvent& event) {
-    if (event.modifiers() != Qt::ControlModifier || line != m_currentLine) {
-        return false;
-    }
-    const int key = event.key();
-    if (key != Qt::Key_X && key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_A) {
+    const ClipboardCommand command = ClipboardCommandOf(event);
+    if (command == ClipboardCommand::None || line != m_currentLine) {
         return false;
     }
     const PageLine& text = m_page.Line(line);
-    if (key == Qt::Key_A) {
+    if (command == ClipboardCommand::SelectAll) {
         m_selection.anchor = 0;
         HideCursor(line);
         m_cursorColumn[line - 1] = int(text.size());
         ShowCursor(line);
-    } else if (key == Qt::Key_V) {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    } else if (command == ClipboardCommand::Paste) {
         const std::optional<PageLine> cells =
-            data ? CellsFromMimeData(*data, m_currentSize, m_currentColor, m_currentBlink)
-                 : std::nullopt;
-        if (!cells) {
-            ActivePrompts().Beep();
-        } else if (ReplaceSelection(line, *cells)) {
+            PastedCells(m_currentSize, m_currentColor, m_currentBlink);
+        if (cells && ReplaceSelection(line, *cells)) {
             RedrawLine(line);
         }
     } else if (SelectionCount() > 0) {
-        const PageLine cells =
-            CellsOf(text, std::size_t(SelectionFirst()), std::size_t(SelectionCount()));
-        QGuiApplication::clipboard()->setMimeData(CellsMimeData(cells).release());
-        if (key == Qt::Key_X) {
+        CopyCells(text, std::size_t(SelectionFirst()), std::size_t(SelectionCount()));
+        if (command == ClipboardCommand::Cut) {
             ReplaceSelection(line, {});
             RedrawLine(line);
         }

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -319,12 +318,10 @@ bool frmSchedule::SavePrompt(const char* emptyMessage) {
 }
 
 void frmSchedule::ShowOpenError(FileError error) {
-    if (error == FileError::None) {
-        ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
-    } else if (error == FileError::PathNotValid) {
+    if (error == FileError::PathNotValid) {
         ShowTranslated("Path Not Valid");
     } else {
-        ShowFileError(error);
+        ShowOpenFailure(error, "Error in opening file");
     }
 }
 
@@ -359,9 +356,7 @@ void frmSchedule::onButOpenClicked() {
 }
 
 void frmSchedule::onRecentFileChosen(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ShowFileError(FileError::NotFound);
-        DropRecentFile(RecentKind::Schedule, path);
+    if (RecentFileGone(RecentKind::Schedule, path)) {
         return;
     }
     OpenSchFile(path);

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -226,9 +225,7 @@ void frmShiftMsg::onButOpenClicked() {
 }
 
 void frmShiftMsg::onRecentFileChosen(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        ShowFileError(FileError::NotFound);
-        DropRecentFile(RecentKind::Scrolling, path);
+    if (RecentFileGone(RecentKind::Scrolling, path)) {
         return;
     }
     if (SavePrompt()) {
@@ -239,21 +236,13 @@ void frmShiftMsg::onRecentFileChosen(const QString& path) {
 void frmShiftMsg::OpenSrlFile(const QString& path) {
     FileError error = FileError::None;
     if (!CheckSrlFileHeader(path, &error)) {
-        if (error == FileError::None) {
-            ShowMessage(LangTranslate(QStringLiteral("Error in opening file")) + '!');
-        } else {
-            ShowFileError(error);
-        }
+        ShowOpenFailure(error, "Error in opening file");
         return;
     }
     ShiftMessage message;
     if (!ReadSrlFile(path, message, &error)) {
         // A file without its content line, or one too long for a panel's frame, too.
-        if (error == FileError::None) {
-            ShowMessage(LangTranslate(QStringLiteral("Error in Opening file")) + '!');
-        } else {
-            ShowFileError(error);
-        }
+        ShowOpenFailure(error, "Error in Opening file");
         return;
     }
     SetFileName(path);

@@ -1,53 +1,23 @@
 // The scrolling editor's undoable edits, its selection and the clipboard:
 // every change to the message goes through EditCells, which records it.
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QShortcut>
 #include <algorithm>
+#include <utility>
 
-#include "pages/cell_clipboard.h"
-#include "pages/char_canvas.h"
-#include "platform/prompts.h"
+#include "pages/cell_edits.h"
 #include "scrolling/frm_shift_msg.h"
 
 namespace pavrix {
 
 void frmShiftMsg::ConnectEditing() {
-    // For the whole window: a colour just chosen from its list is undone
-    // with the focus still there.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-            &frmShiftMsg::onUndo);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &frmShiftMsg::onRedo);
-    }
-    // Choosing the entry a list already shows changes no index, yet applies
-    // it to the selected cells.
-    connect(ComboColor, &QComboBox::activated, this, [this](int index) {
-        if (const char code = ColorCodeOfEntry(index)) {
-            ApplyToSelection(CellAttribute::Color, code);
-        }
-    });
-    connect(ComboSize, &QComboBox::activated, this, [this](int index) {
-        if (const char code = SizeCodeOfEntry(index)) {
-            ApplyToSelection(CellAttribute::Size, code);
-        }
-    });
+    ConnectCellEditing(
+        *this, *ComboColor, *ComboSize, [this] { onUndo(); }, [this] { onRedo(); },
+        [this](CellAttribute attribute, char code) { ApplyToSelection(attribute, code); });
 }
 
 void frmShiftMsg::EditCells(std::size_t position, std::size_t count, PageLine cells, int caretAfter,
                             bool keepSelection) {
-    // Undo and redo know the file's state by where the history stood while
-    // the message was unmodified.
-    if (!m_modified) {
-        m_history.MarkClean();
-    }
-    CellChange change{1, position, CellsOf(m_message, position, count), std::move(cells)};
-    ApplyChange(m_message, change);
-    m_history.Record(std::move(change), m_cursor, caretAfter);
-    m_cursor = caretAfter;
+    EditRecorded(m_history, m_modified, m_message, 1, position, count, std::move(cells), m_cursor,
+                 caretAfter);
     if (!keepSelection) {
         m_selection.Clear();
         ShowSelection();
@@ -59,8 +29,7 @@ void frmShiftMsg::EditCells(std::size_t position, std::size_t count, PageLine ce
 bool frmShiftMsg::ReplaceSelection(PageLine cells) {
     const int first = SelectionFirst();
     const int count = SelectionCount();
-    if (Length() - count + int(cells.size()) > int(kMaxShiftChars)) {
-        ActivePrompts().Beep();
+    if (!ReplacementFits(Length(), count, cells.size(), int(kMaxShiftChars))) {
         return false;
     }
     if (count == 0 && cells.size() == 0) {
@@ -72,17 +41,12 @@ bool frmShiftMsg::ReplaceSelection(PageLine cells) {
 }
 
 void frmShiftMsg::ApplyToSelection(CellAttribute attribute, char code) {
-    if (SelectionCount() == 0) {
-        return;
-    }
     const auto first = std::size_t(SelectionFirst());
     const auto count = std::size_t(SelectionCount());
-    PageLine cells = WithAttribute(CellsOf(m_message, first, count), attribute, code);
-    if (cells == CellsOf(m_message, first, count)) {
-        return;
+    if (auto cells = AttributeEdit(m_message, first, count, attribute, code)) {
+        EditCells(first, count, std::move(*cells), m_cursor, true);
+        DrawCanvas();
     }
-    EditCells(first, count, std::move(cells), m_cursor, true);
-    DrawCanvas();
 }
 
 void frmShiftMsg::ShowSelection() {
@@ -100,19 +64,13 @@ void frmShiftMsg::ShowFreeCells() {
 // Undo and redo.
 
 void frmShiftMsg::onUndo() {
-    if (!m_modified) {
-        m_history.MarkClean();
-    }
-    if (const CellStep* step = m_history.Undo()) {
+    if (const CellStep* step = StepToTake(m_history, m_modified, true)) {
         TakeBack(*step, true);
     }
 }
 
 void frmShiftMsg::onRedo() {
-    if (!m_modified) {
-        m_history.MarkClean();
-    }
-    if (const CellStep* step = m_history.Redo()) {
+    if (const CellStep* step = StepToTake(m_history, m_modified, false)) {
         TakeBack(*step, false);
     }
 }
@@ -138,29 +96,21 @@ void frmShiftMsg::TakeBack(const CellStep& step, bool undo) {
 // The clipboard, and Ctrl+A for the whole message.
 
 bool frmShiftMsg::ClipboardKey(const QKeyEvent& event) {
-    const int key = event.key();
-    if (event.modifiers() != Qt::ControlModifier ||
-        (key != Qt::Key_X && key != Qt::Key_C && key != Qt::Key_V && key != Qt::Key_A)) {
+    const ClipboardCommand command = ClipboardCommandOf(event);
+    if (command == ClipboardCommand::None) {
         return false;
     }
-    if (key == Qt::Key_A) {
+    if (command == ClipboardCommand::SelectAll) {
         m_selection.anchor = 0;
         m_cursor = Length();
-    } else if (key == Qt::Key_V) {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        const std::optional<PageLine> cells =
-            data ? CellsFromMimeData(*data, m_currentSize, m_currentColor, m_currentBlink)
-                 : std::nullopt;
-        if (!cells) {
-            ActivePrompts().Beep();
-        } else {
+    } else if (command == ClipboardCommand::Paste) {
+        if (const std::optional<PageLine> cells =
+                PastedCells(m_currentSize, m_currentColor, m_currentBlink)) {
             ReplaceSelection(*cells);
         }
     } else if (SelectionCount() > 0) {
-        const PageLine cells =
-            CellsOf(m_message, std::size_t(SelectionFirst()), std::size_t(SelectionCount()));
-        QGuiApplication::clipboard()->setMimeData(CellsMimeData(cells).release());
-        if (key == Qt::Key_X) {
+        CopyCells(m_message, std::size_t(SelectionFirst()), std::size_t(SelectionCount()));
+        if (command == ClipboardCommand::Cut) {
             ReplaceSelection({});
         }
     }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ struct WindowNames {
     std::function<std::unique_ptr<QWidget>()> open;
     std::vector<Named> names;
 };
+
+// An editor's file buttons, then the controls of its own.
+std::vector<Named> EditorNames(std::initializer_list<Named> own) {
+    std::vector<Named> names = {{"butNew", "New"},        {"butOpen", "Open"}, {"butSave", "Save"},
+                                {"butSaveAs", "Save As"}, {"butSend", "Send"}, {"butExit", "Exit"}};
+    names.insert(names.end(), own);
+    return names;
+}
 
 template <class T>
 std::function<std::unique_ptr<QWidget>()> Opens() {
@@ -100,25 +109,18 @@ const std::vector<WindowNames>& Windows() {
         {"frmDimension",
          Opens<frmDimension>(),
          {{"List1", "Available Dimension"}, {"butOK", "OK"}, {"butCancel", "Cancel"}}},
-        {"frmMsgEditor",
-         Opens<frmMsgEditor>(),
-         {{"butNew", "New"},
-          {"butOpen", "Open"},
-          {"butSave", "Save"},
-          {"butSaveAs", "Save As"},
-          {"butSend", "Send"},
-          {"butExit", "Exit"},
-          {"ComboColor", "Color"},
-          {"ComboSize", "Size"},
-          {"chkBlink", "Blinking"},
-          {"ComboGraphic", "Graphic"},
-          {"cmdAddDate", "Add Date"},
-          {"cmdAddTime", "Add Time"},
-          {"Command3", "<<"},
-          {"Command4", ">>"},
-          {"Picture1_1", "Line 1"},
-          {"Picture1_7", "Line 7"},
-          {"Picture1_12", "Line 12"}}},
+        {"frmMsgEditor", Opens<frmMsgEditor>(),
+         EditorNames({{"ComboColor", "Color"},
+                      {"ComboSize", "Size"},
+                      {"chkBlink", "Blinking"},
+                      {"ComboGraphic", "Graphic"},
+                      {"cmdAddDate", "Add Date"},
+                      {"cmdAddTime", "Add Time"},
+                      {"Command3", "<<"},
+                      {"Command4", ">>"},
+                      {"Picture1_1", "Line 1"},
+                      {"Picture1_7", "Line 7"},
+                      {"Picture1_12", "Line 12"}})},
         {"frmSendMsg",
          Opens<frmSendMsg>(),
          {{"butBrowse", "Browse"},
@@ -126,22 +128,15 @@ const std::vector<WindowNames>& Windows() {
           {"txtPage", "Page"},
           {"butSend", "Send"},
           {"butDone", "Done"}}},
-        {"frmSchedule",
-         Opens<frmSchedule>(),
-         {{"butNew", "New"},
-          {"butOpen", "Open"},
-          {"butSave", "Save"},
-          {"butSaveAs", "Save As"},
-          {"butSend", "Send"},
-          {"butExit", "Exit"},
-          {"comboWeek", "Weekday"},
-          {"txtHour", "Hour"},
-          {"txtMin", "Minute"},
-          {"GridSeqTable", "Schedule Table"},
-          {"butAdd", "Add"},
-          {"butInsert", "Insert"},
-          {"butDelete", "Delete"},
-          {"butClear", "Clear"}}},
+        {"frmSchedule", Opens<frmSchedule>(),
+         EditorNames({{"comboWeek", "Weekday"},
+                      {"txtHour", "Hour"},
+                      {"txtMin", "Minute"},
+                      {"GridSeqTable", "Schedule Table"},
+                      {"butAdd", "Add"},
+                      {"butInsert", "Insert"},
+                      {"butDelete", "Delete"},
+                      {"butClear", "Clear"}})},
         {"frmDelay",
          Opens<frmDelay>(),
          {{"txtDelay", "Delay Time in Seconds (1-99)"},
@@ -155,18 +150,11 @@ const std::vector<WindowNames>& Windows() {
           {"txtSchNo", "Schedule No."},
           {"butSend", "Send"},
           {"butDone", "Done"}}},
-        {"frmShiftMsg",
-         Opens<frmShiftMsg>(),
-         {{"butNew", "New"},
-          {"butOpen", "Open"},
-          {"butSave", "Save"},
-          {"butSaveAs", "Save As"},
-          {"butSend", "Send"},
-          {"butExit", "Exit"},
-          {"ComboColor", "Color"},
-          {"ComboSize", "Size"},
-          {"chkBlink", "Blinking"},
-          {"Picture1", "Line 1"}}},
+        {"frmShiftMsg", Opens<frmShiftMsg>(),
+         EditorNames({{"ComboColor", "Color"},
+                      {"ComboSize", "Size"},
+                      {"chkBlink", "Blinking"},
+                      {"Picture1", "Line 1"}})},
         {"frmSendShift",
          Opens<frmSendShift>(),
          {{"butBrowse", "Browse"},

@@ -16,25 +16,14 @@
 #include "pages/frm_msg_editor.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
 namespace {
 
-class EditorKeysTest : public testing::ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        WriteFile("pavrix.ini", "[Dimension Config]\r\nID001=2x080,Mono\r\n");
-    }
-
-    static void Show(QWidget& window) {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-};
+class EditorKeysTest : public testing::TwoLinePanelTest {};
 
 struct EditorCase {
     const char* editor;

@@ -12,25 +12,18 @@
 #include "pages/cell_clipboard.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_msg_editor.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
 namespace {
 
-class FrmMsgEditorCellsTest : public testing::ProgramDirTest {
+class FrmMsgEditorCellsTest : public testing::EditorWindowTest<frmMsgEditor> {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
         QGuiApplication::clipboard()->clear();
-        editor = std::make_unique<frmMsgEditor>();
-        editor->show();
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-    }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
+        OpenEditor();
     }
 
     // Opens an empty page of the given dimension, from a file.
@@ -60,8 +53,6 @@ protected:
             viewport, QPoint(editor->CursorColumn(line) * kCellWidth, kCellHeight / 2));
         return viewport->rect().contains(caret);
     }
-
-    std::unique_ptr<frmMsgEditor> editor;
 };
 
 QString Letters(int count) {

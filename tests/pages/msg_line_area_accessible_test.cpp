@@ -12,25 +12,15 @@
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
 namespace {
 
-class LineAreaAccessibleTest : public testing::ProgramDirTest {
+class LineAreaAccessibleTest : public testing::TwoLinePanelTest {
 protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        WriteFile("pavrix.ini", "[Dimension Config]\r\nID001=2x080,Mono\r\n");
-    }
-
-    static void Show(QWidget& window) {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
     static QAccessibleTextInterface* TextOf(QWidget* area) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
         return accessible ? accessible->textInterface() : nullptr;

@@ -12,6 +12,7 @@
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
 #include "platform/program_dir.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
@@ -23,7 +24,7 @@ namespace {
 using testing::AnswerNextModal;
 using testing::Wire;
 
-class PageEndToEndTest : public testing::ProgramDirTest,
+class PageEndToEndTest : public testing::EditorWindowTest<frmMsgEditor>,
                          public ::testing::WithParamInterface<Wire> {
 protected:
     void SetUp() override {
@@ -36,19 +37,7 @@ protected:
                                                     "\r\n" +
                                                     m_wired.LinkSections({"Delay Period=0"}));
         LoadSettings();
-        editor = std::make_unique<frmMsgEditor>();
-        editor->show();
-        Activate();
-    }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
-    }
-
-    void Activate() {
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        OpenEditor();
     }
 
     QWidget* Area(int line) {
@@ -96,7 +85,6 @@ protected:
     }
 
     testing::WiredPanel m_wired{GetParam()};
-    std::unique_ptr<frmMsgEditor> editor;
 };
 
 TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {

@@ -18,6 +18,7 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 
@@ -110,26 +111,20 @@ struct ScrollingEditor {
 };
 
 template <class Kind>
-class PromptedEditorTest : public testing::ProgramDirTest {
+class PromptedEditorTest : public testing::EditorWindowTest<typename Kind::Editor> {
 protected:
     using Editor = typename Kind::Editor;
+    using Base = testing::EditorWindowTest<Editor>;
+    using Base::Activate;
+    using Base::editor;
+    using Base::m_dir;
+    using Base::m_prompts;
+    using Base::Path;
 
     void SetUp() override {
-        ProgramDirTest::SetUp();
-        WriteFile(QStringLiteral("pavrix.ini"), kSettings);
-        editor = std::make_unique<Editor>();
-        editor->show();
-        Activate();
-    }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
-    }
-
-    void Activate() {
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        Base::SetUp();
+        this->WriteFile(QStringLiteral("pavrix.ini"), kSettings);
+        this->OpenEditor();
     }
 
     void Click(QAbstractButton* button) {
@@ -165,8 +160,6 @@ protected:
         }
         return texts;
     }
-
-    std::unique_ptr<Editor> editor;
 };
 
 using EditorKinds = ::testing::Types<MessageEditor, ScheduleEditor, ScrollingEditor>;

@@ -12,6 +12,7 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
@@ -22,7 +23,7 @@ namespace {
 using testing::AnswerNextModal;
 using testing::Wire;
 
-class ScheduleEndToEndTest : public testing::ProgramDirTest,
+class ScheduleEndToEndTest : public testing::EditorWindowTest<frmSchedule>,
                              public ::testing::WithParamInterface<Wire> {
 protected:
     void SetUp() override {
@@ -40,19 +41,7 @@ protected:
         WriteFile(QStringLiteral("y.msg"),
                   "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CC>Y ONE\r\n"
                   "<L02>\r\n");
-        editor = std::make_unique<frmSchedule>();
-        editor->show();
-        Activate();
-    }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
-    }
-
-    void Activate() {
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        OpenEditor();
     }
 
     void Add(const QString& file, const QString& delay, const QString& feature) {
@@ -99,7 +88,6 @@ protected:
     }
 
     testing::WiredPanel m_wired{GetParam()};
-    std::unique_ptr<frmSchedule> editor;
 };
 
 TEST_P(ScheduleEndToEndTest, TheComposedScheduleArrivesWithItsPages) {

@@ -12,6 +12,7 @@
 #include "pages/led_board.h"
 #include "scrolling/frm_shift_msg.h"
 #include "scrolling/shift_as_shown.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -30,22 +31,12 @@ std::optional<int> LeftmostRed(const QImage& picture) {
     return std::nullopt;
 }
 
-class ShiftMsgPreviewTest : public testing::ProgramDirTest {
+class ShiftMsgPreviewTest : public testing::EditorWindowTest<frmShiftMsg> {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
-        editor = std::make_unique<frmShiftMsg>();
-        editor->show();
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        OpenEditor();
     }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
-    }
-
-    std::unique_ptr<frmShiftMsg> editor;
 };
 
 TEST_F(ShiftMsgPreviewTest, TheTypedMessageScrollsAcrossARowByItself) {

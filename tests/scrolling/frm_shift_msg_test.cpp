@@ -16,6 +16,7 @@
 #include "lang/lang_file.h"
 #include "pages/char_canvas.h"
 #include "scrolling/frm_send_shift.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -53,23 +54,11 @@ QImage ExpectedCanvas(const ShiftMessage& message, std::size_t first) {
     return image;
 }
 
-class FrmShiftMsgTest : public testing::ProgramDirTest {
+class FrmShiftMsgTest : public testing::EditorWindowTest<frmShiftMsg> {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
-        editor = std::make_unique<frmShiftMsg>();
-        editor->show();
-        Activate();
-    }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
-    }
-
-    void Activate() {
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        OpenEditor();
     }
 
     MsgLineArea* Canvas() { return editor->findChild<MsgLineArea*>(QStringLiteral("Picture1")); }
@@ -138,8 +127,6 @@ protected:
     }
 
     QString NewFileName() const { return QDir::toNativeSeparators(Path("NEW.SRL")); }
-
-    std::unique_ptr<frmShiftMsg> editor;
 };
 
 TEST_F(FrmShiftMsgTest, OpensOnAnEmptyMessageNamedNewSrl) {

@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
@@ -22,7 +23,7 @@ namespace {
 using testing::AnswerNextModal;
 using testing::Wire;
 
-class ShiftEndToEndTest : public testing::ProgramDirTest {
+class ShiftEndToEndTest : public testing::EditorWindowTest<frmShiftMsg> {
 protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
@@ -34,19 +35,7 @@ protected:
         WriteFile(QStringLiteral("pavrix.ini"),
                   "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n" + link);
         LoadSettings();
-        editor = std::make_unique<frmShiftMsg>();
-        editor->show();
-        Activate();
-    }
-
-    void TearDown() override {
-        editor.reset();
-        ProgramDirTest::TearDown();
-    }
-
-    void Activate() {
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        OpenEditor();
     }
 
     // Types at the end of the message, as after a press right of its last character.
@@ -72,7 +61,6 @@ protected:
     }
 
     testing::WiredPanel m_wired{Wire::Pty};
-    std::unique_ptr<frmShiftMsg> editor;
 };
 
 TEST_F(ShiftEndToEndTest, TheTypedMessageArrivesAsTheFramesContent) {
