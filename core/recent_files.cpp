@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "lang/file_error_message.h"
 #include "platform/ini_file.h"
 
 namespace pavrix {
@@ -94,6 +95,15 @@ bool NoteRecentFile(RecentKind kind, const QString& path) {
 bool DropRecentFile(RecentKind kind, const QString& path) {
     const QString file = SameFile(path);
     return RewriteList(kind, [&](QStringList& files) { files.removeAll(file); });
+}
+
+bool RecentFileGone(RecentKind kind, const QString& path) {
+    if (QFileInfo(path).isFile()) {
+        return false;
+    }
+    ShowFileError(FileError::NotFound);
+    DropRecentFile(kind, path);
+    return true;
 }
 
 }  // namespace pavrix

@@ -23,4 +23,9 @@ bool NoteRecentFile(RecentKind kind, const QString& path);
 // Takes the file out of the list of its kind.
 bool DropRecentFile(RecentKind kind, const QString& path);
 
+// A file chosen from the recent files that is no longer there: "File not
+// found!" is shown and the list of its kind forgets it. False for a file
+// that is there.
+bool RecentFileGone(RecentKind kind, const QString& path);
+
 }  // namespace pavrix

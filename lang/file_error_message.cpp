@@ -39,14 +39,6 @@ void ShowOpenFailure(FileError error, const char* caption) {
     }
 }
 
-bool RecentFileGone(RecentKind kind, const QString& path) {
-    if (QFileInfo(path).isFile()) {
-        return false;
-    }
-    ShowFileError(FileError::NotFound);
-    DropRecentFile(kind, path);
-    return true;
-}
 
 PromptAnswer AskToSaveChanges() {
     return ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),

@@ -6,7 +6,6 @@
 #include <QString>
 #include <optional>
 
-#include "core/recent_files.h"
 #include "platform/file_errors.h"
 #include "platform/prompts.h"
 
@@ -22,11 +21,6 @@ bool ShowFileError(FileError error);
 // (not one of its kind), `caption` translated, with "!"; else the message of
 // the error, if it has one.
 void ShowOpenFailure(FileError error, const char* caption);
-
-// A file chosen from the recent files that is no longer there: "File not
-// found!" is shown and the list of its kind forgets it. False for a file
-// that is there.
-bool RecentFileGone(RecentKind kind, const QString& path);
 
 // The editors' question before unsaved changes would be lost: "File not
 // saved. Save it now?" with Yes, No and Cancel.
