@@ -19,6 +19,7 @@
 #include "tests/support/plain_page.h"
 #include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -122,7 +123,7 @@ protected:
         return texts;
     }
 
-    static void ClickSend(frmSendSch& dialog) { QTest::mouseClick(dialog.butSend, Qt::LeftButton); }
+    static void ClickSend(frmSendSch& dialog) { testing::ClickAndWait(dialog, dialog.butSend); }
 
     void ExpectUsable(const frmSendSch& dialog) {
         for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),

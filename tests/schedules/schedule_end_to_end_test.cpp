@@ -14,6 +14,7 @@
 #include "schedules/frm_send_sch.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -91,7 +92,7 @@ protected:
             answered = true;
             dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtSchNo->setText(QStringLiteral("b"));
-            QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+            testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);

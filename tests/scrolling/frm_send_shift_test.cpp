@@ -16,6 +16,7 @@
 #include "platform/file_errors.h"
 #include "platform/program_dir.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -104,7 +105,7 @@ protected:
     // The one message that a click on Send showed.
     std::vector<QString> SendShows(frmSendShift& dialog) {
         m_prompts.clear();
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        testing::ClickAndWait(dialog, dialog.butSend);
         return Texts();
     }
 
@@ -188,7 +189,7 @@ TEST_F(FrmSendShiftTest, TheChecksRunInOrderBeforeThePortOpens) {
     };
     for (const auto& step : steps) {
         watching.seen.clear();
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         ASSERT_EQ(watching.seen.size(), 1u) << step.text;
         EXPECT_EQ(watching.seen[0].text, QLatin1String(step.text));
         const bool transfer = step.text == kPortFailure;
@@ -343,7 +344,7 @@ TEST_F(FrmSendShiftWireTest, TheMessageReachesTheRowOverTheSerialLine) {
     EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
     for (const char* line : {"0", "2", " 1 "}) {
         dialog->txtLine->setText(QLatin1String(line));
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         ExpectUsable(*dialog);
     }
     ASSERT_EQ(watching.seen.size(), 3u);
@@ -378,7 +379,7 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
         }
     });
     poke.start();
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     poke.stop();
     EXPECT_TRUE(triedDuringTransfer);
     EXPECT_TRUE(dialog->isVisible());

@@ -14,6 +14,7 @@
 #include "scrolling/frm_shift_msg.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -64,7 +65,7 @@ protected:
             openedWith = dialog.lblFileName->text();
             dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtLine->setText(QStringLiteral("2"));
-            QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+            testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
