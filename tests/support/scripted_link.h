@@ -91,7 +91,7 @@ T AwaitScripted(Task<T> task) {
     task.Start();
     EXPECT_TRUE(task.done()) << "a scripted step waited";
     if (!task.done()) {
-        QTest::qWaitFor([&] { return task.done(); }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return task.done(); }, 60000));
     }
     return task.Result();
 }
