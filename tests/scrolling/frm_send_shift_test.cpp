@@ -395,5 +395,27 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// Cancel stops the row to a silent panel while its frame waits for an
+// answer: no second attempt, the port closed, the status says so.
+TEST_F(FrmSendShiftWireTest, CancelStopsTheRowAndClosesThePort) {
+    ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
+    auto dialog = OpenDialog(m_file);
+    dialog->Timer1->setInterval(100);  // the real ticks: each wait lasts seconds
+    m_prompts.clear();
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    ASSERT_TRUE(dialog->transferRunning());
+    // The event loop runs meanwhile: the port writes from it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wired.panel().FrameLines().isEmpty(); }, 5000));
+    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    EXPECT_TRUE(testing::WaitForTransferEnd(*dialog, 1000));
+    EXPECT_EQ(dialog->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_FALSE(dialog->Comm1->isOpen());
+    EXPECT_TRUE(dialog->butSend->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::qWait(400);  // past the 300 ms before the wait: a second attempt would be there
+    EXPECT_EQ(m_wired.panel().FrameLines().size(), 1);
+}
+
 }  // namespace
 }  // namespace pavrix
