@@ -77,9 +77,7 @@ Task<TransferResult> ScheduleTransfer::Download() {
     if (link().kind() == LinkKind::None) {
         co_return TransferResult::Refused;
     }
-    const LinkOpenResult opened = co_await link().Open(m_entry);
-    if (opened != LinkOpenResult::Opened) {
-        ReportOpenFailure(opened);
+    if (!co_await OpenOrReport(m_entry)) {
         co_return TransferResult::Failed;
     }
     const int displayId = ReadPageDestination(m_entry).id;

@@ -80,13 +80,7 @@ Task<TransferResult> ShiftTransfer::Run() {
     }
 
     emit checksPassed();
-    LinkOpenResult opened = LinkOpenResult::SerialFailed;
-    try {
-        opened = co_await link().Open(m_entry);
-    } catch (const std::exception&) {
-    }
-    if (opened != LinkOpenResult::Opened) {
-        ReportOpenFailure(opened);
+    if (!co_await OpenOrReport(m_entry)) {
         co_return TransferResult::Failed;
     }
     const SendStatus status = [this](const QString& text) { SetStatus(text); };
