@@ -88,8 +88,10 @@ void ScheduleDownloadTcp(benchmark::State& state) {
     }
     const pavrix::SendStatus status = [](const QString&) {};
     const pavrix::SendNotice notice = [](const QString&) {};
+    pavrix::TcpLink link(&client, &timer);
     for (auto _ : state) {
-        if (!pavrix::SendSchFileTcp(client, timer, status, notice, path, kDisplayId, "A")) {
+        if (!pavrix::AwaitBlocking(
+                pavrix::SendSchFileTcp(link, status, notice, path, kDisplayId, "A"))) {
             state.SkipWithError("the schedule was not acknowledged");
             break;
         }

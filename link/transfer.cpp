@@ -90,6 +90,20 @@ void Transfer::ReportOpenFailure(LinkOpenResult result, const QString& title, Pr
             m_link->failureCause()});
 }
 
+Task<bool> Transfer::OpenOrReport(std::string entry) {
+    LinkOpenResult opened =
+        m_link->kind() == LinkKind::Tcp ? LinkOpenResult::TcpFailed : LinkOpenResult::SerialFailed;
+    try {
+        opened = co_await m_link->Open(std::move(entry));
+    } catch (const std::exception&) {
+    }
+    if (opened != LinkOpenResult::Opened) {
+        ReportOpenFailure(opened);
+        co_return false;
+    }
+    co_return true;
+}
+
 QString Transfer::FailureDetail(int displayId, const QString& step, int attempts) const {
     QString detail = QStringLiteral("Display %1").arg(displayId);
     if (!m_link->address().isEmpty()) {

@@ -66,6 +66,9 @@ protected:
     // The message of a link that did not open, its cause as the detail.
     void ReportOpenFailure(LinkOpenResult result, const QString& title = QString(),
                            PromptIcon icon = PromptIcon::None);
+    // Opens the link for the display-ID list entry; when it does not open (an
+    // error that the platform raises included), reports why and gives false.
+    Task<bool> OpenOrReport(std::string entry);
     // The detail of a failed step: the display, where the link goes, the
     // step, the attempts made and the cause of the last one.
     QString FailureDetail(int displayId, const QString& step, int attempts) const;

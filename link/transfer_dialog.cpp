@@ -44,7 +44,11 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     m_controls = std::move(controls);
     m_status = status;
     m_concluded = false;
-    m_busyControls.Disable(m_controls);
+    // A window that passes no controls disables them, with the busy pointer,
+    // itself, when its transfer says so.
+    if (!m_controls.isEmpty()) {
+        m_busyControls.Disable(m_controls);
+    }
     butCancel->setText(LangTranslate(QStringLiteral("Cancel")));
     butCancel->setEnabled(true);
     butCancel->show();

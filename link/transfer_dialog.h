@@ -42,7 +42,8 @@ signals:
     void transferEnded(pavrix::TransferResult result);
 
 protected:
-    // Runs the transfer: `controls` stay disabled while it runs, `status`
+    // Runs the transfer: `controls` (when any: with the busy pointer) stay
+    // disabled while it runs, `status`
     // (when given) shows its status text, cleared after the end unless it was
     // cancelled.
     void StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <exception>
 #include <string>
 
 #include "core/numeric_value.h"
@@ -11,8 +10,6 @@
 #include "core/settings.h"
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/frame_link.h"
-#include "link/link_layer.h"
 #include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
 #include "pages/send_browse.h"
@@ -25,12 +22,12 @@
 #include "platform/unsaved_copy.h"
 #include "schedules/localisers.h"
 #include "schedules/schedule_file.h"
-#include "schedules/schedule_transmission.h"
+#include "schedules/schedule_transfer.h"
 
 namespace pavrix {
 
 frmSendSch::frmSendSch(QWidget* parent)
-    : EnterlessDialog(parent),
+    : TransferDialog(parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Schedule File"), this), "frameFile")),
       lblSchFileName(Captioned<QLabel>(frameFile, "lblSchFileName", "")),
       LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),
@@ -89,6 +86,7 @@ frmSendSch::frmSendSch(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(butSend);
     buttons->addWidget(butDone);
+    buttons->addWidget(butCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frameFile);
@@ -118,13 +116,6 @@ QList<QWidget*> frmSendSch::TransferControls() const {
     return {butSend, butDone, ComboSchID, butBrowse};
 }
 
-void frmSendSch::DisableSendSchControls() { m_busyControls.Disable(TransferControls()); }
-
-void frmSendSch::RestoreSendSchControls() {
-    m_busyControls.Enable(TransferControls());
-    lblSendStatus->clear();
-}
-
 void frmSendSch::SetUnsavedCopy(const QString& copyPath, const QString& fileName) {
     m_unsavedCopy = copyPath;
     lblSchFileName->setText(UnsavedContentCaption(fileName));
@@ -135,7 +126,7 @@ QString frmSendSch::FileToSend() const {
 }
 
 void frmSendSch::onButBrowseClicked() {
-    if (!m_busy) {
+    if (!transferRunning()) {
         Browse();
     }
 }
@@ -167,96 +158,21 @@ void frmSendSch::Browse() {
     lblCol->setText(FromCp1252(SignPositionText(columns)));
 }
 
-void frmSendSch::onButSendClicked() {
-    // The waits process events: a second click must not start a second transfer.
-    if (m_busy) {
-        return;
-    }
-    m_busy = true;
-    DisableSendSchControls();
-    try {
-        Send();
-    } catch (const std::exception&) {
-        EndSendOnPlatformError();
-    }
-    RestoreSendSchControls();
-    m_busy = false;
-}
+void frmSendSch::onButSendClicked() { Send(); }
 
 void frmSendSch::Send() {
-    const QString path = FileToSend();
-    if (!IsExistingFile(path)) {
-        ShowTranslated("File not found");
-        return;
-    }
-    if (ComboSchID->count() == 0 || ComboSchID->currentIndex() < 0) {
-        ShowTranslated("No ID Selected!");
-        return;
-    }
-    const std::string entry = ToCp1252Lossy(ComboSchID->currentText());
-    const PageDestination destination = ReadPageDestination(entry);
-    // The file itself is read by the transmission, which checks every message
-    // file against the schedule's dimension as well.
-    if (NumericValue(ToCp1252Lossy(lblRow->text())) != destination.rows ||
-        NumericValue(ToCp1252Lossy(lblCol->text())) != destination.columns) {
-        ShowTranslated("Dimension not matched!");
-        return;
-    }
-
-    const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
-    if (kind == LinkKind::None) {
-        return;
-    }
-    TransferLink link(*Comm1, *Winsock1, *Timer1);
-    const LinkOpenResult opened = link.Open(entry);
-    if (opened != LinkOpenResult::Opened) {
-        ShowLinkOpenFailure(opened, *Comm1);
-        return;
-    }
-    const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };
-    const SendNotice notice = [](const QString& text) { ShowMessage(text); };
-    const std::string scheduleNumber = ToCp1252Lossy(txtSchNo->text());
-    const bool sent = kind == LinkKind::Serial
-                          ? SendSchFileSerial(*Comm1, *Timer1, status, notice, path, destination.id,
-                                              scheduleNumber)
-                          : SendSchFileTcp(*Winsock1, *Timer1, status, notice, path, destination.id,
-                                           scheduleNumber);
-    if (!sent) {
-        ShowTranslated("Transmission failure!");
-    } else if (kind == LinkKind::Serial) {
-        ShowTranslated("Transmission finished!");
-    } else {
-        ShowTranslated("Schedules file is sent successfully through network");
-    }
-    RestoreSendSchControls();
-    link.Close();
+    const std::string entry = ComboSchID->count() == 0 || ComboSchID->currentIndex() < 0
+                                  ? std::string()
+                                  : ToCp1252Lossy(ComboSchID->currentText());
+    // The dimension that Browse (or the editor) read from the file's header.
+    const ScheduleDimension dimension{NumericValue(ToCp1252Lossy(lblRow->text())),
+                                      NumericValue(ToCp1252Lossy(lblCol->text()))};
+    StartTransfer(
+        std::make_unique<ScheduleTransfer>(MakeTransferLink(Comm1, Winsock1, Timer1), FileToSend(),
+                                           entry, ToCp1252Lossy(txtSchNo->text()), dimension),
+        TransferControls(), lblSendStatus);
 }
 
-void frmSendSch::EndSendOnPlatformError() {
-    switch (LinkKindForSendMode(LinkSettings.SendMode)) {
-        case LinkKind::Serial:
-            ShowTranslated("Comm port setting error");
-            CloseSerialPort(*Comm1);
-            break;
-        case LinkKind::Tcp:
-            ShowTranslated("IP address invaild or null");
-            CloseTcpLink(*Winsock1);
-            break;
-        case LinkKind::None:
-            break;
-    }
-}
-
-void frmSendSch::onButDoneClicked() {
-    if (!m_busy) {
-        accept();
-    }
-}
-
-void frmSendSch::reject() {
-    if (!m_busy) {
-        QDialog::reject();
-    }
-}
+void frmSendSch::onButDoneClicked() { accept(); }
 
 }  // namespace pavrix

@@ -11,13 +11,12 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
-#include "link/qt_busy_controls.h"
+#include "link/transfer_dialog.h"
 #include "link/transfer_timer.h"
-#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
-class frmSendSch : public EnterlessDialog {
+class frmSendSch : public TransferDialog {
     Q_OBJECT
 public:
     explicit frmSendSch(QWidget* parent = nullptr);
@@ -44,17 +43,12 @@ public:
     QTcpSocket* Winsock1;
     TransferTimer* Timer1;
 
-    void DisableSendSchControls();
-    void RestoreSendSchControls();
     // The file to send is `copyPath`, a copy of the editor's unsaved content
     // of `fileName`, and the file label says so; Browse puts a file of the
     // disk in its place.
     void SetUnsavedCopy(const QString& copyPath, const QString& fileName);
     // What Send transmits: that copy, or the file the label names.
     QString FileToSend() const;
-
-public slots:
-    void reject() override;
 
 private slots:
     void onButBrowseClicked();
@@ -65,14 +59,9 @@ private:
     void Load();
     void Browse();
     void Send();
-    // An error that the platform raised during Send: what it is taken for
-    // depends on the link of the send mode, which is closed.
-    void EndSendOnPlatformError();
     // The controls that a transfer disables; txtSchNo is not one of them.
     QList<QWidget*> TransferControls() const;
 
-    BusyControls m_busyControls;
-    bool m_busy = false;    // a Send is running; it cannot start again or close the dialog
     QString m_browseName;   // what the file dialog held last; a cancel keeps it
     QString m_unsavedCopy;  // the editor's unsaved content, while it is the file to send
 };

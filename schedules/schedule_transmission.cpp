@@ -177,22 +177,33 @@ bool CheckMsgFiles(const SchedulePlan& plan, const SendNotice& notice) {
 std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
 
 // File j into page firstPage + j, as far as the block reaches.
-bool SendPages(FrameLink& link, const SendStatus& status, const SendNotice& notice,
-               const SchedulePlan& plan, int displayId, const ScheduleBlock& block) {
+Task<bool> SendPages(AsyncLink& link, const SendStatus& status, const SendNotice& notice,
+                     const SchedulePlan& plan, int displayId, const ScheduleBlock& block,
+                     QString* failedStep) {
+    PageFrameStore store;
     for (std::size_t j = 0; j < plan.msgFiles.size() && j < std::size_t(kPagesPerSchedule); ++j) {
         const QString path = FromCp1252(plan.msgFiles[j]);
-        if (!SendMsgFile(link, status, path, displayId, PageText(block.firstPage + int(j)),
-                         plan.rows, plan.columns)) {
+        const std::string page = PageText(block.firstPage + int(j));
+        int failedLine = 0;
+        if (!co_await SendMsgFile(link, status, path, displayId, page, plan.rows, plan.columns,
+                                  store, &failedLine)) {
+            if (failedStep) {
+                *failedStep = failedLine > 0 ? QStringLiteral("line %1 of page %2 (%3)")
+                                                   .arg(failedLine)
+                                                   .arg(QString::fromStdString(page), path)
+                                             : QStringLiteral("page %1 (%2), which cannot be read")
+                                                   .arg(QString::fromStdString(page), path);
+            }
             Tell(notice, LangTranslate(QStringLiteral("Error in sending")) + ' ' + path + '!');
-            return false;
+            co_return false;
         }
     }
-    return true;
+    co_return true;
 }
 
-void PauseTimes(FrameLink& link, int times) {
+Task<void> PauseTimes(AsyncLink& link, int times) {
     for (int i = 0; i < times; ++i) {
-        link.Pause(LinkSettings.DelayPeriod);
+        co_await link.Pause(LinkSettings.DelayPeriod);
     }
 }
 
@@ -269,50 +280,51 @@ std::string ScheduleFrame(int displayId, const ScheduleBlock& block, const Sched
     return frame.append(kFrameEnd);
 }
 
-ScheduleSendResult SendSchFile(FrameLink& link, const SendStatus& status, const SendNotice& notice,
-                               const QString& path, int displayId,
-                               std::string_view scheduleNumber) {
+Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNotice notice,
+                                     QString path, int displayId, std::string scheduleNumber,
+                                     QString* failedStep) {
     const std::optional<ScheduleBlock> block = ScheduleBlockOf(scheduleNumber);
     if (!block) {
         Tell(notice, LangTranslate(QStringLiteral("Please enter A-J")));
-        return ScheduleSendResult::Refused;
+        co_return ScheduleSendResult::Refused;
     }
     if (displayId < 0 || displayId >= kDisplayCount) {
-        return ScheduleSendResult::Refused;
+        co_return ScheduleSendResult::Refused;
     }
     const std::optional<SchedulePlan> plan = LoadPlan(path, notice);
     if (!plan || !CheckMsgFiles(*plan, notice)) {
-        return ScheduleSendResult::Refused;
+        co_return ScheduleSendResult::Refused;
     }
-    if (!SendPages(link, status, notice, *plan, displayId, *block)) {
-        return ScheduleSendResult::Failed;
+    if (!co_await SendPages(link, status, notice, *plan, displayId, *block, failedStep)) {
+        co_return ScheduleSendResult::Failed;
     }
-    PauseTimes(link, kPausesBeforeSchedule);
+    co_await PauseTimes(link, kPausesBeforeSchedule);
     status(QStringLiteral("Schedule--->"));
     const ExchangeSteps steps{false, {}};
-    if (!ExchangeFrame(link, displayId, ScheduleFrame(displayId, *block, *plan), kFrameAttempts,
-                       steps)) {
-        return ScheduleSendResult::Failed;
+    if (!co_await ExchangeFrame(link, displayId, ScheduleFrame(displayId, *block, *plan),
+                                kFrameAttempts, steps)) {
+        if (failedStep) {
+            *failedStep = QStringLiteral("the schedule frame");
+        }
+        co_return ScheduleSendResult::Failed;
     }
     status(QStringLiteral("<--- Ack"));
-    PauseTimes(link, kPausesAfterSchedule);
-    return ScheduleSendResult::Sent;
+    co_await PauseTimes(link, kPausesAfterSchedule);
+    co_return ScheduleSendResult::Sent;
 }
 
-bool SendSchFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
-                       const SendNotice& notice, const QString& path, int displayId,
-                       std::string_view scheduleNumber) {
-    SerialFrameLink link(port, timer);
-    return SendSchFile(link, status, notice, path, displayId, scheduleNumber) ==
-           ScheduleSendResult::Sent;
+Task<bool> SendSchFileSerial(SerialLink& link, SendStatus status, SendNotice notice, QString path,
+                             int displayId, std::string scheduleNumber) {
+    co_return co_await SendSchFile(link, std::move(status), std::move(notice), std::move(path),
+                                   displayId,
+                                   std::move(scheduleNumber)) == ScheduleSendResult::Sent;
 }
 
-bool SendSchFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
-                    const SendNotice& notice, const QString& path, int displayId,
-                    std::string_view scheduleNumber) {
-    TcpFrameLink link(client, timer);
-    return SendSchFile(link, status, notice, path, displayId, scheduleNumber) ==
-           ScheduleSendResult::Sent;
+Task<bool> SendSchFileTcp(TcpLink& link, SendStatus status, SendNotice notice, QString path,
+                          int displayId, std::string scheduleNumber) {
+    co_return co_await SendSchFile(link, std::move(status), std::move(notice), std::move(path),
+                                   displayId,
+                                   std::move(scheduleNumber)) == ScheduleSendResult::Sent;
 }
 
 }  // namespace pavrix

@@ -2,9 +2,7 @@
 // of the schedule letter's block, then the schedule frame.
 #pragma once
 
-#include <QSerialPort>
 #include <QString>
-#include <QTcpSocket>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "link/frame_link.h"
-#include "link/transfer_timer.h"
+#include "link/async_link.h"
+#include "link/transfer_task.h"
 #include "pages/page_transmission.h"
 
 namespace pavrix {
@@ -83,15 +81,16 @@ enum class ScheduleSendResult {
 // message file (existence, header, dimension) checked before the first frame;
 // then the pages, three pauses, the schedule frame (five attempts), four pauses.
 // A message of its own (a wrong letter, a message file that does not fit, a
-// page that failed) goes to `notice` before the result.
-ScheduleSendResult SendSchFile(FrameLink& link, const SendStatus& status, const SendNotice& notice,
-                               const QString& path, int displayId, std::string_view scheduleNumber);
+// page that failed) goes to `notice` before the result; `failedStep` names
+// the page line or frame that was not acknowledged.
+Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNotice notice,
+                                     QString path, int displayId, std::string scheduleNumber,
+                                     QString* failedStep = nullptr);
 
-bool SendSchFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
-                       const SendNotice& notice, const QString& path, int displayId,
-                       std::string_view scheduleNumber);
-bool SendSchFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
-                    const SendNotice& notice, const QString& path, int displayId,
-                    std::string_view scheduleNumber);
+// The download over each kind of link; true once it was sent.
+Task<bool> SendSchFileSerial(SerialLink& link, SendStatus status, SendNotice notice, QString path,
+                             int displayId, std::string scheduleNumber);
+Task<bool> SendSchFileTcp(TcpLink& link, SendStatus status, SendNotice notice, QString path,
+                          int displayId, std::string scheduleNumber);
 
 }  // namespace pavrix

@@ -4,12 +4,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cstdint>
-#include <exception>
 #include <optional>
 
 #include "core/qt_display_id_list.h"
 #include "lang/file_error_message.h"
-#include "link/link_layer.h"
+#include "link/async_link.h"
 #include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
 #include "pages/send_browse.h"
@@ -20,12 +19,12 @@
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
 #include "scrolling/shift_file.h"
-#include "scrolling/shift_transmission.h"
+#include "scrolling/shift_transfer.h"
 
 namespace pavrix {
 
 frmSendShift::frmSendShift(QWidget* parent)
-    : EnterlessDialog(parent),
+    : TransferDialog(parent),
       Source(Named(new QGroupBox(QStringLiteral("Scrolling Message File"), this), "Source")),
       butBrowse(Named(new QPushButton(QStringLiteral("Browse"), Source), "butBrowse")),
       lblFileName(Captioned<QLabel>(Source, "lblFileName", "")),
@@ -68,6 +67,7 @@ frmSendShift::frmSendShift(QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(butSend);
     buttons->addWidget(butDone);
+    buttons->addWidget(butCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Source);
@@ -93,13 +93,6 @@ QList<QWidget*> frmSendShift::TransferControls() const {
     return {butSend, butDone, butBrowse, ComboID, txtLine};
 }
 
-void frmSendShift::DisableTransferControls() { m_busyControls.Disable(TransferControls()); }
-
-void frmSendShift::RestoreTransferControls() {
-    m_busyControls.Enable(TransferControls());
-    lblSendStatus->clear();
-}
-
 void frmSendShift::SetUnsavedCopy(const QString& copyPath, const QString& fileName) {
     m_unsavedCopy = copyPath;
     lblFileName->setText(UnsavedContentCaption(fileName));
@@ -110,7 +103,7 @@ QString frmSendShift::FileToSend() const {
 }
 
 void frmSendShift::onButBrowseClicked() {
-    if (!m_busy) {
+    if (!transferRunning()) {
         Browse();
     }
 }
@@ -135,77 +128,25 @@ void frmSendShift::Browse() {
     lblFileName->setText(path);
 }
 
-void frmSendShift::onButSendClicked() {
-    // The waits process events: a second click must not start a second transfer.
-    if (m_busy) {
-        return;
-    }
-    m_busy = true;
-    try {
-        Send();
-    } catch (const std::exception&) {
-        // Only a message box can fail outside the guarded steps; there is
-        // nothing left to tell, but the port and the controls come back.
-    }
-    if (Comm1->isOpen()) {
-        CloseSerialPort(*Comm1);
-    }
-    RestoreTransferControls();
-    m_busy = false;
-}
+void frmSendShift::onButSendClicked() { Send(); }
 
 void frmSendShift::Send() {
-    const QString path = FileToSend();
-    if (!IsExistingFile(path)) {
-        ShowTranslated("File not found", true);
-        return;
-    }
-    // A file that the system cannot read ends here with the message Browse
-    // gives; an error without one leaves the refusal to the transmission.
-    FileError error = FileError::None;
-    Guarded([&] { return ReadSrlFileHead(path, &error).has_value(); });
-    if (ShowFileError(error)) {
-        return;
-    }
-    if (ComboID->count() == 0 || ComboID->currentIndex() < 0) {
-        ShowTranslated("Invalid ID Selection!");
-        return;
-    }
-    if (txtLine->text().isEmpty()) {
-        ShowTranslated("Invalid Line No.!");
-        return;
-    }
-    const PageDestination destination = ReadPageDestination(ToCp1252Lossy(ComboID->currentText()));
-    const std::optional<std::int16_t> row = ShiftRowNumber(ToCp1252Lossy(txtLine->text()));
-    // Text that names no row (below 0, not whole) or a row above the display's goes nowhere.
-    if (!row || *row > destination.rows) {
-        ShowTranslated("Line No. Not Valid!");
-        return;
-    }
-
+    const std::string entry = ComboID->count() == 0 || ComboID->currentIndex() < 0
+                                  ? std::string()
+                                  : ToCp1252Lossy(ComboID->currentText());
     // Scrolling messages go over the serial port whatever the send mode says.
-    DisableTransferControls();
-    if (!Guarded([&] { return OpenSerialPort(*Comm1); })) {
-        ShowLinkOpenFailure(LinkOpenResult::SerialFailed, *Comm1);
-        return;
-    }
-    const SendStatus status = [this](const QString& text) { lblSendStatus->setText(text); };
-    const bool sent =
-        Guarded([&] { return SendSrlFile(*Comm1, *Timer1, status, path, destination.id, *row); });
-    ShowTranslated(sent ? "Transmission finished!" : "Transmission failure!");
-    CloseSerialPort(*Comm1);
+    auto transfer = std::make_unique<ShiftTransfer>(
+        std::make_unique<SerialLink>(Comm1, Timer1), FileToSend(), entry,
+        ToCp1252Lossy(txtLine->text()), ShiftTransfer::FileSource::Browsed);
+    // The controls stay usable while the checks tell what is wrong, and wait
+    // for the result from the moment the port opens.
+    connect(transfer.get(), &ShiftTransfer::checksPassed, this,
+            [this] { m_busyControls.Disable(TransferControls()); });
+    connect(transfer.get(), &Transfer::concluded, this,
+            [this] { m_busyControls.Enable(TransferControls()); });
+    StartTransfer(std::move(transfer), {}, lblSendStatus);
 }
 
-void frmSendShift::onButDoneClicked() {
-    if (!m_busy) {
-        accept();
-    }
-}
-
-void frmSendShift::reject() {
-    if (!m_busy) {
-        QDialog::reject();
-    }
-}
+void frmSendShift::onButDoneClicked() { accept(); }
 
 }  // namespace pavrix

@@ -12,12 +12,12 @@
 #include <QTcpSocket>
 
 #include "link/qt_busy_controls.h"
+#include "link/transfer_dialog.h"
 #include "link/transfer_timer.h"
-#include "platform/qt_enterless_dialog.h"
 
 namespace pavrix {
 
-class frmSendShift : public EnterlessDialog {
+class frmSendShift : public TransferDialog {
     Q_OBJECT
 public:
     explicit frmSendShift(QWidget* parent = nullptr);
@@ -45,9 +45,6 @@ public:
     // What Send transmits: that copy, or the file the label names.
     QString FileToSend() const;
 
-public slots:
-    void reject() override;
-
 private slots:
     void onButBrowseClicked();
     void onButSendClicked();
@@ -59,11 +56,8 @@ private:
     void Send();
     // The controls that a transfer disables.
     QList<QWidget*> TransferControls() const;
-    void DisableTransferControls();
-    void RestoreTransferControls();
 
     BusyControls m_busyControls;
-    bool m_busy = false;    // a Send is running; it cannot start again or close the dialog
     QString m_browseName;   // what the file dialog held last; a cancel keeps it
     QString m_unsavedCopy;  // the editor's unsaved content, while it is the file to send
 };

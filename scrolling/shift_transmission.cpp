@@ -49,33 +49,27 @@ std::string ScrollFrame(int displayId, std::int16_t row, std::string_view conten
     return frame.append(kFrameEnd);
 }
 
-bool SendSrlFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
-                 std::int16_t row) {
+Task<bool> SendSrlFile(AsyncLink& link, SendStatus status, QString path, int displayId,
+                       std::int16_t row) {
     if (displayId < 0 || displayId >= kDisplayCount) {
-        return false;
+        co_return false;
     }
     const std::optional<std::string> bytes = ReadSrlFileHead(path);
     const std::optional<SrlFileLines> file = bytes ? SplitSrlFile(*bytes) : std::nullopt;
     // A control character of a hand-made file would split the frame.
     if (!file || HoldsControlCharacter(file->content)) {
-        return false;
+        co_return false;
     }
     const bool mono = DisplayTable[std::size_t(displayId)].ColorType == 0;
-    const std::string frame = ScrollFrame(displayId, row, file->content, mono);
+    std::string frame = ScrollFrame(displayId, row, file->content, mono);
     status(QStringLiteral("Sending --->"));
     const ExchangeSteps steps{false, {}, kScrollAckPauseMs};
-    if (!ExchangeFrame(link, displayId, frame, kFrameAttempts, steps)) {
-        return false;
+    if (!co_await ExchangeFrame(link, displayId, std::move(frame), kFrameAttempts, steps)) {
+        co_return false;
     }
     status(QStringLiteral("<--- Ack"));
-    link.Pause(LinkSettings.DelayPeriod);
-    return true;
-}
-
-bool SendSrlFile(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
-                 const QString& path, int displayId, std::int16_t row) {
-    SerialFrameLink link(port, timer);
-    return SendSrlFile(link, status, path, displayId, row);
+    co_await link.Pause(LinkSettings.DelayPeriod);
+    co_return true;
 }
 
 }  // namespace pavrix

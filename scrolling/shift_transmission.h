@@ -2,15 +2,14 @@
 // one row of one panel, over the serial link.
 #pragma once
 
-#include <QSerialPort>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "link/frame_link.h"
-#include "link/transfer_timer.h"
+#include "link/async_link.h"
+#include "link/transfer_task.h"
 #include "pages/page_transmission.h"
 
 namespace pavrix {
@@ -33,11 +32,7 @@ std::optional<std::int16_t> ShiftRowNumber(std::string_view text);
 // content line, or a display ID outside 0-255; false when five attempts (the
 // frame, 300 ms, the acknowledgement wait) went unanswered. After the
 // acknowledgement it pauses LinkSettings.DelayPeriod.
-bool SendSrlFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
-                 std::int16_t row);
-
-// The same over a serial port that the caller has opened.
-bool SendSrlFile(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
-                 const QString& path, int displayId, std::int16_t row);
+Task<bool> SendSrlFile(AsyncLink& link, SendStatus status, QString path, int displayId,
+                       std::int16_t row);
 
 }  // namespace pavrix

@@ -19,6 +19,7 @@
 #include "tests/support/plain_page.h"
 #include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -122,7 +123,7 @@ protected:
         return texts;
     }
 
-    static void ClickSend(frmSendSch& dialog) { QTest::mouseClick(dialog.butSend, Qt::LeftButton); }
+    static void ClickSend(frmSendSch& dialog) { testing::ClickAndWait(dialog, dialog.butSend); }
 
     void ExpectUsable(const frmSendSch& dialog) {
         for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
@@ -362,6 +363,40 @@ TEST_F(FrmSendSchTest, NoSecondSendAndNoClosingWhileATransferRuns) {
 
     QTest::mouseClick(dialog->butDone, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Cancel and Escape stop a transfer to a silent panel while its first frame
+// waits for an answer: nothing more is sent or told, the link is closed, the
+// status says so and the dialog is usable again.
+TEST_F(FrmSendSchTest, CancelAndEscapeStopATransferToASilentPanel) {
+    panel.Silence();
+    const std::function<void(frmSendSch&)> stops[] = {
+        [](frmSendSch& dialog) { QTest::mouseClick(dialog.butCancel, Qt::LeftButton); },
+        [](frmSendSch& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+    };
+    std::size_t framesBefore = 0;
+    for (const auto& stop : stops) {
+        auto dialog = OpenDialog(m_schedule);
+        dialog->Timer1->setInterval(100);  // the real ticks: each wait lasts seconds
+        m_prompts.clear();
+        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        ASSERT_TRUE(dialog->transferRunning());
+        EXPECT_TRUE(dialog->butCancel->isVisible());
+        EXPECT_TRUE(dialog->butCancel->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.frames().size() > framesBefore; }, 5000));
+        stop(*dialog);
+        EXPECT_TRUE(testing::WaitForTransferEnd(*dialog, 1000));
+        EXPECT_EQ(dialog->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+        EXPECT_TRUE(m_prompts.messages().empty());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->butCancel->isVisible());
+        EXPECT_EQ(dialog->Winsock1->state(), QAbstractSocket::UnconnectedState);
+        EXPECT_TRUE(dialog->butSend->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        QTest::qWait(50);
+        EXPECT_EQ(panel.frames().size(), framesBefore + 1) << "a frame after the cancel";
+        framesBefore = panel.frames().size();
+    }
 }
 
 TEST_F(FrmSendSchTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {

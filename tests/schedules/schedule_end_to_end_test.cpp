@@ -15,6 +15,7 @@
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -80,7 +81,7 @@ protected:
             answered = true;
             dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtSchNo->setText(QStringLiteral("b"));
-            QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+            testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);

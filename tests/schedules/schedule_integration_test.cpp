@@ -73,11 +73,13 @@ protected:
         if (GetParam() == Wire::Tcp) {
             EXPECT_TRUE(OpenTcpLink(client, QStringLiteral("127.0.0.1"),
                                     std::int16_t(m_wired.panel().tcpPort())));
-            sent = SendSchFileTcp(client, timer, status, notice, path, 10, "b");
+            TcpLink link(&client, &timer);
+            sent = AwaitBlocking(SendSchFileTcp(link, status, notice, path, 10, "b"));
             CloseTcpLink(client);
         } else {
             EXPECT_TRUE(OpenSerialPort(port));
-            sent = SendSchFileSerial(port, timer, status, notice, path, 10, "b");
+            SerialLink link(&port, &timer);
+            sent = AwaitBlocking(SendSchFileSerial(link, status, notice, path, 10, "b"));
             CloseSerialPort(port);
         }
         return sent;

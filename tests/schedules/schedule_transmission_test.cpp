@@ -22,7 +22,7 @@
 namespace pavrix {
 namespace {
 
-using testing::ScriptedLink;
+using ScriptedLink = testing::ScriptedAsyncLink;
 
 struct Entry {
     std::string path;  // Windows-1252 bytes, as the file holds them
@@ -205,12 +205,12 @@ protected:
     void WriteSch(const std::string& text, const char* name = "s.sch") {
         WriteFile(QString::fromLatin1(name), text);
     }
-    ScheduleSendResult Send(FrameLink& link, const char* number, int id = 1,
+    ScheduleSendResult Send(AsyncLink& link, const char* number, int id = 1,
                             const char* name = "s.sch") {
-        return SendSchFile(
+        return testing::AwaitScripted(SendSchFile(
             link, [this](const QString& text) { m_status.push_back(text); },
             [this](const QString& text) { m_notices.push_back(text); },
-            Path(QString::fromLatin1(name)), id, number);
+            Path(QString::fromLatin1(name)), id, number));
     }
 
     // What the link sees of one page of MsgText(2, 80, tag): each line
@@ -489,9 +489,9 @@ TEST_F(SendSchFileTest, NoScheduleFileIsRefusedWithoutAMessage) {
          {QString(), QStringLiteral("   "), Path(QStringLiteral("no.sch")),
           Path(QStringLiteral("folder.sch")), Path(QStringLiteral("nofolder/s.sch"))}) {
         ScriptedLink link(LinkKind::Serial, Answers(10));
-        const auto result = SendSchFile(
+        const auto result = testing::AwaitScripted(SendSchFile(
             link, [this](const QString& text) { m_status.push_back(text); },
-            [this](const QString& text) { m_notices.push_back(text); }, path, 1, "A");
+            [this](const QString& text) { m_notices.push_back(text); }, path, 1, "A"));
         EXPECT_EQ(result, ScheduleSendResult::Refused) << path.toStdString();
         EXPECT_TRUE(link.events.empty()) << path.toStdString();
     }
@@ -620,11 +620,12 @@ TEST_F(SendSchFileTest, TheSerialEntryPointReportsFalseAfterTheMessage) {
     const SendNotice notice = [&](const QString& text) { notices.push_back(text); };
     const SendStatus status = [](const QString&) {};
     const QString path = Path(QStringLiteral("s.sch"));
-    EXPECT_FALSE(SendSchFileSerial(port, timer, status, notice, path, 1, "A"));
+    SerialLink link(&port, &timer);
+    EXPECT_FALSE(AwaitBlocking(SendSchFileSerial(link, status, notice, path, 1, "A")));
     EXPECT_EQ(notices, std::vector<QString>{"Error in sending " +
                                             QString::fromStdString(Msg("x.msg")) + "!"});
     notices.clear();
-    EXPECT_FALSE(SendSchFileSerial(port, timer, status, notice, path, 1, "Q"));
+    EXPECT_FALSE(AwaitBlocking(SendSchFileSerial(link, status, notice, path, 1, "Q")));
     EXPECT_EQ(notices, std::vector<QString>{"Please enter A-J"});
 }
 
@@ -644,10 +645,11 @@ protected:
         SendSchFileTest::TearDown();
     }
     bool SendTcp(int id) {
-        return SendSchFileTcp(
-            m_client, m_timer, [this](const QString& text) { m_status.push_back(text); },
+        TcpLink link(&m_client, &m_timer);
+        return AwaitBlocking(SendSchFileTcp(
+            link, [this](const QString& text) { m_status.push_back(text); },
             [this](const QString& text) { m_notices.push_back(text); },
-            Path(QStringLiteral("s.sch")), id, "A");
+            Path(QStringLiteral("s.sch")), id, "A"));
     }
     static std::vector<std::string> PageFrames(int id) {
         const std::string prefix = AddressPrefix(id);

@@ -16,6 +16,7 @@
 #include "platform/file_errors.h"
 #include "platform/program_dir.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
 
 namespace pavrix {
@@ -104,7 +105,7 @@ protected:
     // The one message that a click on Send showed.
     std::vector<QString> SendShows(frmSendShift& dialog) {
         m_prompts.clear();
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        testing::ClickAndWait(dialog, dialog.butSend);
         return Texts();
     }
 
@@ -188,7 +189,7 @@ TEST_F(FrmSendShiftTest, TheChecksRunInOrderBeforeThePortOpens) {
     };
     for (const auto& step : steps) {
         watching.seen.clear();
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         ASSERT_EQ(watching.seen.size(), 1u) << step.text;
         EXPECT_EQ(watching.seen[0].text, QLatin1String(step.text));
         const bool transfer = step.text == kPortFailure;
@@ -343,7 +344,7 @@ TEST_F(FrmSendShiftWireTest, TheMessageReachesTheRowOverTheSerialLine) {
     EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
     for (const char* line : {"0", "2", " 1 "}) {
         dialog->txtLine->setText(QLatin1String(line));
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        testing::ClickAndWait(*dialog, dialog->butSend);
         ExpectUsable(*dialog);
     }
     ASSERT_EQ(watching.seen.size(), 3u);
@@ -378,7 +379,7 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
         }
     });
     poke.start();
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    testing::ClickAndWait(*dialog, dialog->butSend);
     poke.stop();
     EXPECT_TRUE(triedDuringTransfer);
     EXPECT_TRUE(dialog->isVisible());
@@ -392,6 +393,28 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
 
     QTest::mouseClick(dialog->butDone, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Cancel stops the row to a silent panel while its frame waits for an
+// answer: no second attempt, the port closed, the status says so.
+TEST_F(FrmSendShiftWireTest, CancelStopsTheRowAndClosesThePort) {
+    ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
+    auto dialog = OpenDialog(m_file);
+    dialog->Timer1->setInterval(100);  // the real ticks: each wait lasts seconds
+    m_prompts.clear();
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    ASSERT_TRUE(dialog->transferRunning());
+    // The event loop runs meanwhile: the port writes from it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wired.panel().FrameLines().isEmpty(); }, 5000));
+    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    EXPECT_TRUE(testing::WaitForTransferEnd(*dialog, 1000));
+    EXPECT_EQ(dialog->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+    EXPECT_TRUE(m_prompts.messages().empty());
+    EXPECT_FALSE(dialog->Comm1->isOpen());
+    EXPECT_TRUE(dialog->butSend->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::qWait(400);  // past the 300 ms before the wait: a second attempt would be there
+    EXPECT_EQ(m_wired.panel().FrameLines().size(), 1);
 }
 
 }  // namespace

@@ -50,9 +50,10 @@ protected:
         TransferTimer timer;
         timer.setInterval(testing::kWireTickMs);
         EXPECT_TRUE(OpenSerialPort(port));
-        const bool sent = SendSrlFile(
-            port, timer, [this](const QString& text) { m_status.push_back(text); },
-            Path(QStringLiteral("a.srl")), id, 2);
+        SerialLink link(&port, &timer);
+        const bool sent = AwaitBlocking(SendSrlFile(
+            link, [this](const QString& text) { m_status.push_back(text); },
+            Path(QStringLiteral("a.srl")), id, 2));
         CloseSerialPort(port);
         return sent;
     }

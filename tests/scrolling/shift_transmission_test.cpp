@@ -14,7 +14,7 @@
 namespace pavrix {
 namespace {
 
-using testing::ScriptedLink;
+using ScriptedLink = testing::ScriptedAsyncLink;
 
 std::string SrlFile(const std::string& content) {
     return std::string(kSrlFileHeader) + "\r\n" + content + "\r\n";
@@ -90,8 +90,8 @@ protected:
 
     bool Send(ScriptedLink& link, int id, std::int16_t row = 1,
               const QString& file = QStringLiteral("a.srl")) {
-        return SendSrlFile(
-            link, [this](const QString& text) { m_status.push_back(text); }, Path(file), id, row);
+        return testing::AwaitScripted(SendSrlFile(
+            link, [this](const QString& text) { m_status.push_back(text); }, Path(file), id, row));
     }
 
     std::vector<QString> m_status;

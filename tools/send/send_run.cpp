@@ -1,30 +1,30 @@
 #include "tools/send/send_run.h"
 
-#include <QDateTime>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QSerialPort>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/commands.h"
-#include "link/frame_link.h"
+#include "link/async_link.h"
+#include "link/command_transfer.h"
 #include "link/link_frames.h"
-#include "link/link_layer.h"
-#include "pages/page_send_checks.h"
-#include "pages/page_transmission.h"
+#include "pages/page_transfer.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
-#include "schedules/schedule_file.h"
-#include "schedules/schedule_transmission.h"
-#include "scrolling/shift_file.h"
-#include "scrolling/shift_transmission.h"
+#include "schedules/schedule_transfer.h"
+#include "scrolling/shift_transfer.h"
 
 namespace pavrix {
 
@@ -74,60 +74,22 @@ std::string DisplayEntryText(int id, bool withAddress = true) {
 
 // The link of one request: a printer of the frames for --dry-run, else the
 // link that SendMode selects (or the serial link, whatever SendMode says, for
-// a download that always goes by serial), over the request's own port, client
-// and timer.
-class RequestLink {
-public:
-    RequestLink(const SendRequest& request, std::ostream& out, bool serialOnly = false) {
-        m_timer.setInterval(request.tickMs);
-        if (request.dryRun) {
-            m_link = std::make_unique<DryRunFrameLink>(
-                serialOnly ? LinkKind::Serial : kind(), [&out](const std::string& frame) {
-                    out << EscapeFrame(frame) << '\n' << std::flush;
-                });
-        } else if (serialOnly) {
-            auto serial = std::make_unique<SerialFrameLink>(m_port, m_timer);
-            m_serial = serial.get();
-            m_link = std::move(serial);
-        } else {
-            auto transfer = std::make_unique<TransferLink>(m_port, m_client, m_timer);
-            m_transfer = transfer.get();
-            m_link = std::move(transfer);
-        }
+// a download that always goes by serial), over the request's own timer.
+std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, TransferTimer& timer,
+                                           std::ostream& out, bool serialOnly) {
+    timer.setInterval(request.tickMs);
+    if (request.dryRun) {
+        const LinkKind kind =
+            serialOnly ? LinkKind::Serial : LinkKindForSendMode(LinkSettings.SendMode);
+        return std::make_unique<DryRunLink>(kind, [&out](const std::string& frame) {
+            out << EscapeFrame(frame) << '\n' << std::flush;
+        });
     }
-
-    static LinkKind kind() { return LinkKindForSendMode(LinkSettings.SendMode); }
-
-    LinkOpenResult Open(const std::string& entry) {
-        if (m_serial != nullptr) {
-            return OpenSerialPort(m_port) ? LinkOpenResult::Opened : LinkOpenResult::SerialFailed;
-        }
-        return m_transfer != nullptr ? m_transfer->Open(entry) : LinkOpenResult::Opened;
+    if (serialOnly) {
+        return std::make_unique<SerialLink>(nullptr, &timer);
     }
-    // The command dialog pauses before it closes its link.
-    void Close(int pauseMs) {
-        if (m_transfer != nullptr) {
-            m_transfer->Pause(pauseMs);
-            m_transfer->Close();
-        } else if (m_serial != nullptr) {
-            m_serial->Pause(pauseMs);
-            CloseSerialPort(m_port);
-        }
-    }
-    FrameLink& link() { return *m_link; }
-    // The cause of a serial port that did not open, empty for any other link.
-    QString openFailureCause(LinkOpenResult opened) const {
-        return opened == LinkOpenResult::SerialFailed ? SerialOpenFailureCause(m_port) : QString();
-    }
-
-private:
-    QSerialPort m_port;
-    QTcpSocket m_client;
-    TransferTimer m_timer;
-    std::unique_ptr<FrameLink> m_link;
-    TransferLink* m_transfer = nullptr;
-    SerialFrameLink* m_serial = nullptr;
-};
+    return MakeTransferLink(nullptr, nullptr, &timer);
+}
 
 void WarnOfNoLink(std::ostream& err) {
     err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
@@ -139,21 +101,117 @@ std::ostream& MessagesStream(const SendRequest& request, std::ostream& out, std:
     return request.dryRun ? err : out;
 }
 
-int Tell(std::ostream& messages, const QString& text, int status) {
-    messages << text.toStdString() << '\n';
-    return status;
+// SIGINT and SIGTERM while a transfer runs: the handler only writes the
+// signal's number into a pipe, which the event loop reads.
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void OnStopSignal(int signal) {
+    const unsigned char number = static_cast<unsigned char>(signal);
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
+    errno = saved;
 }
 
-// The message of a link that did not open, and on errors its cause, as the
-// dialogs show it below the message.
-int TellOpenFailure(const RequestLink& link, LinkOpenResult opened, std::ostream& messages,
-                    std::ostream& err) {
-    const int status = Tell(messages, LangTranslate(LinkOpenFailureText(opened)), kExitFailed);
-    if (const QString cause = link.openFailureCause(opened); !cause.isEmpty()) {
-        err << "pavrix-send: " << cause.toStdString() << '\n';
+// Hands SIGINT and SIGTERM to `onSignal` from the event loop for as long as
+// it lives, and then puts the earlier handlers back.
+class StopSignals {
+public:
+    explicit StopSignals(std::function<void(int)> onSignal) {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return;
+        }
+        m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+                         [onSignal = std::move(onSignal)] {
+                             unsigned char number = 0;
+                             while (::read(g_signalPipe[0], &number, 1) == 1) {
+                                 onSignal(number);
+                             }
+                         });
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_oldInt);
+        ::sigaction(SIGTERM, &action, &m_oldTerm);
+        m_installed = true;
     }
-    return status;
+    ~StopSignals() {
+        if (m_installed) {
+            ::sigaction(SIGINT, &m_oldInt, nullptr);
+            ::sigaction(SIGTERM, &m_oldTerm, nullptr);
+        }
+        m_notifier.reset();
+        for (int& fd : g_signalPipe) {
+            if (fd >= 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+    bool m_installed = false;
+};
+
+// How a transfer of the tool ended.
+struct TransferEnd {
+    TransferResult result = TransferResult::Failed;
+    bool told = false;  // it reported a message
+    int signal = 0;     // the signal that cancelled it
+};
+
+// Runs the transfer to its end: its messages on `messages`, their detail and
+// its status texts (when `statuses`) on errors.
+TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream& err,
+                        bool statuses) {
+    TransferEnd end;
+    QObject::connect(&transfer, &Transfer::messageReported, [&](const TransferMessage& message) {
+        end.told = true;
+        messages << message.text.toStdString() << '\n' << std::flush;
+        if (!message.detail.isEmpty()) {
+            err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
+        }
+    });
+    if (statuses) {
+        QObject::connect(&transfer, &Transfer::statusChanged, [&](const QString& text) {
+            // The cancel's own status is told once, as the message.
+            if (end.signal == 0) {
+                err << text.toStdString() << '\n';
+            }
+        });
+    }
+    // The only event loop of the tool: it runs while the transfer does.
+    QEventLoop loop;
+    bool finished = false;
+    QObject::connect(&transfer, &Transfer::finished, [&](TransferResult result) {
+        end.result = result;
+        finished = true;
+        loop.quit();
+    });
+    const StopSignals stopSignals([&](int signal) {
+        if (end.signal == 0) {
+            end.signal = signal;
+        }
+        transfer.cancel();
+    });
+    transfer.start();
+    if (!finished) {
+        loop.exec();
+    }
+    if (end.result == TransferResult::Cancelled) {
+        messages << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
+                 << std::flush;
+    }
+    return end;
 }
+
+// The exit status of a cancelled transfer: 128 and the signal.
+int CancelledStatus(const TransferEnd& end) { return 128 + (end.signal ? end.signal : SIGINT); }
 
 int RunCommandRequest(const SendRequest& request, Command command, std::ostream& out,
                       std::ostream& err) {
@@ -163,190 +221,72 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
         err << "pavrix-send: display " << id << " is not configured\n";
         return kExitInvalid;
     }
-    std::ostream& messages = MessagesStream(request, out, err);
-    if (RequestLink::kind() == LinkKind::None) {
+    if (LinkKindForSendMode(LinkSettings.SendMode) == LinkKind::None) {
         WarnOfNoLink(err);
     }
-    RequestLink link(request, out);
-    const LinkOpenResult opened = link.Open(entry);
-    if (opened != LinkOpenResult::Opened) {
-        return TellOpenFailure(link, opened, messages, err);
+    TransferTimer timer;
+    const std::string page = request.page.value_or("");
+    CommandTransfer transfer(MakeRequestLink(request, timer, out, false), entry, int(command),
+                             [page] { return std::optional<std::string>(page); });
+    const TransferEnd end =
+        RunTransfer(transfer, MessagesStream(request, out, err), err, /*statuses=*/false);
+    if (end.result == TransferResult::Cancelled) {
+        return CancelledStatus(end);
     }
-    const CommandReport report = RunCommand(link.link(), command, id, request.page.value_or(""),
-                                            QDateTime::currentDateTime());
-    if (report.shown) {
-        messages << report.text.toStdString() << '\n';
-    }
-    link.Close(300);
-    return report.shown && report.success ? kExitOk : kExitFailed;
+    return end.result == TransferResult::Succeeded && end.told ? kExitOk : kExitFailed;
 }
 
-// How a download ended: the operator's message (English) and the exit status.
-struct DownloadEnd {
-    const char* message;
-    int status;
-};
-
-using Download = std::function<DownloadEnd(FrameLink& link, const SendStatus& status)>;
-
-// What the downloads do once their checks have passed: the link that the
-// settings name (the serial link for `serialOnly`), opened for the display, the download with its
-// status texts on errors, the final message, and the link closed after it.
-int RunDownload(const SendRequest& request, const std::string& entry, std::ostream& out,
-                std::ostream& err, const Download& download, bool serialOnly = false) {
-    std::ostream& messages = MessagesStream(request, out, err);
-    // The dialogs send nothing and say nothing when no link is named.
-    if (!serialOnly && RequestLink::kind() == LinkKind::None) {
+// What the downloads share once the transfer is made: with no link named the
+// dialogs send nothing and say nothing, and the tool says why; a refusal of
+// the input is an invalid request.
+int RunDownload(const SendRequest& request, Transfer& transfer, std::ostream& out,
+                std::ostream& err) {
+    const TransferEnd end = RunTransfer(transfer, MessagesStream(request, out, err), err, true);
+    switch (end.result) {
+        case TransferResult::Succeeded:
+            return kExitOk;
+        case TransferResult::Failed:
+            return kExitFailed;
+        case TransferResult::Cancelled:
+            return CancelledStatus(end);
+        case TransferResult::Refused:
+            break;
+    }
+    if (!end.told && transfer.link().kind() == LinkKind::None) {
         WarnOfNoLink(err);
         return kExitFailed;
     }
-    RequestLink link(request, out, serialOnly);
-    const LinkOpenResult opened = link.Open(entry);
-    if (opened != LinkOpenResult::Opened) {
-        return TellOpenFailure(link, opened, messages, err);
-    }
-    const DownloadEnd end = download(
-        link.link(), [&err](const QString& status) { err << status.toStdString() << '\n'; });
-    const int status = Tell(messages, LangTranslate(QLatin1String(end.message)), end.status);
-    link.Close(0);
-    return status;
+    return kExitInvalid;
 }
 
 // The Send Message dialog's Send: the same checks in the same order, each
 // ending with the dialog's message, then the download over the link.
 int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    const QString& path = request.file;
-    const int id = *request.id;
-    const std::string entry = DisplayEntryText(id);
-    const std::string pageText = request.page.value_or("001");
-    const QString refusal = PageSendRefusal(path, entry, pageText);
-    if (!refusal.isEmpty()) {
-        return Tell(MessagesStream(request, out, err), refusal, kExitInvalid);
-    }
-    const PageDestination display = ReadPageDestination(entry);
-    return RunDownload(request, entry, out, err, [&](FrameLink& link, const SendStatus& status) {
-        return SendMsgFile(link, status, path, id, PageDigits(pageText), display.rows,
-                           display.columns)
-                   ? DownloadEnd{"Transmission finished!", kExitOk}
-                   : DownloadEnd{"Transmission failure!", kExitFailed};
-    });
+    TransferTimer timer;
+    PageTransfer transfer(MakeRequestLink(request, timer, out, false), request.file,
+                          DisplayEntryText(*request.id), request.page.value_or("001"));
+    return RunDownload(request, transfer, out, err);
 }
 
-// The Send Schedule dialog's checks, in its order, for a file that no editor
-// has read: its header gives the dimension that the dialog's labels hold.
-// The operator's message (translated) of the first that refuses, else empty.
-QString ScheduleSendRefusal(const QString& path, std::string_view entry) {
-    if (!IsExistingFile(path)) {
-        return LangTranslate(QStringLiteral("File not found"));
-    }
-    if (entry.empty()) {
-        return LangTranslate(QStringLiteral("No ID Selected!"));
-    }
-    std::int16_t rows = 0;
-    std::int16_t columns = 0;
-    if (!CheckSchFileHeader(path, rows, columns)) {
-        return LangTranslate(QStringLiteral("Error in opening file")) + "!";
-    }
-    const PageDestination display = ReadPageDestination(entry);
-    if (rows != display.rows || columns != display.columns) {
-        return LangTranslate(QStringLiteral("Dimension not matched!"));
-    }
-    return QString();
-}
-
-// A refusal sent nothing: the download's input was wrong, not the transfer.
-DownloadEnd ScheduleDownloadEnd(ScheduleSendResult result, LinkKind kind) {
-    switch (result) {
-        case ScheduleSendResult::Sent:
-            return kind == LinkKind::Tcp
-                       ? DownloadEnd{"Schedules file is sent successfully through network", kExitOk}
-                       : DownloadEnd{"Transmission finished!", kExitOk};
-        case ScheduleSendResult::Refused:
-            return DownloadEnd{"Transmission failure!", kExitInvalid};
-        case ScheduleSendResult::Failed:
-            break;
-    }
-    return DownloadEnd{"Transmission failure!", kExitFailed};
-}
-
-// The Send Schedule dialog's Send. The download's own messages (a letter
-// outside A to J, a message file that does not fit, a page that failed) come
-// before the final one.
+// The Send Schedule dialog's Send, for a file that no editor has read: its
+// header gives the dimension that the dialog's labels hold. The download's
+// own messages (a letter outside A to J, a message file that does not fit, a
+// page that failed) come before the final one.
 int RunScheduleRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    std::ostream& messages = MessagesStream(request, out, err);
-    const QString& path = request.file;
-    const int id = *request.id;
-    const std::string entry = DisplayEntryText(id);
-    const QString refusal = ScheduleSendRefusal(path, entry);
-    if (!refusal.isEmpty()) {
-        return Tell(messages, refusal, kExitInvalid);
-    }
-    const SendNotice notice = [&messages](const QString& text) {
-        messages << text.toStdString() << '\n';
-    };
-    return RunDownload(request, entry, out, err, [&](FrameLink& link, const SendStatus& status) {
-        return ScheduleDownloadEnd(SendSchFile(link, status, notice, path, id, request.letter),
-                                   link.kind());
-    });
-}
-
-// The Send Scrolling Message dialog's checks in its order, then the header
-// check that its Browse makes before it takes a file, and a file that the
-// download would refuse: nothing is sent for any of them. The row that the
-// line text gives when every check passes.
-struct ScrollChecks {
-    QString refusal;  // translated; empty when the download may go
-    std::int16_t row = 0;
-};
-
-ScrollChecks CheckScrollRequest(const QString& path, std::string_view entry,
-                                std::string_view rowText) {
-    const auto refused = [](const char* english, bool exclamation = false) {
-        return ScrollChecks{LangTranslate(QLatin1String(english)) + (exclamation ? "!" : ""), 0};
-    };
-    if (!IsExistingFile(path)) {
-        return refused("File not found", true);
-    }
-    if (entry.empty()) {
-        return refused("Invalid ID Selection!");
-    }
-    if (rowText.empty()) {
-        return refused("Invalid Line No.!");
-    }
-    const std::optional<std::int16_t> row = ShiftRowNumber(rowText);
-    if (!row || *row > ReadPageDestination(entry).rows) {
-        return refused("Line No. Not Valid!");
-    }
-    if (!CheckSrlFileHeader(path)) {
-        return refused("Error in opening file", true);
-    }
-    // The header but no content line, or more than a panel takes: the
-    // dialog's download sends nothing and fails.
-    const std::optional<std::string> head = ReadSrlFileHead(path);
-    if (!head || !SplitSrlFile(*head)) {
-        return refused("Transmission failure!");
-    }
-    return {QString(), *row};
+    TransferTimer timer;
+    ScheduleTransfer transfer(MakeRequestLink(request, timer, out, false), request.file,
+                              DisplayEntryText(*request.id), request.letter, std::nullopt);
+    return RunDownload(request, transfer, out, err);
 }
 
 // The Send Scrolling Message dialog's Send, over the serial link whatever
-// SendMode says.
+// SendMode says, for a file that no Browse has checked.
 int RunScrollRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    const QString& path = request.file;
-    const int id = *request.id;
-    const std::string entry = DisplayEntryText(id, false);
-    const ScrollChecks checks = CheckScrollRequest(path, entry, request.row);
-    if (!checks.refusal.isEmpty()) {
-        return Tell(MessagesStream(request, out, err), checks.refusal, kExitInvalid);
-    }
-    return RunDownload(
-        request, entry, out, err,
-        [&](FrameLink& link, const SendStatus& status) {
-            return SendSrlFile(link, status, path, id, checks.row)
-                       ? DownloadEnd{"Transmission finished!", kExitOk}
-                       : DownloadEnd{"Transmission failure!", kExitFailed};
-        },
-        true);
+    TransferTimer timer;
+    ShiftTransfer transfer(MakeRequestLink(request, timer, out, true), request.file,
+                           DisplayEntryText(*request.id, false), request.row,
+                           ShiftTransfer::FileSource::Unchecked);
+    return RunDownload(request, transfer, out, err);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// A scrolling message to one row of one display, as a transfer: the checks
+// of the Send Scrolling Message dialog, the serial link, the frame, the result.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "link/transfer.h"
+
+namespace pavrix {
+
+class ShiftTransfer : public Transfer {
+    Q_OBJECT
+public:
+    // Where the file comes from: one that the window's Browse has checked,
+    // or one that nobody has looked at yet (the command line), whose header
+    // and content line are checked after the row.
+    enum class FileSource { Browsed, Unchecked };
+
+    // The scrolling file at `path` to the row that `rowText` names on the
+    // display of the display-ID list entry `entry` (empty: none is selected).
+    // Scrolling messages go over the serial link whatever the send mode says.
+    ShiftTransfer(std::unique_ptr<AsyncLink> link, QString path, std::string entry,
+                  std::string rowText, FileSource source, QObject* parent = nullptr);
+
+signals:
+    // Every check has passed: the link opens next.
+    void checksPassed();
+
+protected:
+    Task<TransferResult> Run() override;
+
+private:
+    QString m_path;
+    std::string m_entry;
+    std::string m_rowText;
+    FileSource m_source;
+};
+
+}  // namespace pavrix
