@@ -39,7 +39,6 @@ void ShowOpenFailure(FileError error, const char* caption) {
     }
 }
 
-
 PromptAnswer AskToSaveChanges() {
     return ActivePrompts().Message(LangTranslate(QStringLiteral("File not saved. Save it now?")),
                                    QString(), PromptIcon::Question, PromptButtons::YesNoCancel);

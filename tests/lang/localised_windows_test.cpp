@@ -140,7 +140,7 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
          true,
          {"Hour:            Minute:           ( ** for every time.)", "Recent"}},
         {"frmDelay", [] { return std::make_unique<frmDelay>(); }, true, {}},
-        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); }, true, {"(A - J)"}},
+        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); }, true, {"(A - J)", "Cancel"}},
     };
     const QString file = QString::fromUtf8(utf8);
     for (const WindowCase& window : windows) {
