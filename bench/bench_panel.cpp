@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "link/link_layer.h"
+#include "tests/support/await_task.h"
 
 namespace pavrix::bench {
 

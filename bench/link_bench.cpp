@@ -26,10 +26,11 @@
 #include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
+#include "link/async_link.h"
 #include "link/commands.h"
-#include "link/frame_link.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
+#include "tests/support/await_task.h"
 #include "tests/support/low_port.h"
 #include "tests/support/pty_pair.h"
 
@@ -59,12 +60,13 @@ void ReportCpuShare(benchmark::State& state, Work work) {
 }
 
 // Five polls that nobody answers, then the link closed.
-void ReportFailingPolls(benchmark::State& state, pavrix::TransferLink& link) {
+void ReportFailingPolls(benchmark::State& state, pavrix::AsyncLink& link) {
     bool acknowledged = true;
     ReportCpuShare(state, [&] {
-        acknowledged = pavrix::ExchangeFrame(link, 1, pavrix::AddressPrefix(1) + "<?>\r\n");
+        acknowledged = pavrix::AwaitBlocking(
+            pavrix::ExchangeFrame(link, 1, pavrix::AddressPrefix(1) + "<?>\r\n"));
     });
-    link.Close();
+    pavrix::AwaitBlocking(link.Close());
     if (acknowledged) {
         state.SkipWithError("a poll was answered");
     }
@@ -105,14 +107,15 @@ void SilentPanelFiveAttempts(benchmark::State& state) {
     QSerialPort port;
     QTcpSocket client;
     pavrix::TransferTimer timer;
-    pavrix::TransferLink link(port, client, timer);
+    const std::unique_ptr<pavrix::AsyncLink> link =
+        pavrix::MakeTransferLink(&port, &client, &timer);
     const std::string entry =
         "ID001     2x80     Tri-Color     127.0.0.1:" + std::to_string(panel.port());
-    if (link.Open(entry) != pavrix::LinkOpenResult::Opened) {
+    if (pavrix::AwaitBlocking(link->Open(entry)) != pavrix::LinkOpenResult::Opened) {
         state.SkipWithError("no connection to the virtual panel");
         return;
     }
-    ReportFailingPolls(state, link);
+    ReportFailingPolls(state, *link);
 }
 BENCHMARK(SilentPanelFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -132,13 +135,14 @@ void VanishedDeviceFiveAttempts(benchmark::State& state) {
     QSerialPort port;
     QTcpSocket client;
     pavrix::TransferTimer timer;
-    pavrix::TransferLink link(port, client, timer);
-    if (link.Open({}) != pavrix::LinkOpenResult::Opened) {
+    const std::unique_ptr<pavrix::AsyncLink> link =
+        pavrix::MakeTransferLink(&port, &client, &timer);
+    if (pavrix::AwaitBlocking(link->Open({})) != pavrix::LinkOpenResult::Opened) {
         state.SkipWithError("the pty did not open");
         return;
     }
     pty.Stop();
-    ReportFailingPolls(state, link);
+    ReportFailingPolls(state, *link);
 }
 BENCHMARK(VanishedDeviceFiveAttempts)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "link/link_layer.h"
 #include "pages/page_transfer.h"
 #include "pages/page_transmission.h"
+#include "tests/support/await_task.h"
 
 namespace {
 
@@ -62,8 +63,11 @@ void PageDownloadTcp(benchmark::State& state) {
         return;
     }
     const pavrix::SendStatus status = [](const QString&) {};
+    pavrix::TcpLink link(&client, &timer);
+    pavrix::PageFrameStore store;
     for (auto _ : state) {
-        if (!pavrix::SendMsgFileTcp(client, timer, status, path, kDisplayId, "001", 12, 96)) {
+        if (!pavrix::AwaitBlocking(
+                pavrix::SendMsgFileTcp(link, status, path, kDisplayId, "001", 12, 96, store))) {
             state.SkipWithError("the page was not acknowledged");
             break;
         }

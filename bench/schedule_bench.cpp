@@ -18,6 +18,7 @@
 #include "link/link_layer.h"
 #include "pages/page_transmission.h"
 #include "schedules/schedule_transmission.h"
+#include "tests/support/await_task.h"
 
 namespace {
 

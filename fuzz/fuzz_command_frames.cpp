@@ -48,13 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // What the exchange sends is the frame, and only it.
         fuzz::RecordingLink link;
-        const CommandReport report = RunCommand(link, command, displayId, page, now);
+        const CommandReport report =
+            AwaitBlocking(RunCommand(link, command, displayId, std::string(page), now));
         PAVRIX_REQUIRE(report.shown && report.success);
         PAVRIX_REQUIRE(link.frames.size() == 1 && link.frames[0] == *frame);
     }
     for (const Command command : {Command::DeletePage, Command::RunPage}) {
         fuzz::RecordingLink link;
-        const CommandReport report = RunCommand(link, command, displayId, page, now);
+        const CommandReport report =
+            AwaitBlocking(RunCommand(link, command, displayId, std::string(page), now));
         PAVRIX_REQUIRE(refused ? !report.success && link.frames.empty() : report.success);
     }
     return 0;

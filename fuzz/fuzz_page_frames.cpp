@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::int16_t colorType : {std::int16_t(0), std::int16_t(1)}) {
         DisplayTable[26].ColorType = colorType;
         fuzz::RecordingLink link;
-        const bool sent = SendMsgFile(
-            link, [](const QString&) {}, path, 26, "001", file->rows, file->columns);
+        PageFrameStore store;
+        const bool sent = AwaitBlocking(SendMsgFile(
+            link, [](const QString&) {}, path, 26, "001", file->rows, file->columns, store));
         const bool fits = file->rows >= 1 && file->rows <= kPageLineCount && file->columns >= 5 &&
                           file->lines.size() >= 3 + std::size_t(file->rows) &&
                           !RecordsHoldAControlCharacter(*file);

@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "link/frame_link.h"
+#include "link/async_link.h"
+#include "link/transfer_task.h"
+#include "tests/support/await_task.h"
 
 namespace pavrix::fuzz {
 
@@ -77,16 +79,22 @@ inline std::string_view AsBytes(const std::uint8_t* data, std::size_t size) {
 
 // A link whose panel acknowledges every frame: the transmissions run to their
 // end and leave the frames they sent.
-class RecordingLink : public FrameLink {
+// Every step is over at once.
+class RecordingLink : public AsyncLink {
 public:
     LinkKind kind() const override { return LinkKind::Tcp; }
-    bool Send(const std::string& frame) override {
-        frames.push_back(frame);
-        return true;
+    Task<LinkOpenResult> Open(std::string) override { co_return LinkOpenResult::Opened; }
+    Task<bool> Send(std::string frame) override {
+        frames.push_back(std::move(frame));
+        co_return true;
     }
-    bool WaitAck(int) override { return true; }
+    Task<bool> WaitAck(int) override { co_return true; }
     void DiscardInput() override {}
-    void Pause(int) override {}
+    Task<void> Pause(int) override { co_return; }
+    Task<void> Close() override { co_return; }
+    void Stop() override {}
+    bool stopped() const override { return false; }
+    QString address() const override { return QString(); }
 
     std::vector<std::string> frames;
 };

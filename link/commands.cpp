@@ -117,13 +117,6 @@ Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame, int 
     co_return false;
 }
 
-bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame, int attempts,
-                   const ExchangeSteps& steps) {
-    return OnFrameLink(link, [&](AsyncLink& onto) {
-        return ExchangeFrame(onto, displayId, frame, attempts, steps);
-    });
-}
-
 Task<CommandReport> RunCommand(AsyncLink& link, Command command, int displayId,
                                std::string pageText, QDateTime now) {
     if (command == Command::SetClock) {
@@ -140,13 +133,6 @@ Task<CommandReport> RunCommand(AsyncLink& link, Command command, int displayId,
         text = LangTranslate("Page") + ' ' + FromCp1252(pageText) + ' ' + text;
     }
     co_return Report(true, text, LangTranslate(texts.successTitle));
-}
-
-CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
-                         const QDateTime& now) {
-    return OnFrameLink(link, [&](AsyncLink& onto) {
-        return RunCommand(onto, command, displayId, std::string(pageText), now);
-    });
 }
 
 }  // namespace pavrix

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "link/async_link.h"
-#include "link/frame_link.h"
 #include "link/transfer_task.h"
 #include "platform/prompts.h"
 
@@ -51,21 +50,6 @@ struct ExchangeSteps {
 // says otherwise.
 Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame,
                          int attempts = kFrameAttempts, ExchangeSteps steps = {});
-// The same over a link whose steps return once they are over.
-bool ExchangeFrame(FrameLink& link, int displayId, const std::string& frame,
-                   int attempts = kFrameAttempts, const ExchangeSteps& steps = {});
-
-// Runs an awaited step over a FrameLink: on the awaited link behind it, or
-// over its steps.
-template <typename Step>
-auto OnFrameLink(FrameLink& link, Step step) {
-    if (auto* blocking = dynamic_cast<BlockingLink*>(&link)) {
-        return AwaitBlocking(step(blocking->link()));
-    }
-    SteppedFrameLink stepped(link);
-    return AwaitBlocking(step(stepped));
-}
-
 // What the operator is told at the end of a command.
 struct CommandReport {
     bool shown = false;    // false: the command ends without a message
@@ -80,7 +64,5 @@ struct CommandReport {
 // that no frame may carry sends nothing and fails the command.
 Task<CommandReport> RunCommand(AsyncLink& link, Command command, int displayId,
                                std::string pageText, QDateTime now);
-CommandReport RunCommand(FrameLink& link, Command command, int displayId, std::string_view pageText,
-                         const QDateTime& now);
 
 }  // namespace pavrix

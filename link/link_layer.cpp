@@ -185,11 +185,6 @@ Task<bool> OpenTcpLink(QTcpSocket& client, QString host, std::int32_t port, cons
     co_return false;
 }
 
-bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int32_t port) {
-    const LinkStop never;
-    return AwaitBlocking(OpenTcpLink(client, host, port, never));
-}
-
 bool CloseTcpLink(QTcpSocket& client) {
     if (client.state() != QAbstractSocket::UnconnectedState) {
         client.abort();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -131,21 +130,6 @@ inline constexpr int kTcpConnectMs = 500;
 // or when the connection is not up within kTcpConnectMs.
 Task<bool> OpenTcpLink(QTcpSocket& client, QString host, std::int32_t port, const LinkStop& stop);
 bool CloseTcpLink(QTcpSocket& client);
-
-// Runs the task to its end on a local event loop and gives its result: the
-// bridge for the callers that still wait for a step to be over.
-template <typename T>
-T AwaitBlocking(Task<T> task) {
-    QEventLoop loop;
-    task.Start([&loop] { loop.quit(); });
-    while (!task.done()) {
-        loop.exec();
-    }
-    return task.Result();
-}
-
-// OpenTcpLink, over when it returns.
-bool OpenTcpLink(QTcpSocket& client, const QString& host, std::int32_t port);
 
 // How an acknowledgement wait ended.
 enum class AckOutcome { Acknowledged, WrongReply, TimedOut };

@@ -7,7 +7,6 @@
 #include <exception>
 
 #include "lang/lang_file.h"
-#include "link/frame_link.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
 

@@ -5,7 +5,7 @@
 #include "core/numeric_value.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/frame_link.h"
+#include "link/async_link.h"
 #include "link/link_frames.h"
 #include "pages/message_file.h"
 

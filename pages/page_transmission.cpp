@@ -186,31 +186,4 @@ Task<bool> SendMsgFileTcp(TcpLink& link, SendStatus status, QString path, int di
                        columns, store, failedLine);
 }
 
-bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
-                 const std::string& page, std::int16_t rows, std::int16_t columns,
-                 PageFrameStore* store) {
-    PageFrameStore own;
-    return OnFrameLink(link, [&](AsyncLink& onto) {
-        return SendMsgFile(onto, status, path, displayId, page, rows, columns,
-                           store ? *store : own);
-    });
-}
-
-bool SendMsgFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
-                       const QString& path, int displayId, const std::string& page,
-                       std::int16_t rows, std::int16_t columns) {
-    SerialLink link(&port, &timer);
-    PageFrameStore store;
-    return AwaitBlocking(
-        SendMsgFileSerial(link, status, path, displayId, page, rows, columns, store));
-}
-
-bool SendMsgFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
-                    const QString& path, int displayId, const std::string& page, std::int16_t rows,
-                    std::int16_t columns) {
-    TcpLink link(&client, &timer);
-    PageFrameStore store;
-    return AwaitBlocking(SendMsgFileTcp(link, status, path, displayId, page, rows, columns, store));
-}
-
 }  // namespace pavrix

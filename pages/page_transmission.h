@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "link/async_link.h"
-#include "link/frame_link.h"
 #include "link/transfer_task.h"
 #include "link/transfer_timer.h"
 #include "pages/message_file.h"
@@ -52,16 +51,5 @@ Task<bool> SendMsgFileSerial(SerialLink& link, SendStatus status, QString path, 
 Task<bool> SendMsgFileTcp(TcpLink& link, SendStatus status, QString path, int displayId,
                           std::string page, std::int16_t rows, std::int16_t columns,
                           PageFrameStore& store, int* failedLine = nullptr);
-
-// The same, each step over when it returns.
-bool SendMsgFile(FrameLink& link, const SendStatus& status, const QString& path, int displayId,
-                 const std::string& page, std::int16_t rows, std::int16_t columns,
-                 PageFrameStore* store = nullptr);
-bool SendMsgFileSerial(QSerialPort& port, TransferTimer& timer, const SendStatus& status,
-                       const QString& path, int displayId, const std::string& page,
-                       std::int16_t rows, std::int16_t columns);
-bool SendMsgFileTcp(QTcpSocket& client, TransferTimer& timer, const SendStatus& status,
-                    const QString& path, int displayId, const std::string& page, std::int16_t rows,
-                    std::int16_t columns);
 
 }  // namespace pavrix

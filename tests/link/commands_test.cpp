@@ -15,7 +15,8 @@ namespace pavrix {
 namespace {
 
 using testing::ProgramDirTest;
-using testing::ScriptedLink;
+using ScriptedLink = testing::ScriptedAsyncLink;
+using testing::AwaitScripted;
 
 TEST(PageDigitsTest, NumbersGetThreeDigitsAndOtherTextIsKept) {
     const std::pair<const char*, const char*> cases[] = {
@@ -70,8 +71,9 @@ TEST(CommandFrameTest, APageTextWithAControlCharacterHasNoFrame) {
         EXPECT_FALSE(CommandFrame(Command::DeletePage, 1, text, now)) << text;
         EXPECT_FALSE(CommandFrame(Command::RunPage, 1, text, now)) << text;
         EXPECT_TRUE(CommandFrame(Command::Polling, 1, text, now)) << "takes no page";
-        testing::ScriptedLink link(LinkKind::Tcp, {true});
-        const CommandReport report = RunCommand(link, Command::RunPage, 1, text, now);
+        ScriptedLink link(LinkKind::Tcp, {true});
+        const CommandReport report =
+            AwaitScripted(RunCommand(link, Command::RunPage, 1, text, now));
         EXPECT_FALSE(report.success);
         EXPECT_EQ(report.text, QStringLiteral("Transmission error!"));
         EXPECT_TRUE(link.events.empty()) << "nothing is sent";
@@ -85,7 +87,7 @@ class ExchangeTest : public ProgramDirTest {};
 TEST_F(ExchangeTest, TriesFiveTimesWithAPauseAfterEachFailure) {
     LinkSettings.DelayPeriod = 250;
     ScriptedLink silent(LinkKind::Tcp);
-    EXPECT_FALSE(ExchangeFrame(silent, 3, "F"));
+    EXPECT_FALSE(AwaitScripted(ExchangeFrame(silent, 3, "F")));
     std::vector<std::string> expected;
     for (int i = 0; i < 5; ++i) {
         expected.insert(expected.end(), {"discard", "send F", "wait 3", "pause 250"});
@@ -93,7 +95,7 @@ TEST_F(ExchangeTest, TriesFiveTimesWithAPauseAfterEachFailure) {
     EXPECT_EQ(silent.events, expected);
 
     ScriptedLink third(LinkKind::Serial, {false, false, true});
-    EXPECT_TRUE(ExchangeFrame(third, 3, "F"));
+    EXPECT_TRUE(AwaitScripted(ExchangeFrame(third, 3, "F")));
     EXPECT_EQ(third.events, (std::vector<std::string>{"discard", "send F", "wait 3", "pause 250",
                                                       "discard", "send F", "wait 3", "pause 250",
                                                       "discard", "send F", "wait 3"}));
@@ -101,7 +103,7 @@ TEST_F(ExchangeTest, TriesFiveTimesWithAPauseAfterEachFailure) {
 
 TEST_F(ExchangeTest, AFrameThatCannotBeWrittenIsAFailedAttempt) {
     ScriptedLink gone(LinkKind::Tcp, {true, true, true, true, true}, false);
-    EXPECT_FALSE(ExchangeFrame(gone, 3, "F"));
+    EXPECT_FALSE(AwaitScripted(ExchangeFrame(gone, 3, "F")));
     EXPECT_EQ(std::count(gone.events.begin(), gone.events.end(), "send F"), 5);
     EXPECT_EQ(std::count(gone.events.begin(), gone.events.end(), "wait 3"), 0);
 }
@@ -111,13 +113,13 @@ TEST_F(ExchangeTest, AFrameThatCannotBeWrittenIsAFailedAttempt) {
 TEST_F(ExchangeTest, APauseBeforeTheWaitFollowsEachWrittenFrame) {
     LinkSettings.DelayPeriod = 250;
     ScriptedLink second(LinkKind::Serial, {false, true});
-    EXPECT_TRUE(ExchangeFrame(second, 3, "F", kFrameAttempts, {false, {}, 300}));
+    EXPECT_TRUE(AwaitScripted(ExchangeFrame(second, 3, "F", kFrameAttempts, {false, {}, 300})));
     EXPECT_EQ(second.events,
               (std::vector<std::string>{"discard", "send F", "pause 300", "wait 3", "discard",
                                         "send F", "pause 300", "wait 3"}));
 
     ScriptedLink gone(LinkKind::Serial, {true, true}, false);
-    EXPECT_FALSE(ExchangeFrame(gone, 3, "F", 2, {true, {}, 300}));
+    EXPECT_FALSE(AwaitScripted(ExchangeFrame(gone, 3, "F", 2, {true, {}, 300})));
     EXPECT_EQ(gone.events, (std::vector<std::string>{"discard", "send F", "pause 250", "discard",
                                                      "send F", "pause 250"}));
 }
@@ -143,7 +145,7 @@ TEST_F(ExchangeTest, ReportsTellTheOutcomeOfEachCommand) {
     };
     for (const auto& c : cases) {
         ScriptedLink link(LinkKind::Tcp, std::deque<bool>(5, c.acknowledged));
-        const CommandReport report = RunCommand(link, c.command, 1, "7", now);
+        const CommandReport report = AwaitScripted(RunCommand(link, c.command, 1, "7", now));
         EXPECT_TRUE(report.shown);
         EXPECT_EQ(report.success, c.acknowledged) << c.text;
         EXPECT_EQ(report.text.toStdString(), c.text);
@@ -155,18 +157,18 @@ TEST_F(ExchangeTest, ReportsTellTheOutcomeOfEachCommand) {
 TEST_F(ExchangeTest, SetClockWaitsOnlyOnTheSerialLink) {
     const QDateTime now(QDate(2024, 3, 17), QTime(8, 0, 0));
     ScriptedLink serial(LinkKind::Serial, {false});
-    const CommandReport done = RunCommand(serial, Command::SetClock, 4, "", now);
+    const CommandReport done = AwaitScripted(RunCommand(serial, Command::SetClock, 4, "", now));
     EXPECT_EQ(serial.events,
               (std::vector<std::string>{"discard", "send <T2403170080000>\r\n", "wait 4"}));
     EXPECT_EQ(done.text.toStdString(), "Set clock is done!") << "whatever the answer";
 
     ScriptedLink tcp(LinkKind::Tcp);
-    EXPECT_EQ(RunCommand(tcp, Command::SetClock, 4, "", now).text.toStdString(),
+    EXPECT_EQ(AwaitScripted(RunCommand(tcp, Command::SetClock, 4, "", now)).text.toStdString(),
               "Set Clock Finished!");
     EXPECT_EQ(tcp.events, (std::vector<std::string>{"discard", "send <T2403170080000>\r\n"}));
 
     ScriptedLink none(LinkKind::None);
-    EXPECT_FALSE(RunCommand(none, Command::SetClock, 4, "", now).shown);
+    EXPECT_FALSE(AwaitScripted(RunCommand(none, Command::SetClock, 4, "", now)).shown);
     EXPECT_TRUE(none.events.empty());
 }
 
@@ -176,7 +178,7 @@ TEST_F(ExchangeTest, MessagesComeFromTheLanguageFileButThePageAsTyped) {
     LanguageOn = true;
     ScriptedLink link(LinkKind::Tcp, {true});
     const CommandReport report =
-        RunCommand(link, Command::DeletePage, 1, " 7", QDateTime::currentDateTime());
+        AwaitScripted(RunCommand(link, Command::DeletePage, 1, " 7", QDateTime::currentDateTime()));
     EXPECT_EQ(report.text, QStringLiteral("Seite  7 ist gel\u00f6scht."));
     EXPECT_EQ(link.events.at(1), "send <ID01><D007>\r\n");
 }

@@ -12,10 +12,11 @@
 #include <thread>
 
 #include "core/settings.h"
+#include "link/async_link.h"
 #include "link/commands.h"
-#include "link/frame_link.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
+#include "tests/support/await_task.h"
 #include "tests/support/hostile_peer.h"
 #include "tests/support/low_port.h"
 #include "tests/support/pty_pair.h"
@@ -51,10 +52,10 @@ protected:
 
     bool OpenLink(int tcpPort) {
         if (GetParam() == Wire::Tcp) {
-            link = std::make_unique<TcpFrameLink>(client, timer);
+            link = std::make_unique<TcpLink>(&client, &timer);
             return OpenTcpLink(client, QStringLiteral("127.0.0.1"), std::int16_t(tcpPort));
         }
-        link = std::make_unique<SerialFrameLink>(port, timer);
+        link = std::make_unique<SerialLink>(&port, &timer);
         return OpenSerialPort(port);
     }
     QIODevice& device() { return GetParam() == Wire::Tcp ? static_cast<QIODevice&>(client) : port; }
@@ -63,7 +64,7 @@ protected:
     QTcpSocket client;
     QSerialPort port;
     TransferTimer timer;
-    std::unique_ptr<FrameLink> link;
+    std::unique_ptr<AsyncLink> link;
 };
 
 // Whatever the peer sends, the link holds no more than its bound, in the
@@ -79,11 +80,10 @@ TEST_P(HostileLinkTest, AFloodingPeerNeverGrowsTheLinksInput) {
     QObject::connect(&timer, &TransferTimer::ticked, &timer,
                      [&] { most = std::max(most, device().bytesAvailable()); });
 
-    EXPECT_FALSE(ExchangeFrame(*link, 1, kPoll));
-    EXPECT_EQ(static_cast<BlockingLink&>(*link).link().failureCause(),
-              QStringLiteral("no answer within the time-out"))
+    EXPECT_FALSE(AwaitBlocking(ExchangeFrame(*link, 1, kPoll)));
+    EXPECT_EQ(link->failureCause(), QStringLiteral("no answer within the time-out"))
         << "past eight characters a reply ends by time-out";
-    link->Pause(300);
+    AwaitBlocking(link->Pause(300));
     EXPECT_GT(peer->sent(), 4 * kLinkInputBufferBytes);
     EXPECT_LE(most, kLinkInputBufferBytes);
     EXPECT_LE(device().bytesAvailable(), kLinkInputBufferBytes);
@@ -147,12 +147,12 @@ TEST_P(HostileLinkTest, AnAnswerWaitingBeforeTheFrameDoesNotCount) {
     }
     // Nothing runs the event loop: the answer stays with the system.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(ExchangeFrame(*link, 1, kPoll, 1, {false, {}}));
+    EXPECT_FALSE(AwaitBlocking(ExchangeFrame(*link, 1, kPoll, 1, {false, {}})));
 
     // Read by the link during an earlier wait.
     peer.Write(AckFrame(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return device().bytesAvailable() == 8; }));
-    EXPECT_FALSE(ExchangeFrame(*link, 1, kPoll, 1, {false, {}}));
+    EXPECT_FALSE(AwaitBlocking(ExchangeFrame(*link, 1, kPoll, 1, {false, {}})));
 }
 
 // A late answer to the first attempt that arrives while a later attempt waits
@@ -168,7 +168,7 @@ TEST_P(HostileLinkTest, ALateAnswerDuringALaterAttemptsWaitCounts) {
             peer.Write(AckFrame(1));
         }
     });
-    EXPECT_TRUE(ExchangeFrame(*link, 1, kPoll, 2, {false, {}}));
+    EXPECT_TRUE(AwaitBlocking(ExchangeFrame(*link, 1, kPoll, 2, {false, {}})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, HostileLinkTest, ::testing::Values(Wire::Tcp, Wire::Pty),

@@ -16,6 +16,7 @@
 
 #include "core/settings.h"
 #include "link/link_frames.h"
+#include "tests/support/await_task.h"
 #include "tests/support/low_port.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"

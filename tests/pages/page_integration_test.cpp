@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "link/link_layer.h"
 #include "pages/page_transmission.h"
+#include "tests/support/await_task.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 
@@ -69,14 +70,17 @@ TEST_P(PageIntegrationTest, TheTransmissionWritesEveryLineOfThePage) {
     const SendStatus record = [&status](const QString& text) { status.push_back(text); };
     const QString path = Path(QStringLiteral("page.msg"));
     bool sent = false;
+    PageFrameStore store;
     if (GetParam() == Wire::Tcp) {
         ASSERT_TRUE(OpenTcpLink(client, QStringLiteral("127.0.0.1"),
                                 std::int16_t(m_wired.panel().tcpPort())));
-        sent = SendMsgFileTcp(client, timer, record, path, 10, "007", 3, 80);
+        TcpLink link(&client, &timer);
+        sent = AwaitBlocking(SendMsgFileTcp(link, record, path, 10, "007", 3, 80, store));
         CloseTcpLink(client);
     } else {
         ASSERT_TRUE(OpenSerialPort(port));
-        sent = SendMsgFileSerial(port, timer, record, path, 10, "007", 3, 80);
+        SerialLink link(&port, &timer);
+        sent = AwaitBlocking(SendMsgFileSerial(link, record, path, 10, "007", 3, 80, store));
         CloseSerialPort(port);
     }
     EXPECT_TRUE(sent);

@@ -9,6 +9,7 @@
 
 #include "core/settings.h"
 #include "link/link_layer.h"
+#include "tests/support/await_task.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/scripted_link.h"
 #include "tests/support/shared_state.h"
@@ -16,7 +17,8 @@
 namespace pavrix {
 namespace {
 
-using testing::ScriptedLink;
+using ScriptedLink = testing::ScriptedAsyncLink;
+using testing::AwaitScripted;
 
 const std::string kHead = "*** Pavrix Message File ***\r\n";
 
@@ -135,11 +137,12 @@ protected:
     void WriteMsg(const char* name, const std::string& afterHeader) {
         WriteFile(QString::fromLatin1(name), kHead + afterHeader);
     }
-    bool Send(FrameLink& link, int id, std::int16_t rows, std::int16_t columns,
+    bool Send(AsyncLink& link, int id, std::int16_t rows, std::int16_t columns,
               const char* name = "page.msg", PageFrameStore* store = nullptr) {
-        return SendMsgFile(
+        PageFrameStore own;
+        return AwaitScripted(SendMsgFile(
             link, [this](const QString& text) { m_status.push_back(text); },
-            Path(QString::fromLatin1(name)), id, "001", rows, columns, store);
+            Path(QString::fromLatin1(name)), id, "001", rows, columns, store ? *store : own));
     }
 
     std::vector<QString> m_status;
@@ -250,11 +253,11 @@ TEST_F(SendMsgFileTest, ALineThatFailsStopsThePage) {
 class StoreWatchingLink : public ScriptedLink {
 public:
     StoreWatchingLink() : ScriptedLink(LinkKind::Tcp, {true, true, true}) {}
-    bool Send(const std::string& frame) override {
+    Task<bool> Send(std::string frame) override {
         if (atFirstSend.empty()) {
             atFirstSend.assign(store.begin(), store.end());
         }
-        return ScriptedLink::Send(frame);
+        return ScriptedLink::Send(std::move(frame));
     }
     std::vector<std::string> atFirstSend;
     PageFrameStore store;
@@ -287,9 +290,11 @@ protected:
         SendMsgFileTest::TearDown();
     }
     bool SendTcp(int id) {
-        return SendMsgFileTcp(
-            m_client, m_timer, [this](const QString& text) { m_status.push_back(text); },
-            Path(QStringLiteral("page.msg")), id, "001", 2, 80);
+        TcpLink link(&m_client, &m_timer);
+        PageFrameStore store;
+        return AwaitBlocking(SendMsgFileTcp(
+            link, [this](const QString& text) { m_status.push_back(text); },
+            Path(QStringLiteral("page.msg")), id, "001", 2, 80, store));
     }
 
     testing::LoopbackPanel m_panel;

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "link/link_layer.h"
 #include "schedules/schedule_transmission.h"
+#include "tests/support/await_task.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 

@@ -15,6 +15,7 @@
 #include "lang/lang_file.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
+#include "tests/support/await_task.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/scripted_link.h"
 #include "tests/support/shared_state.h"

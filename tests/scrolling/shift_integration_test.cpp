@@ -10,6 +10,7 @@
 #include "link/link_layer.h"
 #include "scrolling/shift_file.h"
 #include "scrolling/shift_transmission.h"
+#include "tests/support/await_task.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 #include "tools/send/send_options.h"
