@@ -70,7 +70,10 @@ for target in "${targets[@]}"; do
 done
 
 build=build-fuzz
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
+# Without the function check of UBSan: with the fuzzer's coverage, clang 14
+# cannot assemble its prologue data in the split parts of a coroutine ("Cannot
+# represent a difference across sections"); every other check stays.
+flags="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
