@@ -1,9 +1,11 @@
 #include "platform/serial_devices.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <string>
@@ -64,11 +66,13 @@ TEST(SerialDevices, ListsThePtysTheSettingsNameAndTheAbsentOnesLast) {
     EXPECT_EQ(SerialDeviceText(*gone), QStringLiteral("/dev/pavrix-no-such-device  Com 2  absent"));
     EXPECT_EQ(SerialDeviceText(*four), second.second() + QStringLiteral("  Com 4"));
 
-    // A pair that ends makes its device absent.
+    // A pair that ends makes its device absent. Tests that run beside this one
+    // open pseudo-terminals too, and the system may give one of them the freed
+    // number at once: the listing must then follow the device that is there.
     first.Stop();
     const std::vector<SerialDeviceLine> after = ListSerialDevices(IniFile(settings));
     ASSERT_NE(Find(after, first.first()), nullptr);
-    EXPECT_FALSE(Find(after, first.first())->present);
+    EXPECT_EQ(Find(after, first.first())->present, QFileInfo::exists(first.first()));
 }
 
 TEST(SerialDevices, TheStableNameIsTheByIdLinkToTheDevice) {
