@@ -10,7 +10,7 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
-#include "link/transfer_dialog.h"
+#include "link/qt_transfer_dialog.h"
 #include "link/transfer_timer.h"
 
 namespace pavrix {

@@ -12,7 +12,7 @@
 #include <QTcpSocket>
 
 #include "link/qt_busy_controls.h"
-#include "link/transfer_dialog.h"
+#include "link/qt_transfer_dialog.h"
 #include "link/transfer_timer.h"
 
 namespace pavrix {

@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "link/transfer_dialog.h"
+#include "link/qt_transfer_dialog.h"
 
 namespace pavrix::testing {
 

@@ -1,4 +1,4 @@
-#include "link/transfer_dialog.h"
+#include "link/qt_transfer_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
