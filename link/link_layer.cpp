@@ -33,9 +33,9 @@ Task<AckOutcome> WaitAck(QIODevice& link, TransferTimer& timer, int displayId,
     }
     timer.setEnabled(true);
     Wake wake;
-    wake.On(&link, &QIODevice::readyRead);
+    wake.On(&link, &QIODevice::readyRead, WakeFrom::Signal);
     wake.On(&link, &QIODevice::aboutToClose);
-    wake.On(&timer, &TransferTimer::ticked);
+    wake.On(&timer, &TransferTimer::ticked, WakeFrom::Signal);
     wake.On(&stop, &LinkStop::stopRequested);
     AckReply reply;
     for (;;) {
@@ -208,7 +208,7 @@ Task<void> WaitTicks(TransferTimer& timer, int milliseconds, const LinkStop& sto
     timer.DelayWaiting = true;
     timer.setEnabled(true);
     Wake wake;
-    wake.On(&timer, &TransferTimer::ticked);
+    wake.On(&timer, &TransferTimer::ticked, WakeFrom::Signal);
     wake.On(&stop, &LinkStop::stopRequested);
     while (timer.DelayCounter < target && !stop.stopped()) {
         co_await wake.Sleep();

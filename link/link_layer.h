@@ -43,11 +43,21 @@ private:
     bool m_stopped = false;
 };
 
+// How a signal wakes the step that waits on it.
+enum class WakeFrom {
+    // From the event loop: the step that resumes may close or drop the object
+    // that woke it (a local timer, a socket that reports an error).
+    EventLoop,
+    // Inside the signal itself, with no turn of the event loop between the
+    // input and the step that reads it: for input and ticks, after which a
+    // step only reads, writes or waits again.
+    Signal,
+};
+
 // What a wait is woken by: the signals connected to it for as long as it
-// lives. A wake-up is delivered from the event loop, never from inside the
-// signal, so the step that resumes may close or drop the object that woke it;
-// destroying the Wake drops its connections and any wake-up still queued. A
-// signal that fires while the step runs makes its next Sleep return at once.
+// lives. Destroying the Wake drops its connections and any wake-up still
+// queued. A signal that fires while the step runs makes its next Sleep return
+// at once.
 class Wake {
 public:
     Wake() = default;
@@ -61,9 +71,14 @@ public:
     }
 
     template <typename Sender, typename Signal>
-    void On(const Sender* sender, Signal signal) {
-        m_connections.push_back(
-            QObject::connect(sender, signal, [state = m_state] { Post(state); }));
+    void On(const Sender* sender, Signal signal, WakeFrom from = WakeFrom::EventLoop) {
+        if (from == WakeFrom::Signal) {
+            m_connections.push_back(
+                QObject::connect(sender, signal, [state = m_state] { Resume(state); }));
+        } else {
+            m_connections.push_back(
+                QObject::connect(sender, signal, [state = m_state] { Post(state); }));
+        }
     }
 
     // Suspends until one of the signals has fired.
@@ -85,6 +100,14 @@ private:
         bool fired = false;   // fired while nothing waited
         bool posted = false;  // a wake-up is queued
     };
+
+    static void Resume(const std::shared_ptr<State>& state) {
+        if (std::coroutine_handle<> waiting = std::exchange(state->waiting, {})) {
+            waiting.resume();
+        } else {
+            state->fired = true;
+        }
+    }
 
     static void Post(const std::shared_ptr<State>& state) {
         if (!state->waiting) {

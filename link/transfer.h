@@ -51,6 +51,8 @@ signals:
     void messageReported(const pavrix::TransferMessage& message);
     // The outcome is known and told; only the link's closing steps remain.
     void concluded(pavrix::TransferResult result);
+    // May come inside a signal of the link's device (its last input): a
+    // receiver that drops the transfer connects with Qt::QueuedConnection.
     void finished(pavrix::TransferResult result);
 
 protected:

@@ -92,6 +92,29 @@ TEST(TaskTest, AWakeResumesTheStepAndADestroyedTaskNever) {
     EXPECT_FALSE(resumed);
 }
 
+// Waits on a stop request, woken as `from` says.
+Task<void> WaitForStop(const LinkStop& stop, WakeFrom from, bool* resumed) {
+    Wake wake;
+    wake.On(&stop, &LinkStop::stopRequested, from);
+    co_await wake.Sleep();
+    *resumed = true;
+}
+
+TEST(TaskTest, AWakeFromTheSignalResumesInsideItOneFromTheLoopAfterIt) {
+    for (const WakeFrom from : {WakeFrom::Signal, WakeFrom::EventLoop}) {
+        LinkStop stop;
+        bool resumed = false;
+        Task<void> task = WaitForStop(stop, from, &resumed);
+        task.Start();
+        stop.Stop();
+        // Input is read in the signal that brings it; a step that may drop
+        // the signal's sender runs only once the signal has returned.
+        EXPECT_EQ(resumed, from == WakeFrom::Signal);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return resumed; }, 1000));
+        EXPECT_TRUE(task.done());
+    }
+}
+
 // A command over a link to a panel on loopback TCP or over a pty.
 class CancelTest : public testing::ProgramDirTest {
 protected:
