@@ -1,0 +1,60 @@
+#include "link/status_transfer.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include "core/settings.h"
+#include "link/command_transfer.h"
+#include "link/commands.h"
+
+namespace pavrix {
+
+const char* DisplayStateText(DisplayState state) {
+    switch (state) {
+        case DisplayState::Online:
+            return "online";
+        case DisplayState::NoAnswer:
+            return "no answer";
+        case DisplayState::CannotConnect:
+            return "cannot connect";
+        case DisplayState::PortError:
+            return "port error";
+    }
+    return "no answer";
+}
+
+StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry,
+                               QObject* parent)
+    : Transfer(std::move(link), parent), m_entry(std::move(entry)) {}
+
+Task<TransferResult> StatusTransfer::Run() {
+    m_state = DisplayState::NoAnswer;
+    m_roundTripMs.reset();
+    const int displayId = ParseDisplayIdEntry(m_entry).id;
+    const LinkOpenResult opened = co_await link().Open(m_entry);
+    if (opened != LinkOpenResult::Opened) {
+        m_state = opened == LinkOpenResult::SerialFailed ? DisplayState::PortError
+                                                         : DisplayState::CannotConnect;
+        SetStatus(QLatin1String(DisplayStateText(m_state)));
+        co_return TransferResult::Failed;
+    }
+    // The round trip of the attempt that was answered: from its frame on.
+    QElapsedTimer attempt;
+    ExchangeSteps steps;
+    steps.beforeAttempt = [&attempt] { attempt.start(); };
+    const std::optional<std::string> poll =
+        CommandFrame(Command::Polling, displayId, {}, QDateTime::currentDateTime());
+    const bool answered =
+        poll && co_await ExchangeFrame(link(), displayId, *poll, kFrameAttempts, steps);
+    if (answered) {
+        m_state = DisplayState::Online;
+        m_roundTripMs = double(attempt.nsecsElapsed()) / 1e6;
+    }
+    SetStatus(QLatin1String(DisplayStateText(m_state)));
+    Conclude(answered ? TransferResult::Succeeded : TransferResult::Failed);
+    co_await link().Pause(CommandTransfer::kPauseBeforeCloseMs);
+    co_await link().Close();
+    co_return answered ? TransferResult::Succeeded : TransferResult::Failed;
+}
+
+}  // namespace pavrix

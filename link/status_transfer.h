@@ -1,0 +1,37 @@
+// Whether a display answers, and how fast: a poll with the poll's attempts
+// that tells no message, for the status of many displays.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "link/transfer.h"
+
+namespace pavrix {
+
+enum class DisplayState { Online, NoAnswer, CannotConnect, PortError };
+
+// "online", "no answer", "cannot connect", "port error".
+const char* DisplayStateText(DisplayState state);
+
+class StatusTransfer : public Transfer {
+    Q_OBJECT
+public:
+    StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry, QObject* parent = nullptr);
+
+    // Known once the transfer has concluded.
+    DisplayState state() const { return m_state; }
+    // From the answered attempt's frame to its acknowledgement; none unless online.
+    std::optional<double> roundTripMs() const { return m_roundTripMs; }
+
+protected:
+    Task<TransferResult> Run() override;
+
+private:
+    std::string m_entry;
+    DisplayState m_state = DisplayState::NoAnswer;
+    std::optional<double> m_roundTripMs;
+};
+
+}  // namespace pavrix
