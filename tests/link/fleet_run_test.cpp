@@ -1,0 +1,199 @@
+// Transfers to many displays at once: the bound on how many run together,
+// the serial line's one at a time, cancelling, and each display's status.
+#include "link/fleet_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "link/command_transfer.h"
+#include "link/status_transfer.h"
+#include "tests/support/loopback_panel.h"
+#include "tests/support/low_port.h"
+#include "tests/support/shared_state.h"
+
+namespace pavrix {
+namespace {
+
+class FleetRunTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        LinkSettings.SendMode = "TCPIP";
+        LinkSettings.DelayPeriod = 100;
+    }
+
+    // Displays 1 to `count`, each at a panel of its own.
+    std::vector<FleetDisplay> Fleet(std::size_t count) {
+        std::vector<FleetDisplay> displays;
+        while (panels.size() < count) {
+            panels.push_back(std::make_unique<testing::LoopbackPanel>());
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_TRUE(panels[i]->listening());
+            const int id = int(i) + 1;
+            displays.push_back({id, Entry(id, panels[i]->address())});
+        }
+        return displays;
+    }
+
+    static std::string Entry(int id, const std::string& address) {
+        return "ID" + std::string(id < 10 ? "00" : "0") + std::to_string(id) +
+               "     2x80     Tri-Color     " + address;
+    }
+
+    static FleetRun::MakeTransfer Polls() {
+        return [](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+            return std::make_unique<CommandTransfer>(MakeTransferLink(), display.entry,
+                                                     int(Command::Polling), nullptr);
+        };
+    }
+
+    // Runs the fleet to its end; the most transfers that ran together.
+    static int RunCountingTogether(FleetRun& fleet) {
+        int active = 0;
+        int most = 0;
+        std::vector<bool> started(fleet.displays().size(), false);
+        QObject::connect(&fleet, &FleetRun::displayStarted, [&](std::size_t index) {
+            started[index] = true;
+            most = std::max(most, ++active);
+        });
+        QObject::connect(&fleet, &FleetRun::displayFinished, [&](std::size_t index) {
+            if (started[index]) {
+                --active;
+            }
+        });
+        QSignalSpy finished(&fleet, &FleetRun::finished);
+        fleet.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));
+        QTest::qWait(10);
+        EXPECT_EQ(finished.count(), 1) << "a fleet ends once";
+        return most;
+    }
+
+    std::vector<std::unique_ptr<testing::LoopbackPanel>> panels;
+};
+
+TEST_F(FleetRunTest, NoMoreRunTogetherThanTheBoundAndTheSerialLineRunsOneAtATime) {
+    struct Case {
+        LinkKind kind;
+        int parallel;
+        int together;
+    };
+    for (const Case& c :
+         {Case{LinkKind::Tcp, 3, 3}, Case{LinkKind::Tcp, 0, 1}, Case{LinkKind::Serial, 8, 1}}) {
+        SCOPED_TRACE(c.parallel);
+        panels.clear();
+        FleetRun fleet(Fleet(7), c.kind, c.parallel, Polls());
+        EXPECT_EQ(RunCountingTogether(fleet), c.together);
+        EXPECT_EQ(fleet.succeeded(), 7);
+        for (std::size_t i = 0; i < fleet.outcomes().size(); ++i) {
+            const FleetOutcome& outcome = fleet.outcomes()[i];
+            EXPECT_TRUE(outcome.ended);
+            EXPECT_EQ(outcome.address, QString::fromStdString(panels[i]->address()));
+            EXPECT_EQ(outcome.finalMessage, QStringLiteral("Command is sent successfully!"));
+            EXPECT_GT(outcome.seconds, 0);
+            EXPECT_EQ(panels[i]->frames().size(), 1u) << "each display is polled once";
+        }
+    }
+}
+
+TEST_F(FleetRunTest, ADisplayWithoutATransferIsRefusedAndTheOthersRun) {
+    std::vector<FleetDisplay> displays = Fleet(3);
+    FleetRun::MakeTransfer polls = Polls();
+    FleetRun fleet(displays, LinkKind::Tcp, 2, [&](const FleetDisplay& display) {
+        return display.id == 2 ? nullptr : polls(display);
+    });
+    RunCountingTogether(fleet);
+    EXPECT_EQ(fleet.outcomes()[1].result, TransferResult::Refused);
+    EXPECT_TRUE(panels[1]->frames().empty());
+    EXPECT_EQ(fleet.succeeded(), 2);
+}
+
+TEST_F(FleetRunTest, CancelStopsTheRunningAndStartsNoOther) {
+    std::vector<FleetDisplay> displays = Fleet(4);
+    for (const std::unique_ptr<testing::LoopbackPanel>& panel : panels) {
+        panel->Silence();
+    }
+    FleetRun fleet(displays, LinkKind::Tcp, 2, Polls());
+    QSignalSpy finished(&fleet, &FleetRun::finished);
+    fleet.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panels[0]->frames().size() == 1 && panels[1]->frames().size() == 1; }, 3000));
+    fleet.cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
+    for (const FleetOutcome& outcome : fleet.outcomes()) {
+        EXPECT_EQ(outcome.result, TransferResult::Cancelled);
+    }
+    EXPECT_TRUE(panels[2]->frames().empty());
+    EXPECT_TRUE(panels[3]->frames().empty());
+    QTest::qWait(300);
+    EXPECT_EQ(panels[0]->frames().size(), 1u) << "no frame after the cancel";
+}
+
+// A port where nobody listens: one that was free a moment ago.
+int ClosedPort() {
+    QTcpServer server;
+    return testing::ListenOnLowPort(server) ? server.serverPort() : 0;
+}
+
+TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
+    std::vector<FleetDisplay> displays = Fleet(2);
+    panels[1]->Silence();
+    const int closed = ClosedPort();
+    ASSERT_NE(closed, 0);
+    displays.push_back({3, Entry(3, "127.0.0.1:" + std::to_string(closed))});
+    std::vector<StatusTransfer*> statuses(displays.size(), nullptr);
+    FleetRun fleet(
+        displays, LinkKind::Tcp, 8, [&](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+            auto status = std::make_unique<StatusTransfer>(MakeTransferLink(), display.entry);
+            statuses[std::size_t(display.id - 1)] = status.get();
+            return status;
+        });
+    std::vector<DisplayState> states(displays.size(), DisplayState::Online);
+    std::vector<std::optional<double>> trips(displays.size());
+    QObject::connect(&fleet, &FleetRun::displayFinished, [&](std::size_t index) {
+        states[index] = statuses[index]->state();
+        trips[index] = statuses[index]->roundTripMs();
+    });
+    // The transfers go once they have ended: what they told is read as they end.
+    QObject::connect(&fleet, &FleetRun::displayStatusChanged, [&](std::size_t index) {
+        states[index] = statuses[index]->state();
+        trips[index] = statuses[index]->roundTripMs();
+    });
+    RunCountingTogether(fleet);
+    EXPECT_EQ(states, (std::vector<DisplayState>{DisplayState::Online, DisplayState::NoAnswer,
+                                                 DisplayState::CannotConnect}));
+    ASSERT_TRUE(trips[0].has_value());
+    EXPECT_GE(*trips[0], 0.0);
+    EXPECT_LT(*trips[0], 1001.0);
+    EXPECT_FALSE(trips[1].has_value());
+    EXPECT_EQ(panels[1]->frames().size(), std::size_t(kFrameAttempts));
+    EXPECT_EQ(fleet.outcomes()[2].finalMessage, QStringLiteral("cannot connect"));
+    EXPECT_EQ(fleet.succeeded(), 1);
+}
+
+TEST_F(FleetRunTest, StatusOfAPortThatDoesNotOpenIsAPortError) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM1=/dev/pavrix-no-such-port\r\n");
+    SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
+    LinkSettings.SendMode = "RS232";
+    LinkSettings.ComPort = 1;
+    StatusTransfer status(MakeTransferLink(), Entry(1, std::string()));
+    QSignalSpy finished(&status, &Transfer::finished);
+    status.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    EXPECT_EQ(status.state(), DisplayState::PortError);
+    EXPECT_EQ(status.result(), TransferResult::Failed);
+    EXPECT_TRUE(status.messages().empty()) << "a status tells no message box";
+}
+
+}  // namespace
+}  // namespace pavrix
