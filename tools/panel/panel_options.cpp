@@ -227,9 +227,8 @@ constexpr OptionSpec kOptions[] = {
     {"--serial", "DEVICE", "open the serial device (8N1); a pty works", ApplySerial},
     {"--baud", "N", "bit rate of the serial device (default 9600)", ApplyBaud},
     {"--id", "N",
-     "play the display ID N, 0 to 255 (default 1); with one --tcp or none, repeatable: every "
-     "link plays every ID; with several --tcp, one --id each: the n-th --id is the display "
-     "of the n-th --tcp",
+     "play the display ID N, 0 to 255 (default 1); repeatable: with one --tcp or none, every "
+     "link plays every ID; with several --tcp, the n-th --id is the display of the n-th --tcp",
      ApplyId},
     {"--fleet", "N",
      "play N displays (1 to 255), IDs 1 to N, each on its own port from --tcp-base on; "
