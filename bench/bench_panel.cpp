@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "link/link_layer.h"
+#include "pages/message_file.h"
 #include "tests/support/await_task.h"
 
 namespace pavrix::bench {
@@ -29,6 +30,24 @@ bool WriteBytes(const QString& path, const std::string& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
            file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+std::vector<std::string> FullPageRecords() {
+    std::vector<std::string> records;
+    for (int line = 1; line <= kPageLineCount; ++line) {
+        const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+        records.push_back("<L" + number + "><SA><CA>Line " + number + " <SE><CB>DD MMM YYYY");
+    }
+    records[2] += " HH:MM ~A";
+    return records;
+}
+
+std::string FullPageFileText() {
+    std::string text = "*** Pavrix Message File ***\r\nRow = 12\r\nCol = 96\r\n";
+    for (const std::string& record : FullPageRecords()) {
+        text += record + "\r\n";
+    }
+    return text;
 }
 
 bool ConnectAsDisplay(const BenchPanel& panel, int displayId, int delayPeriodMs,

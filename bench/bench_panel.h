@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTcpSocket>
 #include <string>
+#include <vector>
 
 #include "tests/support/panel_process.h"
 
@@ -27,6 +28,11 @@ private:
 bool RawRoundTrip(QTcpSocket& client, const std::string& frame, std::size_t ackSize);
 
 bool WriteBytes(const QString& path, const std::string& bytes);
+
+// The line records of a 12-line page for a 12x96 panel, fields and attribute
+// changes included, and the message file that holds them.
+std::vector<std::string> FullPageRecords();
+std::string FullPageFileText();
 
 // Makes the panel display `displayId` (12 x 96, tri-colour) with a Delay Period
 // of delayPeriodMs, and connects the client to it as the dialogs do.

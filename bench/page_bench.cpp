@@ -27,24 +27,8 @@ namespace {
 constexpr int kDisplayId = 1;
 constexpr int kDelayPeriodMs = 300;
 
-// The line records of a 12-line page for a 12x96 panel, fields and attribute changes included.
-std::vector<std::string> PageRecords() {
-    std::vector<std::string> records;
-    for (int line = 1; line <= pavrix::kPageLineCount; ++line) {
-        const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
-        records.push_back("<L" + number + "><SA><CA>Line " + number + " <SE><CB>DD MMM YYYY");
-    }
-    records[2] += " HH:MM ~A";
-    return records;
-}
-
-std::string PageFileText() {
-    std::string text = "*** Pavrix Message File ***\r\nRow = 12\r\nCol = 96\r\n";
-    for (const std::string& record : PageRecords()) {
-        text += record + "\r\n";
-    }
-    return text;
-}
+using pavrix::bench::FullPageFileText;
+using pavrix::bench::FullPageRecords;
 
 // SendMsgFileTcp on one open connection: read the file, build the twelve
 // frames, send each and wait for its acknowledgement, pause the Delay Period.
@@ -52,7 +36,7 @@ void PageDownloadTcp(benchmark::State& state) {
     const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId)});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.msg"));
-    if (!panel.ready() || !pavrix::bench::WriteBytes(path, PageFileText())) {
+    if (!panel.ready() || !pavrix::bench::WriteBytes(path, FullPageFileText())) {
         state.SkipWithError("no virtual panel or no message file");
         return;
     }
@@ -87,7 +71,7 @@ void RawPageRoundTrips(benchmark::State& state) {
         return;
     }
     std::vector<std::string> frames;
-    for (const std::string& record : PageRecords()) {
+    for (const std::string& record : FullPageRecords()) {
         frames.push_back(pavrix::PageLineFrame(kDisplayId, record, "001", false));
     }
     const std::size_t ackSize = pavrix::AckFrame(kDisplayId).size();
@@ -110,7 +94,7 @@ void PageTransfersAtOnce(benchmark::State& state, int count) {
     std::vector<std::unique_ptr<QTcpSocket>> probes;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.msg"));
-    if (!pavrix::bench::WriteBytes(path, PageFileText())) {
+    if (!pavrix::bench::WriteBytes(path, FullPageFileText())) {
         state.SkipWithError("no message file");
         return;
     }

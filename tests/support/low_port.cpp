@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace pavrix::testing {
 
@@ -31,6 +33,27 @@ bool ListenOnLowPort(QTcpServer& server) {
     return TryPorts([&server](int port) {
                return server.listen(QHostAddress::LocalHost, quint16(port));
            }) != 0;
+}
+
+int FreeLowPortRange(int count) {
+    if (count < 1 || count > kCount) {
+        return 0;
+    }
+    // The bases go round the places of TryPorts: a range that starts at a taken
+    // port is skipped, one that holds a taken port is tried at another base.
+    return TryPorts([count](int base) {
+        if (base + count > kFirst + kCount) {
+            return false;
+        }
+        std::vector<std::unique_ptr<QTcpServer>> held;
+        for (int port = base; port < base + count; ++port) {
+            held.push_back(std::make_unique<QTcpServer>());
+            if (!held.back()->listen(QHostAddress::LocalHost, quint16(port))) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 int BindLowPort(int socketFd) {

@@ -12,4 +12,9 @@ bool ListenOnLowPort(QTcpServer& server);
 // Binds a raw socket to 127.0.0.1 at such a port; the port, or 0.
 int BindLowPort(int socketFd);
 
+// The first of `count` ports in a row, all free on 127.0.0.1 when asked and
+// below 32768; 0 when there is none. Another process may take one before the
+// caller listens: the caller tries again.
+int FreeLowPortRange(int count);
+
 }  // namespace pavrix::testing

@@ -1,9 +1,12 @@
 #include "tests/support/panel_process.h"
 
-#include <functional>
-
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <algorithm>
+#include <functional>
+#include <optional>
+
+#include "tests/support/low_port.h"
 
 namespace pavrix::testing {
 
@@ -16,13 +19,47 @@ bool IsReadyLine(const QString& line) {
 
 bool IsFrameLine(const QString& line) { return line.startsWith(QLatin1String("rx ")); }
 
-// The panel reports one ready line per --tcp and one for --serial.
+// The panel reports one ready line per --tcp, one per display of --fleet N and
+// one for --serial.
 int ExpectedReadyLines(const QStringList& arguments) {
-    return static_cast<int>(std::count_if(arguments.begin(), arguments.end(), [](const QString& a) {
-        return a == QLatin1String("--tcp") || a.startsWith(QLatin1String("--tcp=")) ||
-               a == QLatin1String("--serial") || a.startsWith(QLatin1String("--serial="));
-    }));
+    int lines = 0;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--tcp") || a.startsWith(QLatin1String("--tcp=")) ||
+            a == QLatin1String("--serial") || a.startsWith(QLatin1String("--serial="))) {
+            ++lines;
+        } else if (a.startsWith(QLatin1String("--fleet="))) {
+            lines += a.mid(8).toInt();
+        } else if (a == QLatin1String("--fleet") && i + 1 < arguments.size()) {
+            lines += arguments[i + 1].toInt();
+        }
+    }
+    return lines;
 }
+
+// "listening on HOST:PORT", perhaps with " as display N" after it.
+std::optional<quint16> ListeningPort(const QString& line) {
+    static const QRegularExpression listening(QStringLiteral("^listening on .*:(\\d+)( |$)"));
+    const QRegularExpressionMatch match = listening.match(line);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toUShort();
+}
+
+QStringList FleetArguments(int count, int firstId, int basePort) {
+    if (firstId == 1) {
+        return {"--fleet", QString::number(count), "--tcp-base", QString::number(basePort)};
+    }
+    QStringList arguments;
+    for (int i = 0; i < count; ++i) {
+        arguments << "--tcp" << QString::number(basePort + i) << "--id"
+                  << QString::number(firstId + i);
+    }
+    return arguments;
+}
+
+constexpr int kFleetTries = 5;
 
 }  // namespace
 
@@ -31,11 +68,9 @@ PanelProcess::PanelProcess(const QString& program, const QStringList& arguments,
     m_process.start(program, arguments);
     const int readyLines = ExpectedReadyLines(arguments);
     m_ready = readyLines > 0 && WaitForOutput(readyLines, IsReadyLine, timeoutMs);
-    static const QLatin1String listening("listening on ");
     for (const QString& line : std::as_const(m_lines)) {
-        if (line.startsWith(listening)) {
-            m_tcpPort = line.section(QLatin1Char(':'), -1).toUShort();
-            break;
+        if (const auto port = ListeningPort(line)) {
+            m_tcpPorts.push_back(*port);
         }
     }
 }
@@ -107,6 +142,33 @@ QStringList PanelProcess::DistinctFrameLines() {
     }
     return frames;
 }
+
+FleetProcess::FleetProcess(const QString& program, int count, const QStringList& arguments,
+                           int firstId, int timeoutMs)
+    : m_count(count), m_firstId(firstId) {
+    for (int attempt = 0; attempt < kFleetTries; ++attempt) {
+        const int base = FreeLowPortRange(count);
+        if (base == 0) {
+            return;
+        }
+        m_panel = std::make_unique<PanelProcess>(
+            program, FleetArguments(count, firstId, base) + arguments, timeoutMs);
+        // Only a port taken in the meantime is worth another row.
+        if (m_panel->ready() || !m_panel->ErrorOutput().contains(QLatin1String("cannot listen"))) {
+            return;
+        }
+    }
+}
+
+quint16 FleetProcess::port(int id) const {
+    const int index = id - m_firstId;
+    if (!m_panel || index < 0 || std::size_t(index) >= m_panel->tcpPorts().size()) {
+        return 0;
+    }
+    return m_panel->tcpPorts()[std::size_t(index)];
+}
+
+QString FleetProcess::address(int id) const { return QStringLiteral("127.0.0.1:%1").arg(port(id)); }
 
 QStringList PanelProcess::Lines() {
     ReadLines();

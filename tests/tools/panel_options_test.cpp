@@ -11,15 +11,14 @@ OptionsResult Parse(const char* line) {
 
 TEST(PanelOptionsTest, ReadsListenersDevicesIdsAndFaults) {
     const auto result = Parse(
-        "--tcp 0 --tcp=127.0.0.2:7001 --serial /dev/pts/9 --baud 19200 --id 10 --id=0 --id 10 "
+        "--tcp=127.0.0.2:7001 --serial /dev/pts/9 --baud 19200 --id 10 --id=0 --id 10 "
         "--state s.txt --ack-as 11 --late 300 --ignore-first 2 --close-after 4");
     ASSERT_EQ(result.error, QString());
     const PanelOptions& o = result.options;
-    ASSERT_EQ(o.tcp.size(), 2u);
-    EXPECT_EQ(o.tcp[0].host, "127.0.0.1");
-    EXPECT_EQ(o.tcp[0].port, 0);
-    EXPECT_EQ(o.tcp[1].host, "127.0.0.2");
-    EXPECT_EQ(o.tcp[1].port, 7001);
+    ASSERT_EQ(o.tcp.size(), 1u);
+    EXPECT_EQ(o.tcp[0].host, "127.0.0.2");
+    EXPECT_EQ(o.tcp[0].port, 7001);
+    EXPECT_TRUE(o.tcpDisplayIds.empty());  // the one listener plays every ID
     EXPECT_EQ(o.serialDevice, "/dev/pts/9");
     EXPECT_EQ(o.baud, 19200);
     EXPECT_EQ(o.displayIds, (std::vector<int>{10, 0}));
@@ -38,6 +37,89 @@ TEST(PanelOptionsTest, ReadsListenersDevicesIdsAndFaults) {
     EXPECT_TRUE(Parse("--help").options.help);
     EXPECT_FALSE(defaults.options.window);
     EXPECT_EQ(defaults.options.size, (PanelSize{2, 80}));
+}
+
+// Several listeners each play a display of their own: the n-th --id is the
+// display of the n-th --tcp, wherever it stands; --fleet makes a row of them.
+TEST(PanelOptionsTest, GivesEachListenerItsDisplay) {
+    struct Listener {
+        const char* host;
+        int port;
+    };
+    const struct {
+        const char* line;
+        std::vector<Listener> listeners;
+        std::vector<int> ids;
+        std::vector<int> listenerIds;  // empty: every listener plays every ID
+    } cases[] = {
+        {"--tcp 0 --id 4 --id 5 --id 4", {{"127.0.0.1", 0}}, {4, 5}, {}},
+        {"--tcp 0 --tcp=127.0.0.2:7001 --id 10 --id=0",
+         {{"127.0.0.1", 0}, {"127.0.0.2", 7001}},
+         {10, 0},
+         {10, 0}},
+        {"--id 3 --id 4 --tcp 5001 --tcp 5002",
+         {{"127.0.0.1", 5001}, {"127.0.0.1", 5002}},
+         {3, 4},
+         {3, 4}},
+        {"--tcp 5001 --id 7 --serial /dev/pts/9 --tcp 5002 --id 8",
+         {{"127.0.0.1", 5001}, {"127.0.0.1", 5002}},
+         {7, 8},
+         {7, 8}},
+        {"--fleet 3 --tcp-base 20000",
+         {{"127.0.0.1", 20000}, {"127.0.0.1", 20001}, {"127.0.0.1", 20002}},
+         {1, 2, 3},
+         {1, 2, 3}},
+        {"--tcp-base=65534 --fleet=2 --silent",
+         {{"127.0.0.1", 65534}, {"127.0.0.1", 65535}},
+         {1, 2},
+         {1, 2}},
+        {"--fleet 1 --tcp-base 1", {{"127.0.0.1", 1}}, {1}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto result = Parse(c.line);
+        ASSERT_EQ(result.error, QString());
+        ASSERT_EQ(result.options.tcp.size(), c.listeners.size());
+        for (std::size_t i = 0; i < c.listeners.size(); ++i) {
+            EXPECT_EQ(result.options.tcp[i].host, c.listeners[i].host) << i;
+            EXPECT_EQ(result.options.tcp[i].port, c.listeners[i].port) << i;
+        }
+        EXPECT_EQ(result.options.displayIds, c.ids);
+        EXPECT_EQ(result.options.tcpDisplayIds, c.listenerIds);
+    }
+    const auto largest = Parse("--fleet 255 --tcp-base 30000");
+    ASSERT_EQ(largest.error, QString());
+    ASSERT_EQ(largest.options.tcp.size(), 255u);
+    EXPECT_EQ(largest.options.tcp.back().port, 30254);
+    EXPECT_EQ(largest.options.tcpDisplayIds.back(), 255);
+}
+
+TEST(PanelOptionsTest, RefusesListenersWithoutADisplayEach) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"--tcp 1 --tcp 2", "2 --tcp listeners want 2 --id, one for each in the same order, not 0"},
+        {"--tcp 1 --tcp 2 --id 1", "not 1"},
+        {"--tcp 1 --id 1 --tcp 2 --id 2 --id 3", "not 3"},
+        {"--tcp 1 --id 1 --tcp 2 --id 1", "--id 1 is given twice"},
+        {"--fleet 3", "--fleet and --tcp-base go together"},
+        {"--tcp-base 5000", "--fleet and --tcp-base go together"},
+        {"--fleet 0 --tcp-base 5000", "--fleet wants a number from 1 to 255, not \"0\""},
+        {"--fleet 256 --tcp-base 5000", "--fleet wants a number from 1 to 255"},
+        {"--fleet x --tcp-base 5000", "--fleet wants a number"},
+        {"--fleet 2 --fleet 3 --tcp-base 5000", "--fleet may be given once"},
+        {"--fleet 3 --tcp-base 0", "--tcp-base wants a number from 1 to 65535"},
+        {"--fleet 3 --tcp-base 65536", "--tcp-base wants a number from 1 to 65535"},
+        {"--fleet 3 --tcp-base 65534", "would need ports up to 65536; they end at 65535"},
+        {"--fleet 2 --tcp-base 5000 --tcp 0", "give it without --tcp and --id"},
+        {"--fleet 2 --tcp-base 5000 --id 1", "give it without --tcp and --id"},
+    };
+    for (const auto& c : cases) {
+        const QString error = Parse(c.line).error;
+        EXPECT_TRUE(error.contains(QLatin1String(c.error)))
+            << c.line << ": " << error.toStdString();
+    }
 }
 
 // How a reply is written is a fault of its own: it goes with any answer.
@@ -120,7 +202,8 @@ TEST(PanelOptionsTest, UsageHasALineForEveryOption) {
     for (const char* option :
          {"--tcp [HOST:]PORT", "--serial DEVICE", "--baud N", "--id N", "--state FILE", "--silent",
           "--ack-as N", "--garbage", "--nine", "--late MS", "--ignore-first K", "--close-after K",
-          "--dribble MS", "--split", "--window", "--size ROWSxCOLUMNS", "--help"}) {
+          "--dribble MS", "--split", "--window", "--size ROWSxCOLUMNS", "--fleet N",
+          "--tcp-base PORT", "--help"}) {
         EXPECT_TRUE(usage.contains(QLatin1String("\n  ") + QLatin1String(option))) << option;
     }
 }

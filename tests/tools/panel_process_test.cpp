@@ -252,6 +252,106 @@ TEST(PanelProcessTest, StateFileFollowsEveryFrame) {
               "panel 1 page 2 line 1: \"B\"\n");
 }
 
+std::string ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+std::string Prefix(int id) {
+    return QStringLiteral("<ID%1>").arg(id, 2, 16, QLatin1Char('0')).toUpper().toStdString();
+}
+
+// One process, three displays, each on a port of its own: by --fleet 3
+// --tcp-base P (IDs 1 to 3), and by one --tcp and --id each (IDs 49 to 51).
+// Each answers its own ID only and keeps its own state.
+TEST(PanelProcessTest, AFleetPlaysEachDisplayOnItsOwnPort) {
+    for (const int firstId : {1, 49}) {
+        SCOPED_TRACE(firstId);
+        QTemporaryDir dir;
+        const QString stateFile = dir.filePath(QStringLiteral("state.txt"));
+        FleetProcess fleet(3, {"--state", stateFile}, firstId);
+        ASSERT_TRUE(fleet.ready()) << fleet.panel().ErrorOutput().toStdString();
+        const int second = firstId + 1;
+        const int third = firstId + 2;
+        EXPECT_EQ(fleet.port(second), fleet.port(firstId) + 1);
+        EXPECT_EQ(fleet.port(third), fleet.port(firstId) + 2);
+        EXPECT_EQ(fleet.panel().Lines().at(1),
+                  QStringLiteral("listening on 127.0.0.1:%1 as display %2")
+                      .arg(fleet.port(second))
+                      .arg(second));
+        for (int id = firstId; id <= third; ++id) {
+            Client client(fleet.port(id));
+            ASSERT_TRUE(client.connected) << id;
+            const std::string prefix = Prefix(id);
+            Send(client.socket, QByteArray::fromStdString(prefix + "<?>\r\n"));
+            EXPECT_EQ(ReadAtLeast(client.socket, 8), QByteArray::fromStdString(prefix + "\r\n"));
+        }
+        ASSERT_TRUE(fleet.panel().WaitForFrames(3, kWaitMs));
+
+        // On the second display's port: the third's ID finds nobody, the
+        // clock frame and the page go to the second display alone.
+        Client client(fleet.port(second));
+        ASSERT_TRUE(client.connected);
+        const QByteArray foreign = QByteArray::fromStdString(Prefix(third) + "<RP007>\r\n");
+        Send(client.socket, foreign);
+        EXPECT_TRUE(NothingMoreArrives(client.socket));
+        ASSERT_TRUE(fleet.panel().WaitForFrames(4, kWaitMs));
+        EXPECT_TRUE(fleet.panel().FrameLines().constLast().endsWith(
+            QStringLiteral(" | no reply (not for us: ID %1)").arg(third)))
+            << fleet.panel().FrameLines().constLast().toStdString();
+        Send(client.socket, QByteArray::fromStdString("<T2403155143005>\r\n" + Prefix(second) +
+                                                      "<L01><P002>B \r\n"));
+        EXPECT_EQ(ReadAtLeast(client.socket, 8),
+                  QByteArray::fromStdString(Prefix(second) + "\r\n"));
+        ASSERT_TRUE(fleet.panel().WaitForFrames(6, kWaitMs));
+        const auto panel = [](int id, const char* item) {
+            return "panel " + std::to_string(id) + ' ' + item + '\n';
+        };
+        EXPECT_EQ(ReadFile(stateFile),
+                  panel(firstId, "clock not set") + panel(firstId, "running page none") +
+                      panel(firstId, "last written page none") +
+                      panel(second, "clock 2024-03-15 (Fri) 14:30:05") +
+                      panel(second, "running page none") + panel(second, "last written page 2") +
+                      panel(second, "page 2 line 1: \"B\"") + panel(third, "clock not set") +
+                      panel(third, "running page none") + panel(third, "last written page none"));
+    }
+}
+
+// One serial line is one bus: every display of the process is on it, the same
+// display as on its own port.
+TEST(PanelProcessTest, TheSerialLineOfAFleetReachesEveryDisplay) {
+    PtyPair pair;
+    ASSERT_TRUE(pair.ok());
+    QTemporaryDir dir;
+    const QString stateFile = dir.filePath(QStringLiteral("state.txt"));
+    FleetProcess fleet(2, {"--serial", pair.first(), "--state", stateFile});
+    ASSERT_TRUE(fleet.ready()) << fleet.panel().ErrorOutput().toStdString();
+    QSerialPort port(pair.second());
+    ASSERT_TRUE(port.open(QIODevice::ReadWrite));
+    Send(port, "<ID01><?>\r\n<ID02><L01><P003>S \r\n");
+    EXPECT_EQ(ReadAtLeast(port, 16), "<ID01>\r\n<ID02>\r\n");
+    Client client(fleet.port(2));
+    ASSERT_TRUE(client.connected);
+    Send(client.socket, "<ID02><L02><P003>T \r\n");
+    EXPECT_EQ(ReadAtLeast(client.socket, 8), "<ID02>\r\n");
+    ASSERT_TRUE(fleet.panel().WaitForFrames(3, kWaitMs));
+    EXPECT_NE(ReadFile(stateFile).find("panel 2 page 3 line 1: \"S\"\n"
+                                       "panel 2 page 3 line 2: \"T\"\n"),
+              std::string::npos);
+}
+
+// What shapes the replies shapes those of every display.
+TEST(PanelProcessTest, FaultModesApplyToEveryDisplayOfAFleet) {
+    FleetProcess fleet(2, {"--ack-as", "9"});
+    ASSERT_TRUE(fleet.ready()) << fleet.panel().ErrorOutput().toStdString();
+    for (const int id : {1, 2}) {
+        Client client(fleet.port(id));
+        ASSERT_TRUE(client.connected);
+        Send(client.socket, QByteArray::fromStdString(Prefix(id) + "<?>\r\n"));
+        EXPECT_EQ(ReadAtLeast(client.socket, 8), "<ID09>\r\n") << id;
+    }
+}
+
 struct Finished {
     int exitCode = -1;
     QString output;
@@ -277,6 +377,8 @@ TEST(PanelProcessTest, BadCommandLinesExitWithStatus2AndTheUsage) {
         {"--tcp", "x"},
         {"--tcp", "0", "--id", "256"},
         {"--tcp", "0", "--late", "soon"},
+        {"--tcp", "0", "--tcp", "0", "--id", "1"},
+        {"--fleet", "3"},
     };
     for (const auto& arguments : cases) {
         const Finished finished = RunPanel(arguments);

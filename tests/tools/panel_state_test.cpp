@@ -115,5 +115,23 @@ TEST(PanelStateTest, AnAddressedClockFrameSetsOnlyItsPanel) {
     EXPECT_EQ(state.Panel(3), nullptr);
 }
 
+// A fleet's link plays one display: its clock frame sets that display's clock
+// only, and a frame for a display on another link changes nothing.
+TEST(PanelStateTest, AFrameOnALinkReachesOnlyTheDisplaysOfThatLink) {
+    PanelState state({1, 2, 3});
+    state.Apply(DecodeFrame("<T2403155143005>\r\n"), std::vector<int>{2});
+    state.Apply(DecodeFrame("<ID03><RP007>\r\n"), std::vector<int>{2});
+    state.Apply(DecodeFrame("<ID02><RP005>\r\n"), std::vector<int>{2});
+    EXPECT_FALSE(state.Panel(1)->clock.has_value());
+    EXPECT_TRUE(state.Panel(2)->clock.has_value());
+    EXPECT_FALSE(state.Panel(3)->clock.has_value());
+    EXPECT_EQ(state.Panel(2)->runningPage, 5);
+    EXPECT_FALSE(state.Panel(3)->runningPage);
+
+    // A link of every display (the serial line) sets them all.
+    state.Apply(DecodeFrame("<T2403155143005>\r\n"), std::vector<int>{1, 2, 3});
+    EXPECT_TRUE(state.Panel(1)->clock.has_value() && state.Panel(3)->clock.has_value());
+}
+
 }  // namespace
 }  // namespace pavrix

@@ -10,6 +10,8 @@ namespace {
 
 constexpr auto kDefaultHost = "127.0.0.1";
 constexpr int kMaxDisplayId = 255;
+constexpr int kMaxFleet = 255;
+constexpr int kMaxPort = 65535;
 constexpr int kMaxCount = 1000000;
 constexpr int kMaxLateMs = 3600000;
 constexpr int kMaxBaud = 4000000;
@@ -72,7 +74,8 @@ QString ApplyTcp(PanelOptions& options, const QString& value) {
         return QStringLiteral("--tcp wants an IP address as HOST, not \"%1\"").arg(host);
     }
     int port = 0;
-    if (auto error = ReadNumber("--tcp", value.mid(colon + 1), 0, 65535, port); !error.isEmpty()) {
+    if (auto error = ReadNumber("--tcp", value.mid(colon + 1), 0, kMaxPort, port);
+        !error.isEmpty()) {
         return error;
     }
     options.tcp.push_back({host, static_cast<quint16>(port)});
@@ -94,16 +97,28 @@ QString ApplyBaud(PanelOptions& options, const QString& value) {
     return ReadNumber("--baud", value, 1, kMaxBaud, options.baud);
 }
 
+// Every --id in order: which listener it belongs to is known once all are read.
 QString ApplyId(PanelOptions& options, const QString& value) {
     int id = 0;
     if (auto error = ReadNumber("--id", value, 0, kMaxDisplayId, id); !error.isEmpty()) {
         return error;
     }
-    if (std::find(options.displayIds.begin(), options.displayIds.end(), id) ==
-        options.displayIds.end()) {
-        options.displayIds.push_back(id);
-    }
+    options.displayIds.push_back(id);
     return {};
+}
+
+QString ApplyFleet(PanelOptions& options, const QString& value) {
+    if (options.fleet > 0) {
+        return QStringLiteral("--fleet may be given once");
+    }
+    return ReadNumber("--fleet", value, 1, kMaxFleet, options.fleet);
+}
+
+QString ApplyTcpBase(PanelOptions& options, const QString& value) {
+    if (options.tcpBase > 0) {
+        return QStringLiteral("--tcp-base may be given once");
+    }
+    return ReadNumber("--tcp-base", value, 1, kMaxPort, options.tcpBase);
 }
 
 QString ApplyState(PanelOptions& options, const QString& value) {
@@ -206,12 +221,26 @@ struct OptionSpec {
 
 constexpr OptionSpec kOptions[] = {
     {"--tcp", "[HOST:]PORT",
-     "listen on TCP; HOST 127.0.0.1 unless given; PORT 0: a free one below 32768", ApplyTcp},
+     "listen on TCP; HOST 127.0.0.1 unless given; PORT 0: a free one below 32768; "
+     "repeatable",
+     ApplyTcp},
     {"--serial", "DEVICE", "open the serial device (8N1); a pty works", ApplySerial},
     {"--baud", "N", "bit rate of the serial device (default 9600)", ApplyBaud},
-    {"--id", "N", "play the display ID N, 0 to 255; repeatable (default 1)", ApplyId},
+    {"--id", "N",
+     "play the display ID N, 0 to 255 (default 1); repeatable: with one --tcp or none, every "
+     "link plays every ID; with several --tcp, the n-th --id is the display of the n-th --tcp",
+     ApplyId},
+    {"--fleet", "N",
+     "play N displays (1 to 255), IDs 1 to N, each on its own port from --tcp-base on; "
+     "instead of --tcp and --id",
+     ApplyFleet},
+    {"--tcp-base", "PORT",
+     "the port of display 1 of --fleet on 127.0.0.1; display N listens "
+     "on PORT+N-1",
+     ApplyTcpBase},
     {"--state", "FILE", "rewrite FILE with the state dump after every frame", ApplyState},
-    {"--silent", nullptr, "never answer", ApplySilent},
+    {"--silent", nullptr, "never answer (this and the options below apply to every display)",
+     ApplySilent},
     {"--ack-as", "N", "answer with the acknowledgement of display ID N", ApplyAckAs},
     {"--garbage", nullptr, "answer with 8 bytes that are no acknowledgement", ApplyGarbage},
     {"--nine", nullptr, "answer with the acknowledgement and one byte more", ApplyNine},
@@ -271,6 +300,76 @@ QString ApplyArguments(const QStringList& arguments, PanelOptions& options) {
     return {};
 }
 
+// --fleet N --tcp-base PORT: a listener for each of the IDs 1 to N.
+QString AddFleet(PanelOptions& options) {
+    if (options.fleet == 0 || options.tcpBase == 0) {
+        return QStringLiteral("--fleet and --tcp-base go together");
+    }
+    if (!options.tcp.empty() || !options.displayIds.empty()) {
+        return QStringLiteral(
+            "--fleet plays the IDs 1 to N on ports of its own: "
+            "give it without --tcp and --id");
+    }
+    const int last = options.tcpBase + options.fleet - 1;
+    if (last > kMaxPort) {
+        return QStringLiteral("--fleet %1 --tcp-base %2 would need ports up to %3; they end at %4")
+            .arg(options.fleet)
+            .arg(options.tcpBase)
+            .arg(last)
+            .arg(kMaxPort);
+    }
+    for (int id = 1; id <= options.fleet; ++id) {
+        options.tcp.push_back(
+            {QString::fromLatin1(kDefaultHost), static_cast<quint16>(options.tcpBase + id - 1)});
+        options.displayIds.push_back(id);
+    }
+    options.tcpDisplayIds = options.displayIds;
+    return {};
+}
+
+// Several listeners: the n-th --id is the display of the n-th --tcp.
+QString PairListenersWithIds(PanelOptions& options) {
+    if (options.displayIds.size() != options.tcp.size()) {
+        return QStringLiteral(
+                   "%1 --tcp listeners want %1 --id, one for each in the same order, not %2")
+            .arg(options.tcp.size())
+            .arg(options.displayIds.size());
+    }
+    for (const int id : options.displayIds) {
+        if (std::count(options.displayIds.begin(), options.displayIds.end(), id) > 1) {
+            return QStringLiteral("--id %1 is given twice: each --tcp plays a display of its own")
+                .arg(id);
+        }
+    }
+    options.tcpDisplayIds = options.displayIds;
+    return {};
+}
+
+// One listener or none: every link plays every ID, each ID once.
+void ShareIds(PanelOptions& options) {
+    std::vector<int> ids;
+    for (const int id : options.displayIds) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty()) {
+        ids.push_back(1);
+    }
+    options.displayIds = std::move(ids);
+}
+
+QString ResolveDisplays(PanelOptions& options) {
+    if (options.fleet > 0 || options.tcpBase > 0) {
+        return AddFleet(options);
+    }
+    if (options.tcp.size() > 1) {
+        return PairListenersWithIds(options);
+    }
+    ShareIds(options);
+    return {};
+}
+
 }  // namespace
 
 OptionsResult ParsePanelOptions(const QStringList& arguments) {
@@ -279,11 +378,10 @@ OptionsResult ParsePanelOptions(const QStringList& arguments) {
     if (!result.error.isEmpty() || result.options.help) {
         return result;
     }
-    if (result.options.tcp.empty() && result.options.serialDevice.isEmpty()) {
-        result.error = QStringLiteral("nothing to play on: give --tcp or --serial");
-    }
-    if (result.options.displayIds.empty()) {
-        result.options.displayIds.push_back(1);
+    result.error = ResolveDisplays(result.options);
+    if (result.error.isEmpty() && result.options.tcp.empty() &&
+        result.options.serialDevice.isEmpty()) {
+        result.error = QStringLiteral("nothing to play on: give --tcp, --fleet or --serial");
     }
     return result;
 }
@@ -291,7 +389,11 @@ OptionsResult ParsePanelOptions(const QStringList& arguments) {
 QString PanelUsage() {
     QString text = QStringLiteral(
         "usage: pavrix-panel [--tcp [HOST:]PORT]... [--serial DEVICE] [options]\n"
-        "Plays LED display panels: answers their frames and prints one line per frame.\n");
+        "       pavrix-panel --fleet N --tcp-base PORT [--serial DEVICE] [options]\n"
+        "Plays LED display panels: answers their frames and prints one line per frame.\n"
+        "Each display keeps its own pages, schedules, rows and clock. With several --tcp, each\n"
+        "listener plays one display: the n-th --id belongs to the n-th --tcp. The serial\n"
+        "device plays every display of the process.\n");
     const auto label = [](const OptionSpec& option) {
         QString name = QLatin1String(option.name);
         if (option.value != nullptr) {

@@ -23,9 +23,17 @@ struct PanelSize {
 
 struct PanelOptions {
     std::vector<TcpEndpoint> tcp;
+    // The one display that each listener of tcp plays, in its order; empty when
+    // every link plays every display ID of the process.
+    std::vector<int> tcpDisplayIds;
     QString serialDevice;
     int baud = 9600;
-    std::vector<int> displayIds;  // {1} when no --id is given
+    // Every display ID that the process plays; {1} when no --id is given.
+    std::vector<int> displayIds;
+    // --fleet N --tcp-base PORT as given: N displays, IDs 1 to N, on ports PORT
+    // to PORT+N-1 (their listeners are in tcp); 0 when not given.
+    int fleet = 0;
+    int tcpBase = 0;
     QString stateFile;
     FaultModes faults;
     bool window = false;  // show the panels in a window

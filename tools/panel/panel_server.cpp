@@ -38,15 +38,19 @@ PanelServer::PanelServer(PanelOptions options, QObject* parent)
 bool PanelServer::Start(QString& error) {
     // The state file exists before the panel reports itself ready.
     SaveState();
-    for (const auto& endpoint : m_options.tcp) {
-        if (!Listen(endpoint, error)) {
+    for (std::size_t i = 0; i < m_options.tcp.size(); ++i) {
+        const std::optional<int> displayId = i < m_options.tcpDisplayIds.size()
+                                                 ? std::optional(m_options.tcpDisplayIds[i])
+                                                 : std::nullopt;
+        if (!Listen(m_options.tcp[i], displayId, error)) {
             return false;
         }
     }
     return m_options.serialDevice.isEmpty() || OpenSerial(error);
 }
 
-bool PanelServer::Listen(const TcpEndpoint& endpoint, QString& error) {
+bool PanelServer::Listen(const TcpEndpoint& endpoint, std::optional<int> displayId,
+                         QString& error) {
     auto* server = new QTcpServer(this);
     const QHostAddress host(endpoint.host);
     if (!(endpoint.port == 0 ? ListenOnFreePort(*server, host)
@@ -57,11 +61,18 @@ bool PanelServer::Listen(const TcpEndpoint& endpoint, QString& error) {
                     .arg(server->errorString());
         return false;
     }
+    // A listener of its own plays one display; the only one plays them all.
+    const std::vector<int> displayIds =
+        displayId ? std::vector<int>{*displayId} : m_options.displayIds;
     connect(server, &QTcpServer::newConnection, this,
-            [this, server] { AcceptConnections(server); });
-    emit report(QStringLiteral("listening on %1:%2")
-                    .arg(server->serverAddress().toString())
-                    .arg(server->serverPort()));
+            [this, server, displayIds] { AcceptConnections(server, displayIds); });
+    QString line = QStringLiteral("listening on %1:%2")
+                       .arg(server->serverAddress().toString())
+                       .arg(server->serverPort());
+    if (displayId) {
+        line += QStringLiteral(" as display %1").arg(*displayId);
+    }
+    emit report(line);
     return true;
 }
 
@@ -78,7 +89,8 @@ bool PanelServer::OpenSerial(QString& error) {
         delete port;
         return false;
     }
-    m_serial = AddChannel(port, m_options.serialDevice);
+    // One line is one bus: every display of the process is on it.
+    m_serial = AddChannel(port, m_options.serialDevice, m_options.displayIds);
     connect(port, &QSerialPort::errorOccurred, m_serial,
             [this, port](QSerialPort::SerialPortError e) {
                 // The device went away (a pulled cable, an ended pty): stop using it.
@@ -95,18 +107,21 @@ bool PanelServer::OpenSerial(QString& error) {
     return true;
 }
 
-void PanelServer::AcceptConnections(QTcpServer* server) {
+void PanelServer::AcceptConnections(QTcpServer* server, const std::vector<int>& displayIds) {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
         const QString name =
             QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
-        connect(socket, &QTcpSocket::disconnected, AddChannel(socket, name), &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, AddChannel(socket, name, displayIds),
+                &QObject::deleteLater);
     }
 }
 
-PanelChannel* PanelServer::AddChannel(QIODevice* device, const QString& name) {
+PanelChannel* PanelServer::AddChannel(QIODevice* device, const QString& name,
+                                      std::vector<int> displayIds) {
     ChannelHandlers handlers;
-    handlers.frame = [this](PanelChannel& channel, const std::string& frame) {
-        HandleFrame(channel, frame);
+    handlers.frame = [this, displayIds = std::move(displayIds)](PanelChannel& channel,
+                                                                const std::string& frame) {
+        HandleFrame(channel, frame, displayIds);
     };
     handlers.dropped = [this](PanelChannel& channel, std::size_t bytes) {
         emit warning(QStringLiteral("%1: dropped %2 bytes of overlong frames")
@@ -116,12 +131,13 @@ PanelChannel* PanelServer::AddChannel(QIODevice* device, const QString& name) {
     return new PanelChannel(device, name, std::move(handlers), this);
 }
 
-void PanelServer::HandleFrame(PanelChannel& channel, const std::string& frame) {
+void PanelServer::HandleFrame(PanelChannel& channel, const std::string& frame,
+                              const std::vector<int>& displayIds) {
     const DecodedFrame decoded = DecodeFrame(frame);
     const ReplyPlan plan =
-        PlanReply(frame, decoded, m_options.displayIds, m_options.faults, channel.history());
+        PlanReply(frame, decoded, displayIds, m_options.faults, channel.history());
     if (plan.accepted) {
-        m_state.Apply(decoded);
+        m_state.Apply(decoded, displayIds);
     }
     channel.Reply(plan);
     // Reply and state file first: whoever reads the report line finds both done.

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/panel/panel_channel.h"
 #include "tools/panel/panel_options.h"
@@ -34,11 +36,14 @@ signals:
     void warning(const QString& text);
 
 private:
-    bool Listen(const TcpEndpoint& endpoint, QString& error);
+    // displayId: the one display that the listener plays; none: every one.
+    bool Listen(const TcpEndpoint& endpoint, std::optional<int> displayId, QString& error);
     bool OpenSerial(QString& error);
-    void AcceptConnections(QTcpServer* server);
-    PanelChannel* AddChannel(QIODevice* device, const QString& name);
-    void HandleFrame(PanelChannel& channel, const std::string& frame);
+    void AcceptConnections(QTcpServer* server, const std::vector<int>& displayIds);
+    // displayIds: the displays that the link plays.
+    PanelChannel* AddChannel(QIODevice* device, const QString& name, std::vector<int> displayIds);
+    void HandleFrame(PanelChannel& channel, const std::string& frame,
+                     const std::vector<int>& displayIds);
     void SaveState();
 
     PanelOptions m_options;

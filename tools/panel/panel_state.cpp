@@ -1,5 +1,7 @@
 #include "tools/panel/panel_state.h"
 
+#include <algorithm>
+
 namespace pavrix {
 
 namespace {
@@ -39,6 +41,24 @@ void PanelState::Apply(const DecodedFrame& frame, std::chrono::steady_clock::tim
     }
     if (const auto found = m_panels.find(*frame.displayId); found != m_panels.end()) {
         ApplyToPanel(frame, received, found->second);
+    }
+}
+
+void PanelState::Apply(const DecodedFrame& frame, const std::vector<int>& onLink,
+                       std::chrono::steady_clock::time_point received) {
+    if (frame.displayId) {
+        if (std::find(onLink.begin(), onLink.end(), *frame.displayId) != onLink.end()) {
+            Apply(frame, received);
+        }
+        return;
+    }
+    if (frame.kind != FrameKind::SetClock) {
+        return;
+    }
+    for (const int id : onLink) {
+        if (const auto found = m_panels.find(id); found != m_panels.end()) {
+            ApplyToPanel(frame, received, found->second);
+        }
     }
 }
 

@@ -46,6 +46,10 @@ public:
     // 1 to 12 do not exist on a panel, so frames naming them change nothing.
     void Apply(const DecodedFrame& frame,
                std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now());
+    // The same for a frame that came on a link to the panels `onLink` only:
+    // its clock frame sets their clocks and no other.
+    void Apply(const DecodedFrame& frame, const std::vector<int>& onLink,
+               std::chrono::steady_clock::time_point received = std::chrono::steady_clock::now());
 
     // Every panel in ID order, one item per line, each line starting "panel N ".
     std::string Dump() const;
