@@ -258,17 +258,21 @@ TEST_F(FleetSendTest, APageToThirtyTwoDisplaysOfWhichFourAreSilent) {
     EXPECT_NE(run.err.find("pavrix-send: ID005: "), std::string::npos) << run.err;
 }
 
+// Displays 1 and 2 keep silent: one at a time, each has its five attempts
+// before the next one starts; at once, every display has its first frame
+// before any has its second.
 TEST_F(FleetSendTest, ParallelOneServesTheDisplaysOneAfterAnother) {
     MakePanels(4);
+    m_silent = {0, 1};
     const SendResult run = Send({"poll", "--all", "--parallel", "1"});
-    EXPECT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(m_arrivals, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(Lines(run.out).back(), "4 of 4 displays ok");
-    // At once, with the default, all four had their frame: the same frames.
+    EXPECT_EQ(run.status, kExitFailed) << run.err;
+    EXPECT_EQ(m_arrivals, (std::vector<int>{0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 3}));
+    EXPECT_EQ(Lines(run.out).back(), "2 of 4 displays ok");
     m_arrivals.clear();
     const SendResult together = Send({"poll", "--all"});
-    EXPECT_EQ(together.status, kExitOk) << together.err;
-    EXPECT_EQ(std::multiset<int>(m_arrivals.begin(), m_arrivals.end()),
+    EXPECT_EQ(together.status, kExitFailed) << together.err;
+    ASSERT_EQ(m_arrivals.size(), 12u);
+    EXPECT_EQ(std::multiset<int>(m_arrivals.begin(), m_arrivals.begin() + 4),
               (std::multiset<int>{0, 1, 2, 3}));
 }
 
