@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include "link/link_frames.h"
@@ -20,9 +21,10 @@ struct Subcommand {
     std::string_view file;  // the kind of file it takes, or empty for none
 };
 
-constexpr std::array<Subcommand, 10> kSubcommands = {{
+constexpr std::array<Subcommand, 11> kSubcommands = {{
     {"list", false, false, {}},
     {"ports", false, false, {}},
+    {"status", false, false, {}},
     {"poll", true, false, {}},
     {"clock", true, false, {}},
     {"delete-all", true, false, {}},
@@ -55,7 +57,47 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 ParsedArguments Error(std::string text) { return {std::nullopt, std::move(text)}; }
 
+DisplayList ListError(std::string text) { return {{}, std::move(text)}; }
+
 }  // namespace
+
+DisplayList ParseDisplayList(std::string_view text) {
+    std::array<bool, 256> listed{};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view item = text.substr(start, comma - start);
+        if (item.empty()) {
+            return ListError("--id \"" + TerminalText(text) + "\" holds an empty item");
+        }
+        const std::size_t dash = item.find('-');
+        const std::string_view low = item.substr(0, dash);
+        const std::string_view high = dash == std::string_view::npos ? low : item.substr(dash + 1);
+        const std::optional<int> first = WholeNumber(low, 0, 255);
+        const std::optional<int> last = WholeNumber(high, 0, 255);
+        if (!first || !last) {
+            return ListError(
+                "--id takes display IDs from 0 to 255 and ranges of them (1,3,10-20), "
+                "not \"" +
+                TerminalText(item) + "\"");
+        }
+        if (*first > *last) {
+            return ListError("--id range \"" + TerminalText(item) + "\" runs backwards");
+        }
+        std::fill(listed.begin() + *first, listed.begin() + *last + 1, true);
+        if (comma == text.size()) {
+            break;
+        }
+        start = comma + 1;
+    }
+    DisplayList list;
+    for (int id = 0; id < int(listed.size()); ++id) {
+        if (listed[std::size_t(id)]) {
+            list.ids.push_back(id);
+        }
+    }
+    return list;
+}
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     SendRequest request;
@@ -69,8 +111,13 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--dry-run") {
             request.dryRun = true;
+        } else if (argument == "--all") {
+            request.all = true;
+        } else if (argument == "--json") {
+            request.json = true;
         } else if (argument == "--settings" || argument == "--id" || argument == "--page" ||
-                   argument == "--letter" || argument == "--row" || argument == "--tick-ms") {
+                   argument == "--letter" || argument == "--row" || argument == "--tick-ms" ||
+                   argument == "--parallel") {
             if (!hasValue) {
                 return Error(argument + " needs a value");
             }
@@ -92,11 +139,20 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
                     request.letter = *text;
                 }
             } else if (argument == "--id") {
-                request.id = WholeNumber(value, 0, 255);
-                if (!request.id) {
-                    return Error("--id takes a display ID from 0 to 255, not \"" +
+                DisplayList list = ParseDisplayList(value);
+                if (list.ids.empty()) {
+                    return Error(std::move(list.error));
+                }
+                request.ids = std::move(list.ids);
+                request.id = request.ids.size() == 1 ? std::optional<int>(request.ids.front())
+                                                     : std::nullopt;
+            } else if (argument == "--parallel") {
+                const auto parallel = WholeNumber(value, 1, std::numeric_limits<int>::max());
+                if (!parallel) {
+                    return Error("--parallel takes a whole number from 1, not \"" +
                                  TerminalText(value) + "\"");
                 }
+                request.parallel = *parallel;
             } else {
                 const auto tick = WholeNumber(value, 1, 100);
                 if (!tick) {
@@ -124,8 +180,17 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     if (subcommand == nullptr) {
         return Error("unknown command \"" + TerminalText(request.subcommand) + "\"");
     }
-    if (subcommand->needsId && !request.id) {
-        return Error(request.subcommand + " needs --id N");
+    if (request.all && !request.ids.empty()) {
+        return Error("--id and --all exclude each other");
+    }
+    if (subcommand->needsId && request.ids.empty() && !request.all) {
+        return Error(request.subcommand + " needs --id LIST or --all");
+    }
+    if (request.json && request.subcommand != "status") {
+        return Error("--json is for status only");
+    }
+    if (request.dryRun && request.subcommand == "status") {
+        return Error("status polls the displays: --dry-run has nothing to print");
     }
     if (subcommand->needsPage && !request.page) {
         return Error(request.subcommand + " needs --page P");
@@ -142,8 +207,9 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string SendUsage() {
-    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE] [--id N]\n"
-           "                   [--page P] [--letter L] [--row R]\n"
+    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE]\n"
+           "                   [--id LIST | --all] [--parallel N] [--page P] [--letter L]\n"
+           "                   [--row R] [--json]\n"
            "\n"
            "Sends to the display panels of the settings file over the link that its\n"
            "SendMode selects (scrolling messages always over the serial link), as the\n"
@@ -155,39 +221,73 @@ std::string SendUsage() {
            "  ports                  the serial devices: those present, then those that\n"
            "                         [Serial Devices] names, with the port (Com N) naming\n"
            "                         each and \"absent\" for one that is not there\n"
-           "  poll --id N            ask display N whether it is there\n"
-           "  clock --id N           set the panel clocks from this computer's clock\n"
-           "  delete-all --id N      delete every page of display N\n"
-           "  delete-page --id N --page P   delete page P (001 to 120)\n"
-           "  run-page --id N --page P      show page P now\n"
-           "  page FILE.msg --id N [--page P]\n"
+           "  status [--id LIST | --all] [--json]\n"
+           "                         poll the displays (every configured one when no --id\n"
+           "                         is given) and print a line for each: ID, dimension,\n"
+           "                         colour, link, address (\"-\" for none), state (online,\n"
+           "                         no answer, cannot connect, port error) and, when\n"
+           "                         online, the round trip (\"1.25 ms\"); --json prints\n"
+           "                         one JSON array of objects with the keys id, rows,\n"
+           "                         columns, color, link, address, state and rtt_ms (a\n"
+           "                         number, or null). Exit status 0 when every display\n"
+           "                         answered, else 1\n"
+           "  poll --id LIST         ask the displays whether they are there\n"
+           "  clock --id LIST        set the panel clocks from this computer's clock\n"
+           "  delete-all --id LIST   delete every page of the displays\n"
+           "  delete-page --id LIST --page P   delete page P (001 to 120)\n"
+           "  run-page --id LIST --page P      show page P now\n"
+           "  page FILE.msg --id LIST [--page P]\n"
            "                         download the message file into page P (default 001),\n"
            "                         after the Send Message dialog's checks\n"
-           "  schedule FILE.sch --id N [--letter L]\n"
+           "  schedule FILE.sch --id LIST [--letter L]\n"
            "                         download the schedule file and its message files into\n"
            "                         schedule L (A to J, default A) and its 12 pages, after\n"
            "                         the Send Schedule dialog's checks\n"
-           "  scroll FILE.srl --id N [--row R]\n"
+           "  scroll FILE.srl --id LIST [--row R]\n"
            "                         download the scrolling message file to row R (default\n"
-           "                         1) of display N over the serial link, whatever SendMode\n"
-           "                         says, after the Send Scrolling Message dialog's checks\n"
+           "                         1) of the displays over the serial link, whatever\n"
+           "                         SendMode says, after the Send Scrolling Message\n"
+           "                         dialog's checks\n"
+           "Each of these takes --all in place of --id.\n"
            "\n"
            "Options:\n"
            "  --settings FILE        the settings file (default: pavrix.ini beside the\n"
            "                         program when there is one, else\n"
            "                         $XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)\n"
+           "  --id LIST              display IDs (0 to 255) and ranges of them, comma\n"
+           "                         separated: 7, or 1,3,10-20\n"
+           "  --all                  every configured display but 0 (the one that every\n"
+           "                         panel of a line answers to: name it with --id)\n"
+           "  --parallel N           at most N displays over TCP at once (default 32);\n"
+           "                         the displays of the serial line go one at a time\n"
            "  --dry-run              open no link; print each frame, escaped, one per line,\n"
            "                         and take every frame as acknowledged\n"
            "  --tick-ms MS           real milliseconds per 100 ms timer tick (for tests; 100)\n"
            "  --help                 this text\n"
            "\n"
-           "The final message goes to standard output (to standard error with --dry-run),\n"
-           "progress to standard error. Exit status: 0 acknowledged or done, 1 the transfer\n"
-           "or the link failed, 2 invalid input (usage, unknown or unconfigured display,\n"
-           "empty page, missing or unreadable file, dimension not matched, no address for\n"
-           "TCPIP, a schedule letter outside A to J, a message file of the schedule that is\n"
-           "missing or does not fit, a row that is not a whole number from 0 to the\n"
-           "display's rows, a scrolling file without its content line or over 64 KiB).\n";
+           "For one display, the final message goes to standard output (to standard\n"
+           "error with --dry-run), progress to standard error. Exit status: 0\n"
+           "acknowledged or done, 1 the transfer or the link failed, 2 invalid input\n"
+           "(usage, unknown or unconfigured display, empty page, missing or unreadable\n"
+           "file, dimension not matched, no address for TCPIP, a schedule letter outside\n"
+           "A to J, a message file of the schedule that is missing or does not fit, a row\n"
+           "that is not a whole number from 0 to the display's rows, a scrolling file\n"
+           "without its content line or over 64 KiB).\n"
+           "\n"
+           "For several displays, each is sent to and checked on its own; standard output\n"
+           "gets one line per display in ID order, then a count:\n"
+           "  ID<nnn> <host:port, serial, or -> <ok|failed|refused> <seconds> <message>\n"
+           "  <k> of <n> displays ok\n"
+           "where seconds are the transfer's time with two decimals (0.52) and the\n"
+           "message is the display's final one. Each display's messages and their detail\n"
+           "go to standard error as they come, after \"pavrix-send: ID<nnn>: \". With\n"
+           "--dry-run, standard output holds each display's frames under a line\n"
+           "\"# ID<nnn>\", in ID order, and the result lines go to standard error. Exit\n"
+           "status: 0 when every display succeeded, 2 when every display refused the\n"
+           "input, else 1.\n"
+           "\n"
+           "SIGINT and SIGTERM cancel what runs: \"Transfer cancelled!\", exit status 130\n"
+           "or 143.\n";
 }
 
 }  // namespace pavrix

@@ -4,7 +4,10 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "link/fleet_run.h"
 
 namespace pavrix {
 
@@ -13,18 +16,22 @@ inline constexpr int kExitFailed = 1;   // the transfer or the link failed
 inline constexpr int kExitInvalid = 2;  // usage, display, page, letter, row, file or dimension
 
 struct SendRequest {
-    // list, ports, poll, clock, delete-all, delete-page, run-page, page, schedule, scroll
+    // list, ports, status, poll, clock, delete-all, delete-page, run-page, page, schedule, scroll
     std::string subcommand;
     QString
         file;  // page: the message file; schedule: the schedule file; scroll: the scrolling file
     QString settingsFile;  // empty: pavrix.ini of the settings folder
     bool dryRun = false;
     bool help = false;
-    int tickMs = 100;  // real milliseconds between two ticks of the 100 ms timer
-    std::optional<int> id;
-    std::optional<std::string> page;  // page: "001" when not given
-    std::string letter = "A";         // schedule: the schedule number, as typed
-    std::string row = "1";            // scroll: the row, as typed
+    int tickMs = 100;       // real milliseconds between two ticks of the 100 ms timer
+    std::optional<int> id;  // the display when --id names exactly one
+    std::vector<int> ids;   // the displays of --id, in ascending order, each once
+    bool all = false;       // --all: every configured display but 0
+    int parallel = kDefaultFleetParallel;  // TCP transfers at once
+    bool json = false;                     // status: one JSON array
+    std::optional<std::string> page;       // page: "001" when not given
+    std::string letter = "A";              // schedule: the schedule number, as typed
+    std::string row = "1";                 // scroll: the row, as typed
 };
 
 // The request, or the reason the command line is wrong.
@@ -32,6 +39,15 @@ struct ParsedArguments {
     std::optional<SendRequest> request;
     std::string error;
 };
+
+// The displays of a list of IDs and ranges ("1,3,10-20"), ascending and each
+// once, or the reason it names none.
+struct DisplayList {
+    std::vector<int> ids;
+    std::string error;
+};
+
+DisplayList ParseDisplayList(std::string_view text);
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments);
 

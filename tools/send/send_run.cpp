@@ -1,17 +1,12 @@
 #include "tools/send/send_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <csignal>
-#include <functional>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -25,6 +20,8 @@
 #include "platform/serial_devices.h"
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
+#include "tools/send/send_common.h"
+#include "tools/send/send_status.h"
 
 namespace pavrix {
 
@@ -61,17 +58,6 @@ int ListPorts(std::ostream& out) {
     return kExitOk;
 }
 
-// The display's entry of the ID list, as the dialogs pick it; empty for a
-// display that is not configured.
-std::string DisplayEntryText(int id, bool withAddress = true) {
-    for (std::string& entry : DisplayIdListEntries(withAddress)) {
-        if (ParseDisplayIdEntry(entry).id == id) {
-            return std::move(entry);
-        }
-    }
-    return {};
-}
-
 // The link of one request: a printer of the frames for --dry-run, else the
 // link that SendMode selects (or the serial link, whatever SendMode says, for
 // a download that always goes by serial), over the request's own timer.
@@ -100,63 +86,6 @@ void WarnOfNoLink(std::ostream& err) {
 std::ostream& MessagesStream(const SendRequest& request, std::ostream& out, std::ostream& err) {
     return request.dryRun ? err : out;
 }
-
-// SIGINT and SIGTERM while a transfer runs: the handler only writes the
-// signal's number into a pipe, which the event loop reads.
-int g_signalPipe[2] = {-1, -1};
-
-extern "C" void OnStopSignal(int signal) {
-    const unsigned char number = static_cast<unsigned char>(signal);
-    const int saved = errno;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &number, 1);
-    errno = saved;
-}
-
-// Hands SIGINT and SIGTERM to `onSignal` from the event loop for as long as
-// it lives, and then puts the earlier handlers back.
-class StopSignals {
-public:
-    explicit StopSignals(std::function<void(int)> onSignal) {
-        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            return;
-        }
-        m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
-                         [onSignal = std::move(onSignal)] {
-                             unsigned char number = 0;
-                             while (::read(g_signalPipe[0], &number, 1) == 1) {
-                                 onSignal(number);
-                             }
-                         });
-        struct sigaction action {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &m_oldInt);
-        ::sigaction(SIGTERM, &action, &m_oldTerm);
-        m_installed = true;
-    }
-    ~StopSignals() {
-        if (m_installed) {
-            ::sigaction(SIGINT, &m_oldInt, nullptr);
-            ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-        }
-        m_notifier.reset();
-        for (int& fd : g_signalPipe) {
-            if (fd >= 0) {
-                ::close(fd);
-                fd = -1;
-            }
-        }
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-    bool m_installed = false;
-};
 
 // How a transfer of the tool ended.
 struct TransferEnd {
@@ -213,23 +142,69 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
 // The exit status of a cancelled transfer: 128 and the signal.
 int CancelledStatus(const TransferEnd& end) { return 128 + (end.signal ? end.signal : SIGINT); }
 
-int RunCommandRequest(const SendRequest& request, Command command, std::ostream& out,
-                      std::ostream& err) {
-    const int id = *request.id;
+// The link kind of the request's transfers.
+LinkKind RequestLinkKind(const SendRequest& request) {
+    // Scrolling messages go over the serial link whatever SendMode says.
+    return request.subcommand == "scroll" ? LinkKind::Serial
+                                          : LinkKindForSendMode(LinkSettings.SendMode);
+}
+
+const CommandName* FindCommand(const std::string& subcommand) {
+    const auto known = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [&](const CommandName& c) { return subcommand == c.name; });
+    return known == kCommands.end() ? nullptr : &*known;
+}
+
+// The transfer of the request to display `id` over `link`; none for a command
+// to a display that is not configured, which the tool refuses itself. Each
+// download runs its dialog's checks: the file before the display, the display
+// before the rest.
+std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id,
+                                              std::unique_ptr<AsyncLink> link) {
+    if (request.subcommand == "page") {
+        // The Send Message dialog's Send.
+        return std::make_unique<PageTransfer>(std::move(link), request.file, DisplayEntryText(id),
+                                              request.page.value_or("001"));
+    }
+    if (request.subcommand == "schedule") {
+        // The Send Schedule dialog's Send, for a file that no editor has read: its
+        // header gives the dimension that the dialog's labels hold.
+        return std::make_unique<ScheduleTransfer>(
+            std::move(link), request.file, DisplayEntryText(id), request.letter, std::nullopt);
+    }
+    if (request.subcommand == "scroll") {
+        // The Send Scrolling Message dialog's Send, for a file that no Browse has checked.
+        return std::make_unique<ShiftTransfer>(std::move(link), request.file,
+                                               DisplayEntryText(id, false), request.row,
+                                               ShiftTransfer::FileSource::Unchecked);
+    }
+    const CommandName* command = FindCommand(request.subcommand);
     const std::string entry = DisplayEntryText(id);
-    if (entry.empty()) {
-        err << "pavrix-send: display " << id << " is not configured\n";
+    if (command == nullptr || entry.empty()) {
+        return nullptr;
+    }
+    const std::string page = request.page.value_or("");
+    return std::make_unique<CommandTransfer>(std::move(link), entry, int(command->command),
+                                             [page] { return std::optional<std::string>(page); });
+}
+
+std::string NotConfiguredText(int id) {
+    return "display " + std::to_string(id) + " is not configured";
+}
+
+int RunCommandRequest(const SendRequest& request, int id, std::ostream& out, std::ostream& err) {
+    if (DisplayEntryText(id).empty()) {
+        err << "pavrix-send: " << NotConfiguredText(id) << '\n';
         return kExitInvalid;
     }
-    if (LinkKindForSendMode(LinkSettings.SendMode) == LinkKind::None) {
+    if (RequestLinkKind(request) == LinkKind::None) {
         WarnOfNoLink(err);
     }
     TransferTimer timer;
-    const std::string page = request.page.value_or("");
-    CommandTransfer transfer(MakeRequestLink(request, timer, out, false), entry, int(command),
-                             [page] { return std::optional<std::string>(page); });
+    const std::unique_ptr<Transfer> transfer =
+        MakeRequestTransfer(request, id, MakeRequestLink(request, timer, out, false));
     const TransferEnd end =
-        RunTransfer(transfer, MessagesStream(request, out, err), err, /*statuses=*/false);
+        RunTransfer(*transfer, MessagesStream(request, out, err), err, /*statuses=*/false);
     if (end.result == TransferResult::Cancelled) {
         return CancelledStatus(end);
     }
@@ -238,10 +213,14 @@ int RunCommandRequest(const SendRequest& request, Command command, std::ostream&
 
 // What the downloads share once the transfer is made: with no link named the
 // dialogs send nothing and say nothing, and the tool says why; a refusal of
-// the input is an invalid request.
-int RunDownload(const SendRequest& request, Transfer& transfer, std::ostream& out,
-                std::ostream& err) {
-    const TransferEnd end = RunTransfer(transfer, MessagesStream(request, out, err), err, true);
+// the input is an invalid request. The download's own messages (a letter
+// outside A to J, a message file that does not fit, a page that failed) come
+// before the final one.
+int RunDownload(const SendRequest& request, int id, std::ostream& out, std::ostream& err) {
+    TransferTimer timer;
+    const std::unique_ptr<Transfer> transfer = MakeRequestTransfer(
+        request, id, MakeRequestLink(request, timer, out, request.subcommand == "scroll"));
+    const TransferEnd end = RunTransfer(*transfer, MessagesStream(request, out, err), err, true);
     switch (end.result) {
         case TransferResult::Succeeded:
             return kExitOk;
@@ -252,41 +231,137 @@ int RunDownload(const SendRequest& request, Transfer& transfer, std::ostream& ou
         case TransferResult::Refused:
             break;
     }
-    if (!end.told && transfer.link().kind() == LinkKind::None) {
+    if (!end.told && transfer->link().kind() == LinkKind::None) {
         WarnOfNoLink(err);
         return kExitFailed;
     }
     return kExitInvalid;
 }
 
-// The Send Message dialog's Send: the same checks in the same order, each
-// ending with the dialog's message, then the download over the link.
-int RunPageRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    TransferTimer timer;
-    PageTransfer transfer(MakeRequestLink(request, timer, out, false), request.file,
-                          DisplayEntryText(*request.id), request.page.value_or("001"));
-    return RunDownload(request, transfer, out, err);
-}
+// What one display of a fleet run leaves beside its outcome.
+struct FleetRecord {
+    std::string frames;  // --dry-run: its frames, escaped, one per line
+    bool told = false;   // it reported a message
+};
 
-// The Send Schedule dialog's Send, for a file that no editor has read: its
-// header gives the dimension that the dialog's labels hold. The download's
-// own messages (a letter outside A to J, a message file that does not fit, a
-// page that failed) come before the final one.
-int RunScheduleRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    TransferTimer timer;
-    ScheduleTransfer transfer(MakeRequestLink(request, timer, out, false), request.file,
-                              DisplayEntryText(*request.id), request.letter, std::nullopt);
-    return RunDownload(request, transfer, out, err);
-}
+// The same request to each display of the list, TCP displays at once and the
+// serial line's one after another: a result line per display in ID order, then
+// how many succeeded. Each display's messages and their detail go to errors as
+// they come, named by the display; with --dry-run its frames are kept apart
+// and printed under its ID once all have ended.
+int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std::ostream& out,
+                    std::ostream& err) {
+    const LinkKind kind = RequestLinkKind(request);
+    if (kind == LinkKind::None) {
+        WarnOfNoLink(err);
+    }
+    std::vector<FleetDisplay> displays;
+    std::array<std::size_t, kDisplayCount> indexOf{};
+    for (const int id : ids) {
+        indexOf[std::size_t(id)] = displays.size();
+        displays.push_back({id, DisplayEntryText(id, request.subcommand != "scroll")});
+    }
+    std::vector<FleetRecord> records(displays.size());
+    FleetRun fleet(
+        displays, kind, request.parallel,
+        [&](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+            FleetRecord& record = records[indexOf[std::size_t(display.id)]];
+            std::unique_ptr<AsyncLink> link;
+            if (request.dryRun) {
+                link = std::make_unique<DryRunLink>(kind, [&record](const std::string& frame) {
+                    record.frames += EscapeFrame(frame) + "\n";
+                });
+            } else {
+                link = MakeFleetLink(kind, request.tickMs);
+            }
+            std::unique_ptr<Transfer> transfer =
+                MakeRequestTransfer(request, display.id, std::move(link));
+            if (transfer) {
+                const std::string tag = "pavrix-send: " + DisplayTag(display.id) + ": ";
+                QObject::connect(transfer.get(), &Transfer::messageReported,
+                                 [&record, &err, tag](const TransferMessage& message) {
+                                     record.told = true;
+                                     err << tag << message.text.toStdString() << '\n';
+                                     if (!message.detail.isEmpty()) {
+                                         err << tag << message.detail.toStdString() << '\n';
+                                     }
+                                     err << std::flush;
+                                 });
+            }
+            return transfer;
+        });
+    const int signal = RunFleetToEnd(fleet);
 
-// The Send Scrolling Message dialog's Send, over the serial link whatever
-// SendMode says, for a file that no Browse has checked.
-int RunScrollRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    TransferTimer timer;
-    ShiftTransfer transfer(MakeRequestLink(request, timer, out, true), request.file,
-                           DisplayEntryText(*request.id, false), request.row,
-                           ShiftTransfer::FileSource::Unchecked);
-    return RunDownload(request, transfer, out, err);
+    if (request.dryRun) {
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            out << "# " << DisplayTag(displays[i].id) << '\n' << records[i].frames;
+        }
+        out << std::flush;
+    }
+    std::ostream& results = MessagesStream(request, out, err);
+    const QString cancelled = LangTranslate(QStringLiteral("Transfer cancelled!"));
+    int ok = 0;
+    int refused = 0;
+    int failed = 0;
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        const FleetOutcome& outcome = fleet.outcomes()[i];
+        const int id = displays[i].id;
+        std::string message = outcome.finalMessage.toStdString();
+        const char* word = "failed";
+        switch (outcome.result) {
+            case TransferResult::Succeeded:
+                word = "ok";
+                ++ok;
+                break;
+            case TransferResult::Failed:
+                ++failed;
+                break;
+            case TransferResult::Cancelled:
+                message = cancelled.toStdString();
+                ++failed;
+                break;
+            case TransferResult::Refused:
+                if (kind == LinkKind::None && !records[i].told) {
+                    // Nothing was sent: the link, not the input, is at fault.
+                    message = "SendMode names neither RS232 nor TCPIP";
+                    ++failed;
+                } else {
+                    word = "refused";
+                    ++refused;
+                    if (message.empty()) {
+                        message = NotConfiguredText(id);
+                    }
+                }
+                break;
+        }
+        // Where the display is: its address over TCP, "serial" on the line.
+        std::string where = "-";
+        if (kind == LinkKind::Serial) {
+            where = "serial";
+        } else if (kind == LinkKind::Tcp) {
+            const DisplayIdEntry entry = ParseDisplayIdEntry(displays[i].entry);
+            if (!entry.host.empty() && entry.port > 0) {
+                where = entry.host + ":" + std::to_string(entry.port);
+            }
+        }
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", outcome.seconds);
+        results << DisplayTag(id) << ' ' << where << ' ' << word << ' ' << seconds << ' ' << message
+                << '\n';
+    }
+    results << ok << " of " << displays.size() << " displays ok\n";
+    if (signal != 0) {
+        results << cancelled.toStdString() << '\n' << std::flush;
+        return 128 + signal;
+    }
+    results << std::flush;
+    if (failed > 0) {
+        return kExitFailed;
+    }
+    if (refused == int(displays.size())) {
+        return kExitInvalid;
+    }
+    return ok == int(displays.size()) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
@@ -298,23 +373,25 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
     if (request.subcommand == "ports") {
         return ListPorts(out);
     }
-    if (request.subcommand == "page") {
-        return RunPageRequest(request, out, err);
+    if (request.subcommand == "status") {
+        return RunStatusRequest(request, out, err);
     }
-    if (request.subcommand == "schedule") {
-        return RunScheduleRequest(request, out, err);
-    }
-    if (request.subcommand == "scroll") {
-        return RunScrollRequest(request, out, err);
-    }
-    const auto known = std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) {
-        return request.subcommand == c.name;
-    });
-    if (known == kCommands.end()) {
+    const bool download = request.subcommand == "page" || request.subcommand == "schedule" ||
+                          request.subcommand == "scroll";
+    if (!download && FindCommand(request.subcommand) == nullptr) {
         err << "pavrix-send: unknown command \"" << request.subcommand << "\"\n";
         return kExitInvalid;
     }
-    return RunCommandRequest(request, known->command, out, err);
+    const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
+    if (ids.empty()) {
+        err << "pavrix-send: no display is configured\n";
+        return kExitInvalid;
+    }
+    if (ids.size() > 1) {
+        return RunFleetRequest(request, ids, out, err);
+    }
+    return download ? RunDownload(request, ids.front(), out, err)
+                    : RunCommandRequest(request, ids.front(), out, err);
 }
 
 }  // namespace pavrix

@@ -1,0 +1,164 @@
+#include "tools/send/send_status.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "link/status_transfer.h"
+#include "tools/send/send_common.h"
+
+namespace pavrix {
+
+namespace {
+
+// What status tells of one display.
+struct DisplayStatus {
+    int id = 0;
+    int rows = 0;
+    int columns = 0;
+    const char* color = "";
+    const char* link = "";
+    std::string address;  // empty: none
+    DisplayState state = DisplayState::NoAnswer;
+    std::optional<double> rttMs;
+};
+
+const char* LinkName(LinkKind kind) {
+    switch (kind) {
+        case LinkKind::Serial:
+            return "serial";
+        case LinkKind::Tcp:
+            return "tcp";
+        case LinkKind::None:
+            break;
+    }
+    return "none";
+}
+
+// Milliseconds to a hundredth, as both forms print them.
+double RoundedMs(double ms) { return std::round(ms * 100.0) / 100.0; }
+
+void PrintText(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
+    for (const DisplayStatus& status : statuses) {
+        out << DisplayTag(status.id) << ' ' << status.rows << 'x' << status.columns << ' '
+            << status.color << ' ' << status.link << ' '
+            << (status.address.empty() ? "-" : status.address) << ' '
+            << DisplayStateText(status.state);
+        if (status.rttMs) {
+            char rtt[32];
+            std::snprintf(rtt, sizeof rtt, "%.2f", RoundedMs(*status.rttMs));
+            out << ' ' << rtt << " ms";
+        }
+        out << '\n';
+    }
+}
+
+void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
+    QJsonArray array;
+    for (const DisplayStatus& status : statuses) {
+        QJsonObject object;
+        object.insert(QStringLiteral("id"), status.id);
+        object.insert(QStringLiteral("rows"), status.rows);
+        object.insert(QStringLiteral("columns"), status.columns);
+        object.insert(QStringLiteral("color"), QLatin1String(status.color));
+        object.insert(QStringLiteral("link"), QLatin1String(status.link));
+        object.insert(QStringLiteral("address"),
+                      status.address.empty() ? QJsonValue(QJsonValue::Null)
+                                             : QJsonValue(QString::fromStdString(status.address)));
+        object.insert(QStringLiteral("state"), QLatin1String(DisplayStateText(status.state)));
+        object.insert(QStringLiteral("rtt_ms"), status.rttMs ? QJsonValue(RoundedMs(*status.rttMs))
+                                                             : QJsonValue(QJsonValue::Null));
+        array.append(object);
+    }
+    out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+}
+
+}  // namespace
+
+int RunStatusRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+    const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
+    if (kind == LinkKind::None) {
+        err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
+            << "\" names neither RS232 nor TCPIP; no display can answer\n";
+    }
+    std::vector<FleetDisplay> displays;
+    std::vector<DisplayStatus> statuses;
+    int unconfigured = 0;
+    for (const int id : RequestedDisplays(request.ids, request.all)) {
+        const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+        if (!entry.configured()) {
+            err << "pavrix-send: display " << id << " is not configured\n";
+            ++unconfigured;
+            continue;
+        }
+        displays.push_back({id, DisplayEntryText(id)});
+        DisplayStatus status;
+        status.id = id;
+        status.rows = entry.Rows;
+        status.columns = entry.Columns;
+        status.color = entry.ColorType == 1 ? "Tri-Color" : "Mono-Color";
+        status.link = LinkName(kind);
+        if (kind == LinkKind::Tcp) {
+            const DisplayIdEntry parsed = ParseDisplayIdEntry(displays.back().entry);
+            if (!parsed.host.empty() && parsed.port > 0) {
+                status.address = parsed.host + ":" + std::to_string(parsed.port);
+            }
+        }
+        statuses.push_back(status);
+    }
+    if (displays.empty()) {
+        if (unconfigured == 0) {
+            err << "pavrix-send: no display is configured\n";
+        }
+        return kExitInvalid;
+    }
+    std::array<std::size_t, kDisplayCount> indexOf{};
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        indexOf[std::size_t(displays[i].id)] = i;
+    }
+    FleetRun fleet(displays, kind, request.parallel,
+                   [&](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+                       auto transfer = std::make_unique<StatusTransfer>(
+                           MakeFleetLink(kind, request.tickMs), display.entry);
+                       DisplayStatus& status = statuses[indexOf[std::size_t(display.id)]];
+                       StatusTransfer* polled = transfer.get();
+                       // The fleet drops the transfer once it has ended: read it first.
+                       QObject::connect(polled, &Transfer::finished, [&status, polled] {
+                           status.state = polled->state();
+                           status.rttMs = polled->roundTripMs();
+                       });
+                       return transfer;
+                   });
+    const int signal = RunFleetToEnd(fleet);
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        const FleetOutcome& outcome = fleet.outcomes()[i];
+        // The device that the serial line went to, as the link named it.
+        if (kind == LinkKind::Serial && outcome.ended) {
+            statuses[i].address = outcome.address.toStdString();
+        }
+        if (outcome.result == TransferResult::Cancelled) {
+            statuses[i].rttMs.reset();
+        }
+    }
+    if (signal != 0) {
+        out << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n';
+        return 128 + signal;
+    }
+    if (request.json) {
+        PrintJson(statuses, out);
+    } else {
+        PrintText(statuses, out);
+    }
+    const bool allAnswered = unconfigured == 0 && fleet.succeeded() == int(displays.size());
+    return allAnswered ? kExitOk : kExitFailed;
+}
+
+}  // namespace pavrix
