@@ -18,6 +18,19 @@ namespace pavrix {
 
 enum class TransferResult { Succeeded, Failed, Refused, Cancelled };
 
+// What a transfer does, as the transfer log names it.
+enum class TransferKind {
+    Poll,
+    Clock,
+    DeleteAll,
+    DeletePage,
+    RunPage,
+    Page,
+    Schedule,
+    Scroll,
+    Status
+};
+
 // A message box of the transfer: its text, title and icon, and a detail
 // text for the operator (empty: none).
 struct TransferMessage {
