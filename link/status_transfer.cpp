@@ -23,9 +23,10 @@ const char* DisplayStateText(DisplayState state) {
     return "no answer";
 }
 
-StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry,
-                               QObject* parent)
-    : Transfer(std::move(link), parent), m_entry(std::move(entry)) {}
+StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry, QObject* parent)
+    : Transfer(std::move(link), parent), m_entry(std::move(entry)) {
+    SetLogSubject(TransferKind::Status, m_entry);
+}
 
 Task<TransferResult> StatusTransfer::Run() {
     m_state = DisplayState::NoAnswer;
