@@ -69,6 +69,9 @@ std::optional<int> ReadCount(std::string_view text, int maxValue) {
 }
 
 std::optional<QString> ReadText(std::string_view field) {
+    if (field.find_first_of("\\\r") == std::string_view::npos) {
+        return QString::fromUtf8(field.data(), qsizetype(field.size()));
+    }
     const std::optional<std::string> bytes = UnescapeLogField(field);
     if (!bytes) {
         return std::nullopt;
@@ -76,17 +79,20 @@ std::optional<QString> ReadText(std::string_view field) {
     return QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The fields of a line; none when it has another number of them.
+std::optional<std::array<std::string_view, kFieldCount>> SplitFields(std::string_view line) {
+    std::array<std::string_view, kFieldCount> fields;
     std::size_t start = 0;
-    for (;;) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) {
-            return fields;
+        const bool last = i + 1 == fields.size();
+        if ((tab == std::string_view::npos) != last) {
+            return std::nullopt;
         }
+        fields[i] = line.substr(start, tab - start);
         start = tab + 1;
     }
+    return fields;
 }
 
 // Opens the log for appending without following it into a pipe or a device:
@@ -320,17 +326,17 @@ std::string FormatTransferRecord(const TransferRecord& record) {
 }
 
 std::optional<TransferRecord> ParseTransferRecord(std::string_view line) {
-    const std::vector<std::string_view> fields = SplitFields(line);
-    if (fields.size() != std::size_t(kFieldCount)) {
+    const std::optional<std::array<std::string_view, kFieldCount>> split = SplitFields(line);
+    if (!split) {
         return std::nullopt;
     }
+    const std::array<std::string_view, kFieldCount>& fields = *split;
     TransferRecord record;
     record.time = QDateTime::fromString(
         QString::fromLatin1(fields[0].data(), qsizetype(fields[0].size())), Qt::ISODateWithMs);
     if (!record.time.isValid()) {
         return std::nullopt;
     }
-    record.time = record.time.toLocalTime();
     if (!fields[1].empty()) {
         const std::optional<int> display = ReadCount(fields[1], kDisplayCount - 1);
         if (!display) {

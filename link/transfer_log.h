@@ -55,7 +55,8 @@ const char* TransferResultText(TransferResult result);
 std::optional<TransferResult> TransferResultFromText(std::string_view text);
 
 struct TransferRecord {
-    QDateTime time;    // local time
+    // When it ended; read back with the UTC offset it was written with.
+    QDateTime time;
     int display = -1;  // -1: none chosen
     QString address;
     TransferKind kind = TransferKind::Poll;
