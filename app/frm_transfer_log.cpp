@@ -61,8 +61,11 @@ frmTransferLog::frmTransferLog(QWidget* parent)
     grdLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLog->setTabKeyNavigation(false);
+    grdLog->setWordWrap(false);
     grdLog->verticalHeader()->hide();
     grdLog->horizontalHeader()->setStretchLastSection(true);
+    // Column widths from the newest rows: measuring a thousand would stall.
+    grdLog->horizontalHeader()->setResizeContentsPrecision(50);
     cboDisplay->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     auto* filters = new QHBoxLayout;
@@ -136,19 +139,23 @@ void frmTransferLog::FillDisplays() {
 void frmTransferLog::FillTable() {
     const int display = cboDisplay->currentIndex() > 0 ? cboDisplay->currentData().toInt() : -1;
     const bool failuresOnly = chkFailures->isChecked();
-    grdLog->setRowCount(0);
-    int shown = 0;
+    std::vector<const TransferRecord*> rows;
     int matching = 0;
     for (const TransferRecord& record : m_records) {
         if ((display >= 0 && record.display != display) || (failuresOnly && !IsFailure(record))) {
             continue;
         }
-        if (++matching > kShownRecords) {
-            continue;
+        if (++matching <= kShownRecords) {
+            rows.push_back(&record);
         }
-        grdLog->insertRow(shown);
+    }
+    grdLog->setUpdatesEnabled(false);
+    grdLog->clearContents();
+    grdLog->setRowCount(int(rows.size()));
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const TransferRecord& record = *rows[std::size_t(row)];
         const QString texts[] = {
-            record.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            record.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
             record.display >= 0 ? DisplayText(record.display) : QString(),
             record.address,
             QLatin1String(TransferKindText(record.kind)),
@@ -159,11 +166,13 @@ void frmTransferLog::FillTable() {
             record.message,
         };
         for (int column = 0; column < int(std::size(texts)); ++column) {
-            grdLog->setItem(shown, column, Cell(texts[column]));
+            grdLog->setItem(row, column, Cell(texts[column]));
         }
-        grdLog->item(shown, Message)->setToolTip(record.detail);
-        ++shown;
+        grdLog->item(row, Message)->setToolTip(record.detail);
     }
+    grdLog->resizeColumnsToContents();
+    grdLog->setUpdatesEnabled(true);
+    const int shown = int(rows.size());
     lblCount->setText(matching > shown
                           ? QStringLiteral("Latest %1 of %2 transfers").arg(shown).arg(matching)
                           : QStringLiteral("%1 transfers").arg(shown));
