@@ -1,8 +1,11 @@
 // The transfer log file: its lines, rotation, readers and writers at once.
 #include "link/transfer_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +271,27 @@ TEST_F(TransferLogFileTest, RotatesAtTheLimitKeepingExactlyOnePreviousFile) {
     EXPECT_EQ(previous.back().message, QStringLiteral("first after"));
     EXPECT_EQ(ReadTransferLog(1, Path())[0].message, QStringLiteral("second after"));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A writer that finds another rotating (the lock taken) appends where it is
+// rather than wait, and the file is rotated once the lock is free.
+TEST_F(TransferLogFileTest, AWriterDoesNotWaitForAnotherOnesRotation) {
+    const std::string line = FormatTransferRecord(SampleRecord(QStringLiteral("filler")));
+    std::string bytes;
+    while (qint64(bytes.size()) < kTransferLogLimit) {
+        bytes += line;
+    }
+    WriteAll(Path(), bytes);
+    const int other = ::open(QFile::encodeName(Path()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("beside")), Path()));
+    EXPECT_FALSE(QFile::exists(PreviousTransferLogPath(Path())));
+    EXPECT_EQ(ReadTransferLog(1, Path())[0].message, QStringLiteral("beside"));
+    ::close(other);
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("rotated")), Path()));
+    EXPECT_TRUE(QFile::exists(PreviousTransferLogPath(Path())));
+    EXPECT_EQ(ReadAll(Path()), FormatTransferRecord(SampleRecord(QStringLiteral("rotated"))));
 }
 
 // A log that is no regular file, or whose folder is missing, is not written
