@@ -24,13 +24,12 @@ const char* DisplayStateText(DisplayState state) {
 }
 
 StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry, QObject* parent)
-    : Transfer(std::move(link), parent), m_entry(std::move(entry)) {
-    SetLogSubject(TransferKind::Status, m_entry);
-}
+    : Transfer(std::move(link), parent), m_entry(std::move(entry)) {}
 
 Task<TransferResult> StatusTransfer::Run() {
     m_state = DisplayState::NoAnswer;
     m_roundTripMs.reset();
+    SetLogSubject(TransferKind::Status, m_entry);
     const int displayId = ParseDisplayIdEntry(m_entry).id;
     const LinkOpenResult opened = co_await link().Open(m_entry);
     if (opened != LinkOpenResult::Opened) {
