@@ -9,6 +9,7 @@
 #include <QTest>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/settings.h"
 #include "link/command_transfer.h"
@@ -138,16 +139,20 @@ TEST_F(PageTransferLogTest, ADisplayThatCannotBeReachedIsRecorded) {
     EXPECT_FALSE(records[0].message.isEmpty());
 }
 
-// A log that cannot be written (a folder, a pipe nobody reads) leaves the
-// transfer as it is: it succeeds, and soon.
+// A log that cannot be written (its name taken by a folder or by a pipe that
+// nobody reads, or its folder missing) leaves the transfer as it is: it
+// succeeds, and soon.
 TEST_F(PageTransferLogTest, AnUnwritableLogDoesNotFailTheTransfer) {
-    for (const bool pipe : {false, true}) {
-        SCOPED_TRACE(pipe ? "pipe" : "folder");
+    for (const char* blocker : {"folder", "pipe", "missing folder"}) {
+        SCOPED_TRACE(blocker);
+        const std::string_view what = blocker;
+        SetSettingsFilePath(what == "missing folder" ? Path(QStringLiteral("gone/pavrix.ini"))
+                                                     : QString());
         QFile::remove(TransferLogPath());
         QDir().rmdir(TransferLogPath());
-        if (pipe) {
+        if (what == "pipe") {
             ASSERT_EQ(::mkfifo(QFile::encodeName(TransferLogPath()).constData(), 0600), 0);
-        } else {
+        } else if (what == "folder") {
             ASSERT_TRUE(QDir().mkdir(TransferLogPath()));
         }
         PageTransfer transfer(Link(), m_page, Entry(), "001");
@@ -155,7 +160,9 @@ TEST_F(PageTransferLogTest, AnUnwritableLogDoesNotFailTheTransfer) {
         EXPECT_EQ(transfer.result(), TransferResult::Succeeded);
         ASSERT_EQ(transfer.messages().size(), 1u);
         EXPECT_EQ(transfer.messages()[0].text, QStringLiteral("Transmission finished!"));
+        EXPECT_TRUE(Records().empty());
     }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("gone"))));
 }
 
 // A cancelled transfer, and one dropped while it ran, are recorded as
