@@ -8,6 +8,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QTcpSocket>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,11 +61,21 @@ public:
     virtual QString address() const = 0;
     QString failureCause() const { return m_failureCause; }
 
+    // The most attempts that one frame took since the last reset: the
+    // exchanges count each attempt as it starts.
+    int mostAttempts() const { return m_mostAttempts; }
+    void NoteAttempt(int attempt) { m_mostAttempts = std::max(m_mostAttempts, attempt); }
+    void ResetAttempts() { m_mostAttempts = 0; }
+
+    // True for a link that sends nowhere (the dry run).
+    virtual bool dryRun() const { return false; }
+
 protected:
     void SetFailureCause(QString cause) { m_failureCause = std::move(cause); }
 
 private:
     QString m_failureCause;
+    int m_mostAttempts = 0;
 };
 
 // The serial and TCP links share the waits and the timer.
@@ -177,6 +188,7 @@ public:
     void Stop() override { m_stopped = true; }
     bool stopped() const override { return m_stopped; }
     QString address() const override { return QStringLiteral("(dry run)"); }
+    bool dryRun() const override { return true; }
 
 private:
     LinkKind m_kind;

@@ -1,16 +1,33 @@
 #include "link/command_transfer.h"
 
+#include <iterator>
+
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "platform/code_page.h"
 
 namespace pavrix {
+
+namespace {
+
+// Indexed by Command.
+constexpr TransferKind kCommandKinds[] = {TransferKind::Poll, TransferKind::Clock,
+                                          TransferKind::DeleteAll, TransferKind::DeletePage,
+                                          TransferKind::RunPage};
+
+}  // namespace
 
 CommandTransfer::CommandTransfer(std::unique_ptr<AsyncLink> link, std::string entry, int row,
                                  AskPage askPage, QObject* parent)
     : Transfer(std::move(link), parent),
       m_entry(std::move(entry)),
       m_row(row),
-      m_askPage(std::move(askPage)) {}
+      m_askPage(std::move(askPage)) {
+    // A row that names no command runs nothing, and is not logged.
+    if (m_row >= 0 && m_row < int(std::size(kCommandKinds))) {
+        SetLogSubject(kCommandKinds[m_row], m_entry);
+    }
+}
 
 Task<TransferResult> CommandTransfer::Run() {
     if (QString::fromStdString(m_entry).trimmed().isEmpty()) {
@@ -30,6 +47,7 @@ Task<TransferResult> CommandTransfer::Run() {
         const std::optional<std::string> asked = m_askPage ? m_askPage() : std::nullopt;
         run = asked.has_value();
         page = asked.value_or(std::string());
+        SetLogItem(FromCp1252(page));
     }
     TransferResult result = TransferResult::Refused;
     if (run) {

@@ -49,6 +49,7 @@ Task<CommandReport> RunSetClock(AsyncLink& link, int displayId, QDateTime now) {
         co_return CommandReport{};
     }
     link.DiscardInput();
+    link.NoteAttempt(1);
     co_await link.Send(*CommandFrame(Command::SetClock, displayId, {}, now));
     if (link.kind() == LinkKind::Tcp) {
         co_return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
@@ -96,6 +97,7 @@ std::optional<std::string> CommandFrame(Command command, int displayId, std::str
 Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame, int attempts,
                          ExchangeSteps steps) {
     for (int attempt = 0; attempt < attempts && !link.stopped(); ++attempt) {
+        link.NoteAttempt(attempt + 1);
         if (steps.beforeAttempt) {
             steps.beforeAttempt();
         }

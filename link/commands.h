@@ -47,7 +47,7 @@ struct ExchangeSteps {
 
 // Sends the frame until it is acknowledged, at most `attempts` times, with a
 // pause of LinkSettings.DelayPeriod after each failed attempt unless `steps`
-// says otherwise.
+// says otherwise. Each attempt is counted on the link (mostAttempts).
 Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame,
                          int attempts = kFrameAttempts, ExchangeSteps steps = {});
 // What the operator is told at the end of a command.

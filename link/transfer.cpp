@@ -1,8 +1,11 @@
 #include "link/transfer.h"
 
+#include <QDateTime>
 #include <exception>
 
+#include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/transfer_log.h"
 
 namespace pavrix {
 
@@ -12,6 +15,10 @@ Transfer::Transfer(std::unique_ptr<AsyncLink> link, QObject* parent)
 Transfer::~Transfer() {
     if (m_running) {
         m_link->Stop();
+        // Dropped while it ran (its window closed, the program quit): stopped
+        // like a cancel.
+        m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
+        Record(TransferResult::Cancelled);
     }
     // The suspended steps go first: their waits still name the link.
     m_task = {};
@@ -25,6 +32,8 @@ void Transfer::start() {
     m_cancelled = false;
     m_concluded = false;
     m_messages.clear();
+    m_link->ResetAttempts();
+    m_elapsed.start();
     m_task = Run();
     m_task.Start([this] { Finish(); });
 }
@@ -54,7 +63,46 @@ void Transfer::Finish() {
     m_result = result;
     m_running = false;
     Conclude(result);
+    Record(result);
     emit finished(result);
+}
+
+void Transfer::SetLogSubject(TransferKind kind, std::string entry, QString item) {
+    m_logKind = kind;
+    m_logEntry = std::move(entry);
+    m_logItem = std::move(item);
+}
+
+void Transfer::Record(TransferResult result) const {
+    // A dry run sends nothing, so there is nothing to record.
+    if (!m_logKind || m_link->dryRun()) {
+        return;
+    }
+    TransferRecord record;
+    record.time = QDateTime::currentDateTime();
+    const DisplayIdEntry entry = ParseDisplayIdEntry(m_logEntry);
+    if (!QString::fromStdString(m_logEntry).trimmed().isEmpty() && entry.id >= 0 &&
+        entry.id < kDisplayCount) {
+        record.display = entry.id;
+    }
+    record.address = m_link->address();
+    // A transfer refused before its link opened still names where it would go.
+    if (record.address.isEmpty() && !entry.host.empty() && entry.port > 0) {
+        record.address =
+            QString::fromStdString(entry.host) + QLatin1Char(':') + QString::number(entry.port);
+    }
+    record.kind = *m_logKind;
+    record.item = m_logItem;
+    record.attempts = m_link->mostAttempts();
+    record.result = result;
+    record.seconds = m_elapsed.isValid() ? double(m_elapsed.nsecsElapsed()) / 1e9 : 0.0;
+    if (result != TransferResult::Cancelled && !m_messages.empty()) {
+        record.message = m_messages.back().text;
+        record.detail = m_messages.back().detail;
+    } else {
+        record.message = m_status;
+    }
+    AppendTransferRecord(record);
 }
 
 void Transfer::Conclude(TransferResult result) {

@@ -5,9 +5,12 @@
 // Several run at once, each with its own link, timer and counters.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "link/async_link.h"
@@ -17,6 +20,19 @@
 namespace pavrix {
 
 enum class TransferResult { Succeeded, Failed, Refused, Cancelled };
+
+// What a transfer does, as the transfer log names it.
+enum class TransferKind {
+    Poll,
+    Clock,
+    DeleteAll,
+    DeletePage,
+    RunPage,
+    Page,
+    Schedule,
+    Scroll,
+    Status
+};
 
 // A message box of the transfer: its text, title and icon, and a detail
 // text for the operator (empty: none).
@@ -45,6 +61,8 @@ public:
     AsyncLink& link() { return *m_link; }
     const QString& status() const { return m_status; }
     const std::vector<TransferMessage>& messages() const { return m_messages; }
+    // The kind that the transfer log records; none: the transfer is not logged.
+    std::optional<TransferKind> logKind() const { return m_logKind; }
 
 signals:
     void statusChanged(const QString& text);
@@ -56,6 +74,11 @@ signals:
     void finished(pavrix::TransferResult result);
 
 protected:
+    // What the transfer log records when the transfer ends: its kind, the
+    // display-ID list entry, and the file or page it sends (when it has one).
+    void SetLogSubject(TransferKind kind, std::string entry, QString item = QString());
+    void SetLogItem(QString item) { m_logItem = std::move(item); }
+
     // The checks and steps of the kind.
     virtual Task<TransferResult> Run() = 0;
 
@@ -77,6 +100,8 @@ protected:
 
 private:
     void Finish();
+    // Appends the transfer's record to the transfer log (never fails it).
+    void Record(TransferResult result) const;
 
     std::unique_ptr<AsyncLink> m_link;
     Task<TransferResult> m_task;
@@ -86,6 +111,10 @@ private:
     TransferResult m_result = TransferResult::Refused;
     QString m_status;
     std::vector<TransferMessage> m_messages;
+    std::optional<TransferKind> m_logKind;
+    std::string m_logEntry;
+    QString m_logItem;
+    QElapsedTimer m_elapsed;
 };
 
 }  // namespace pavrix

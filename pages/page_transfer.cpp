@@ -13,7 +13,9 @@ PageTransfer::PageTransfer(std::unique_ptr<AsyncLink> link, QString path, std::s
     : Transfer(std::move(link), parent),
       m_path(std::move(path)),
       m_entry(std::move(entry)),
-      m_pageText(std::move(pageText)) {}
+      m_pageText(std::move(pageText)) {
+    SetLogSubject(TransferKind::Page, m_entry, m_path);
+}
 
 Task<TransferResult> PageTransfer::Run() {
     QString refusal;

@@ -17,7 +17,9 @@ ScheduleTransfer::ScheduleTransfer(std::unique_ptr<AsyncLink> link, QString path
       m_path(std::move(path)),
       m_entry(std::move(entry)),
       m_scheduleNumber(std::move(scheduleNumber)),
-      m_dimension(dimension) {}
+      m_dimension(dimension) {
+    SetLogSubject(TransferKind::Schedule, m_entry, m_path);
+}
 
 QString ScheduleTransfer::Refusal() const {
     if (!IsExistingFile(m_path)) {

@@ -32,7 +32,9 @@ ShiftTransfer::ShiftTransfer(std::unique_ptr<AsyncLink> link, QString path, std:
       m_path(std::move(path)),
       m_entry(std::move(entry)),
       m_rowText(std::move(rowText)),
-      m_source(source) {}
+      m_source(source) {
+    SetLogSubject(TransferKind::Scroll, m_entry, m_path);
+}
 
 Task<TransferResult> ShiftTransfer::Run() {
     const auto refuse = [this](const QString& text) {

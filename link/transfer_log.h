@@ -1,0 +1,100 @@
+// The transfer log: one record per transfer, kept in pavrix-transfers.log
+// beside the settings file, so that pavrix-send with --settings logs beside
+// the settings it used.
+//
+// A record is one line of UTF-8 text ending in LF, ten fields separated by a
+// tab, in this order:
+//   time      the local time at the transfer's end, with milliseconds and
+//             the UTC offset, Z for none (ISO 8601):
+//             2026-12-19T10:15:02.481+01:00
+//   display   the display ID (0 to 255); empty when no display was chosen
+//   address   host:port, or the serial device; empty when unknown
+//   kind      poll, clock, delete-all, delete-page, run-page, page,
+//             schedule, scroll or status
+//   item      the file (page, schedule, scroll) or the page (delete-page,
+//             run-page); empty for the others
+//   attempts  the most attempts that one frame of the transfer took: 1 when
+//             every frame was answered at its first attempt, 5 when a frame
+//             went unanswered five times, 0 when no frame was sent
+//   result    ok, failed, refused or cancelled
+//   seconds   the transfer's duration, with three decimals (1.250)
+//   message   the last message the operator was told, else the last status
+//   detail    that message's detail (the display, the step, the cause)
+// In the text fields a backslash, tab, CR and LF are written as \\, \t, \r
+// and \n; no other escape exists. A line with another number of fields, an
+// unknown word or escape, or a field that does not read back is skipped, and
+// so is an empty line.
+//
+// Each record is appended by one write to the file opened for appending, so
+// that the program and pavrix-send, writing at once, never mix lines. Before
+// an append would take the file past kTransferLogLimit bytes, it is renamed
+// to pavrix-transfers.log.1, replacing an older one. A log that cannot be
+// written is skipped silently: it never fails or delays a transfer. A dry run
+// sends nothing and records nothing.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/transfer.h"
+
+namespace pavrix {
+
+inline constexpr qint64 kTransferLogLimit = 1024 * 1024;
+
+// "poll", "clock", ..., "status".
+const char* TransferKindText(TransferKind kind);
+std::optional<TransferKind> TransferKindFromText(std::string_view text);
+// "ok", "failed", "refused", "cancelled".
+const char* TransferResultText(TransferResult result);
+std::optional<TransferResult> TransferResultFromText(std::string_view text);
+
+struct TransferRecord {
+    // When it ended; read back with the UTC offset it was written with.
+    QDateTime time;
+    int display = -1;  // -1: none chosen
+    QString address;
+    TransferKind kind = TransferKind::Poll;
+    QString item;
+    int attempts = 0;
+    TransferResult result = TransferResult::Failed;
+    double seconds = 0;
+    QString message;
+    QString detail;
+
+    bool operator==(const TransferRecord&) const = default;
+};
+
+// A backslash, tab, CR and LF as \\, \t, \r and \n.
+std::string EscapeLogField(std::string_view text);
+// None for a lone backslash or an unknown escape.
+std::optional<std::string> UnescapeLogField(std::string_view text);
+
+// The record's line, LF included. Text fields are cut to a bounded length.
+std::string FormatTransferRecord(const TransferRecord& record);
+// The record of one line (without its LF); none for a damaged line.
+std::optional<TransferRecord> ParseTransferRecord(std::string_view line);
+
+// pavrix-transfers.log in the folder of SettingsFilePath().
+QString TransferLogPath();
+// The previous file: the log's path and ".1".
+QString PreviousTransferLogPath(const QString& logPath);
+
+// Appends the record to the log at `logPath`, rotating it first when the
+// append would take it past `limit` bytes. False when it could not be
+// written (nothing else happens then). The log's folder is never created.
+bool AppendTransferRecord(const TransferRecord& record, const QString& logPath = TransferLogPath(),
+                          qint64 limit = kTransferLogLimit);
+
+// The latest `count` records of the log and its previous file, newest first.
+// Reads at most the last `limit` bytes (and a line's slack) of each file.
+std::vector<TransferRecord> ReadTransferLog(std::size_t count,
+                                            const QString& logPath = TransferLogPath(),
+                                            qint64 limit = kTransferLogLimit);
+
+}  // namespace pavrix

@@ -1,0 +1,365 @@
+// The transfer log file: its lines, rotation, readers and writers at once.
+#include "link/transfer_log.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <set>
+#include <string>
+
+#include "core/settings.h"
+
+namespace pavrix {
+namespace {
+
+const QString kLogWriter = QStringLiteral(PAVRIX_BIN_DIR "/log_writer");
+
+TransferRecord SampleRecord(const QString& message = QStringLiteral("Transmission finished!")) {
+    TransferRecord record;
+    record.time =
+        QDateTime::fromString(QStringLiteral("2026-12-19T10:15:02.481+01:00"), Qt::ISODateWithMs)
+            .toLocalTime();
+    record.display = 12;
+    record.address = QStringLiteral("127.0.0.1:4012");
+    record.kind = TransferKind::Page;
+    record.item = QStringLiteral("/home/op/pages/Sale.msg");
+    record.attempts = 2;
+    record.result = TransferResult::Succeeded;
+    record.seconds = 1.25;
+    record.message = message;
+    return record;
+}
+
+std::string ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void WriteAll(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+class TransferLogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString Path(const QString& name = QStringLiteral("pavrix-transfers.log")) const {
+        return m_dir.filePath(name);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST(TransferLogLine, WritesTheDocumentedFields) {
+    TransferRecord record = SampleRecord();
+    record.time = QDateTime::fromString(QStringLiteral("2026-12-19T10:15:02.481"),
+                                        Qt::ISODateWithMs);  // local time
+    record.detail = QStringLiteral("a\tb");
+    const std::string line = FormatTransferRecord(record);
+    const QString offset = record.time.toOffsetFromUtc(record.time.offsetFromUtc())
+                               .toString(Qt::ISODateWithMs)
+                               .mid(23);
+    EXPECT_EQ(line, "2026-12-19T10:15:02.481" + offset.toStdString() +
+                        "\t12\t127.0.0.1:4012\tpage\t/home/op/pages/Sale.msg\t2\tok\t1.250\t"
+                        "Transmission finished!\ta\\tb\n");
+    EXPECT_FALSE(offset.isEmpty());
+}
+
+// Every text field reads back as written, whatever it holds.
+TEST(TransferLogLine, TextFieldsRoundTrip) {
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("tab\there"),
+        QStringLiteral("line\r\nend\rcr\nlf"),
+        QStringLiteral("C:\\pages\\new\\t.msg"),
+        QStringLiteral("\\t is not a tab, \\\\ two backslashes"),
+        QStringLiteral("ends in a backslash\\"),
+        QStringLiteral("Anzeige \u00fc\u00df \u20ac \U0001F600"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TransferRecord record = SampleRecord(text);
+        record.address = text;
+        record.item = text;
+        record.detail = text;
+        const std::string line = FormatTransferRecord(record);
+        ASSERT_EQ(line.back(), '\n');
+        const std::string body = line.substr(0, line.size() - 1);
+        EXPECT_EQ(body.find_first_of("\r\n"), std::string::npos);
+        const std::optional<TransferRecord> back = ParseTransferRecord(body);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, record);
+    }
+}
+
+TEST(TransferLogLine, EveryKindResultAndNoDisplayRoundTrip) {
+    for (int kind = 0; kind <= int(TransferKind::Status); ++kind) {
+        for (int result = 0; result <= int(TransferResult::Cancelled); ++result) {
+            TransferRecord record = SampleRecord();
+            record.kind = TransferKind(kind);
+            record.result = TransferResult(result);
+            record.display = kind == 0 ? -1 : 255;
+            std::string line = FormatTransferRecord(record);
+            line.pop_back();
+            EXPECT_EQ(ParseTransferRecord(line), record) << line;
+        }
+    }
+}
+
+// A long text is cut so that a record stays bounded, never inside a character.
+TEST(TransferLogLine, LongTextIsCutWholeCharacters) {
+    TransferRecord record = SampleRecord(QString(5000, QChar(0x20AC)));
+    record.item = QStringLiteral("x") + QStringLiteral("\U0001F600").repeated(1500);
+    std::string line = FormatTransferRecord(record);
+    EXPECT_LT(line.size(), 20000u);
+    line.pop_back();
+    const std::optional<TransferRecord> back = ParseTransferRecord(line);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(record.message.startsWith(back->message));
+    EXPECT_GT(back->message.size(), 1000);
+    EXPECT_TRUE(record.item.startsWith(back->item));
+    EXPECT_FALSE(back->item.back().isHighSurrogate());
+}
+
+TEST(TransferLogLine, DamagedLinesReadAsNothing) {
+    std::string good = FormatTransferRecord(SampleRecord());
+    good.pop_back();
+    ASSERT_TRUE(ParseTransferRecord(good));
+    const auto replaced = [&](std::size_t field, const std::string& text) {
+        std::string line;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < 10; ++i) {
+            const std::size_t tab = good.find('\t', start);
+            line += i == field ? text : good.substr(start, tab - start);
+            if (i < 9) {
+                line += '\t';
+            }
+            start = tab + 1;
+        }
+        return line;
+    };
+    const std::string damaged[] = {
+        "",
+        good.substr(0, good.size() / 2),  // cut
+        good + "\textra",
+        good.substr(0, good.rfind('\t')),  // a field short
+        replaced(0, "yesterday"),
+        replaced(1, "256"),
+        replaced(1, "-1"),
+        replaced(1, "12a"),
+        replaced(3, "Page"),
+        replaced(5, "x"),
+        replaced(6, "succeeded"),
+        replaced(7, "-1.000"),
+        replaced(7, "fast"),
+        replaced(8, "unknown \\q escape"),
+        replaced(8, "lone backslash\\"),
+        replaced(9, "raw\rCR"),
+    };
+    for (const std::string& line : damaged) {
+        EXPECT_FALSE(ParseTransferRecord(line)) << line;
+    }
+}
+
+TEST(TransferLogPathTest, LiesBesideTheSettingsFile) {
+    QTemporaryDir dir;
+    SetSettingsFilePath(dir.filePath(QStringLiteral("elsewhere/pavrix.ini")));
+    EXPECT_EQ(QDir::cleanPath(TransferLogPath()),
+              QDir::cleanPath(dir.filePath(QStringLiteral("elsewhere/pavrix-transfers.log"))));
+    SetSettingsFilePath(QString());
+}
+
+TEST_F(TransferLogFileTest, AppendsOneLinePerRecordAndReadsNewestFirst) {
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(AppendTransferRecord(SampleRecord(QString::number(i)), Path()));
+    }
+    const std::vector<TransferRecord> latest = ReadTransferLog(3, Path());
+    ASSERT_EQ(latest.size(), 3u);
+    EXPECT_EQ(latest[0].message, QStringLiteral("4"));
+    EXPECT_EQ(latest[1].message, QStringLiteral("3"));
+    EXPECT_EQ(latest[2].message, QStringLiteral("2"));
+    EXPECT_EQ(ReadTransferLog(100, Path()).size(), 5u);
+}
+
+TEST_F(TransferLogFileTest, ReadsAcrossThePreviousFileAndSkipsDamagedLines) {
+    const auto line = [](const char* message) {
+        return FormatTransferRecord(SampleRecord(message));
+    };
+    std::string cut = line("cut");
+    cut.resize(cut.size() / 2);
+    WriteAll(PreviousTransferLogPath(Path()),
+             line("old 1") + "garbage\n" + line("old 2") + "\n" + line("old 3"));
+    // The last line lacks its end: cut off while written.
+    WriteAll(Path(), line("new 1") + "bad\tline\n" + line("new 2") + cut);
+    std::vector<QString> messages;
+    for (const TransferRecord& record : ReadTransferLog(100, Path())) {
+        messages.push_back(record.message);
+    }
+    EXPECT_EQ(messages, (std::vector<QString>{"new 2", "new 1", "old 3", "old 2", "old 1"}));
+    ASSERT_EQ(ReadTransferLog(3, Path()).size(), 3u);
+    EXPECT_EQ(ReadTransferLog(3, Path()).back().message, QStringLiteral("old 3"));
+}
+
+// A record after a cut line starts a line of its own: only the cut one is lost.
+TEST_F(TransferLogFileTest, AnAppendAfterACutLineKeepsItsOwnLine) {
+    std::string cut = FormatTransferRecord(SampleRecord(QStringLiteral("cut")));
+    cut.resize(cut.size() - 5);
+    WriteAll(Path(), cut);
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("after")), Path()));
+    const std::vector<TransferRecord> records = ReadTransferLog(10, Path());
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, QStringLiteral("after"));
+}
+
+// The reader looks at no more than the limit (and a little slack) of each
+// file: the head of a file far beyond it is not read.
+TEST_F(TransferLogFileTest, ReadingIsBoundedToTheTailOfEachFile) {
+    const std::string old = FormatTransferRecord(SampleRecord(QStringLiteral("head")));
+    const std::string recent = FormatTransferRecord(SampleRecord(QStringLiteral("tail")));
+    std::string bytes;
+    while (bytes.size() < std::size_t(3 * kTransferLogLimit)) {
+        bytes += old;
+    }
+    while (bytes.size() < std::size_t(5 * kTransferLogLimit)) {
+        bytes += recent;
+    }
+    WriteAll(Path(), bytes);
+    const std::vector<TransferRecord> records = ReadTransferLog(1000000, Path());
+    ASSERT_FALSE(records.empty());
+    EXPECT_LT(records.size() * recent.size(), std::size_t(2 * kTransferLogLimit));
+    for (const TransferRecord& record : records) {
+        ASSERT_EQ(record.message, QStringLiteral("tail"));
+    }
+}
+
+// At 1 MiB the log becomes the previous file; a later rotation replaces that.
+TEST_F(TransferLogFileTest, RotatesAtTheLimitKeepingExactlyOnePreviousFile) {
+    const std::string line = FormatTransferRecord(SampleRecord(QStringLiteral("filler")));
+    const TransferRecord next = SampleRecord(QStringLiteral("next"));
+    const qint64 nextSize = qint64(FormatTransferRecord(next).size());
+    // Exactly at the limit after the next append: no rotation yet.
+    std::string bytes;
+    while (qint64(bytes.size() + line.size()) <= kTransferLogLimit - nextSize) {
+        bytes += line;
+    }
+    bytes.append(std::size_t(kTransferLogLimit - nextSize) - bytes.size() - 1, 'x');
+    bytes += '\n';
+    WriteAll(Path(), bytes);
+    ASSERT_TRUE(AppendTransferRecord(next, Path()));
+    EXPECT_EQ(QFileInfo(Path()).size(), kTransferLogLimit);
+    EXPECT_FALSE(QFile::exists(PreviousTransferLogPath(Path())));
+
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("first after")), Path()));
+    EXPECT_EQ(QFileInfo(PreviousTransferLogPath(Path())).size(), kTransferLogLimit);
+    EXPECT_EQ(ReadAll(Path()), FormatTransferRecord(SampleRecord(QStringLiteral("first after"))));
+
+    // Fill the new file past the limit: the previous file is replaced.
+    while (QFileInfo(Path()).size() + qint64(line.size()) <= kTransferLogLimit) {
+        ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("filler")), Path()));
+    }
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("second after")), Path()));
+    const std::vector<TransferRecord> previous =
+        ReadTransferLog(100000, PreviousTransferLogPath(Path()));
+    ASSERT_FALSE(previous.empty());
+    EXPECT_EQ(previous.back().message, QStringLiteral("first after"));
+    EXPECT_EQ(ReadTransferLog(1, Path())[0].message, QStringLiteral("second after"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A writer that finds another rotating (the lock taken) appends where it is
+// rather than wait, and the file is rotated once the lock is free.
+TEST_F(TransferLogFileTest, AWriterDoesNotWaitForAnotherOnesRotation) {
+    const std::string line = FormatTransferRecord(SampleRecord(QStringLiteral("filler")));
+    std::string bytes;
+    while (qint64(bytes.size()) < kTransferLogLimit) {
+        bytes += line;
+    }
+    WriteAll(Path(), bytes);
+    const int other = ::open(QFile::encodeName(Path()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("beside")), Path()));
+    EXPECT_FALSE(QFile::exists(PreviousTransferLogPath(Path())));
+    EXPECT_EQ(ReadTransferLog(1, Path())[0].message, QStringLiteral("beside"));
+    ::close(other);
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("rotated")), Path()));
+    EXPECT_TRUE(QFile::exists(PreviousTransferLogPath(Path())));
+    EXPECT_EQ(ReadAll(Path()), FormatTransferRecord(SampleRecord(QStringLiteral("rotated"))));
+}
+
+// A log that is no regular file, or whose folder is missing, is not written
+// and does not hang (a pipe without reader would block an ordinary open).
+TEST_F(TransferLogFileTest, AnUnwritableLogIsSkipped) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("dir.log")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("fifo.log"))).constData(), 0600), 0);
+    for (const QString& path : {Path(QStringLiteral("dir.log")), Path(QStringLiteral("fifo.log")),
+                                Path(QStringLiteral("missing/pavrix-transfers.log"))}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(AppendTransferRecord(SampleRecord(), path));
+        EXPECT_TRUE(ReadTransferLog(10, path).empty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
+}
+
+// Two processes appending at once: every line whole, none lost, none twice;
+// then again with rotations between them: every line still whole.
+TEST_F(TransferLogFileTest, TwoWritersNeverMixLines) {
+    constexpr int kCount = 3000;
+    for (const qint64 limit : {qint64(1) << 40, qint64(64 * 1024)}) {
+        SCOPED_TRACE(limit);
+        QFile::remove(Path());
+        QFile::remove(PreviousTransferLogPath(Path()));
+        QProcess a;
+        QProcess b;
+        for (auto [process, name] : {std::pair{&a, "A"}, std::pair{&b, "B"}}) {
+            process->start(kLogWriter, {Path(), QLatin1String(name), QString::number(kCount),
+                                        QString::number(limit)});
+        }
+        for (QProcess* process : {&a, &b}) {
+            ASSERT_TRUE(process->waitForFinished(60000));
+            EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process->exitCode(), 0);
+        }
+        std::set<QString> seen;
+        std::size_t lines = 0;
+        for (const QString& path : {Path(), PreviousTransferLogPath(Path())}) {
+            const std::string bytes = ReadAll(path);
+            std::size_t start = 0;
+            while (start < bytes.size()) {
+                const std::size_t end = bytes.find('\n', start);
+                ASSERT_NE(end, std::string::npos) << "the file ends inside a line";
+                // A writer that saw the other's line half stored starts its own on a
+                // new line: an empty line, which readers skip.
+                if (end == start) {
+                    start = end + 1;
+                    continue;
+                }
+                const std::optional<TransferRecord> record =
+                    ParseTransferRecord(std::string_view(bytes).substr(start, end - start));
+                ASSERT_TRUE(record) << "mixed line: " << bytes.substr(start, end - start);
+                EXPECT_TRUE(seen.insert(record->message).second) << "twice";
+                ++lines;
+                start = end + 1;
+            }
+            EXPECT_LE(QFileInfo(path).size(), limit + 2 * 1024) << "too far past the limit";
+        }
+        if (limit > kTransferLogLimit) {
+            EXPECT_EQ(lines, std::size_t(2 * kCount));
+            EXPECT_FALSE(QFile::exists(PreviousTransferLogPath(Path())));
+        } else {
+            EXPECT_TRUE(QFile::exists(PreviousTransferLogPath(Path())));
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(),
+                  limit > kTransferLogLimit ? 1 : 2);
+    }
+}
+
+}  // namespace
+}  // namespace pavrix
