@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -108,7 +113,7 @@ TEST_F(FrmDisplaysTest, ListsEveryConfiguredDisplaySortableById) {
     DisplayTable[3] = {1, 96, 0, "127.0.0.1:5002"};
     DisplayTable[200] = {12, 160, 1, "127.0.0.1:5003"};
     const auto window = Open();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Displays"));
+    EXPECT_EQ(window->windowTitle().toStdString(), "Displays");
     QAbstractItemModel* shown = window->GridDisplays->model();
     ASSERT_EQ(shown->rowCount(), 3);
     QStringList headers;
@@ -162,10 +167,22 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
     closed.close();
     const auto window = Open(10);
 
+    // Turns of the event loop during the refresh, and the most rows polled at once.
     int turns = 0;
+    int mostPolled = 0;
     QTimer turn;
     turn.setInterval(0);
-    QObject::connect(&turn, &QTimer::timeout, [&] { turns += window->running() ? 1 : 0; });
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!window->running()) {
+            return;
+        }
+        ++turns;
+        int polled = 0;
+        for (int i = 0; i < window->board().rowCount(); ++i) {
+            polled += window->board().row(i).state == "polling" ? 1 : 0;
+        }
+        mostPolled = std::max(mostPolled, polled);
+    });
     turn.start();
     QTest::mouseClick(window->butRefresh, Qt::LeftButton);
     ASSERT_TRUE(window->running());
@@ -175,7 +192,7 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
     // The first display that answered shows it while the silent ones still wait.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*window, 1).state == "online"; }, 30000));
     EXPECT_TRUE(window->running());
-    EXPECT_NE(Row(*window, 4).state, "no answer");
+    EXPECT_NE(Row(*window, 4).state.toStdString(), "no answer");
     // A click on a row selects it during the refresh, and selecting enables nothing that acts.
     const QRect third =
         window->GridDisplays->visualRect(window->GridDisplays->model()->index(2, 0));
@@ -187,11 +204,12 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
 
     ASSERT_TRUE(WaitForEnd(*window));
     EXPECT_GT(turns, 20) << "the event loop turned " << turns << " times during the refresh";
+    EXPECT_EQ(mostPolled, kDefaultFleetParallel);
     for (int id = 1; id <= 64; ++id) {
         SCOPED_TRACE(id);
         const DisplayBoardRow& row = Row(*window, id);
         const bool answers = silent.count(id) == 0;
-        EXPECT_EQ(row.state, answers ? "online" : "no answer");
+        EXPECT_EQ(row.state.toStdString(), answers ? "online" : "no answer");
         EXPECT_EQ(row.roundTripMs.has_value(), answers);
         EXPECT_EQ(row.lastAnswer.isValid(), answers);
         EXPECT_EQ(Cell(*window, id, DisplayBoardModel::RoundTrip, Qt::DisplayRole)
@@ -200,8 +218,8 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
                   answers);
         EXPECT_EQ(PanelOf(id).frames().size(), answers ? 1u : 5u);
     }
-    EXPECT_EQ(Row(*window, 65).state, "cannot connect");
-    EXPECT_EQ(window->lblStatus->text(), "56 of 65 displays online");
+    EXPECT_EQ(Row(*window, 65).state.toStdString(), "cannot connect");
+    EXPECT_EQ(window->lblStatus->text().toStdString(), "56 of 65 displays online");
     EXPECT_TRUE(window->butRefresh->isEnabled());
     EXPECT_TRUE(window->butPoll->isEnabled());  // the row clicked meanwhile
     EXPECT_TRUE(m_prompts.messages().empty());
@@ -220,16 +238,16 @@ TEST_F(FrmDisplaysTest, PollOnTheSelectedRowsShowsEachRowsResult) {
 
     for (int id : {1, 2}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Row(*window, id).state, "ok");
-        EXPECT_EQ(Row(*window, id).result, "Command is sent successfully!");
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "ok");
+        EXPECT_EQ(Row(*window, id).result.toStdString(), "Command is sent successfully!");
         EXPECT_TRUE(Row(*window, id).lastAnswer.isValid());
         EXPECT_FALSE(Cell(*window, id, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
         EXPECT_EQ(PanelOf(id).frames(),
                   std::vector<std::string>{"<ID0" + std::to_string(id) + "><?>\r\n"});
     }
     const DisplayBoardRow& failed = Row(*window, 3);
-    EXPECT_EQ(failed.state, "failed");
-    EXPECT_EQ(failed.result, "Polling error!");
+    EXPECT_EQ(failed.state.toStdString(), "failed");
+    EXPECT_EQ(failed.result.toStdString(), "Polling error!");
     EXPECT_TRUE(failed.detail.contains("5 attempts")) << failed.detail.toStdString();
     EXPECT_TRUE(Cell(*window, 3, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
     EXPECT_TRUE(Cell(*window, 3, DisplayBoardModel::Result, Qt::ForegroundRole).isValid());
@@ -241,7 +259,7 @@ TEST_F(FrmDisplaysTest, PollOnTheSelectedRowsShowsEachRowsResult) {
     // The row left out was not touched.
     EXPECT_TRUE(Row(*window, 4).state.isEmpty());
     EXPECT_EQ(PanelOf(4).connections(), 0);
-    EXPECT_EQ(window->lblStatus->text(), "2 of 3 displays ok");
+    EXPECT_EQ(window->lblStatus->text().toStdString(), "2 of 3 displays ok");
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
@@ -263,7 +281,7 @@ TEST_F(FrmDisplaysTest, RunPageAsksForThePageOnceForAll) {
         SCOPED_TRACE(id);
         EXPECT_EQ(PanelOf(id).frames(),
                   std::vector<std::string>{"<ID0" + std::to_string(id) + "><RP007>\r\n"});
-        EXPECT_EQ(Row(*window, id).result, "Page 7 is running.");
+        EXPECT_EQ(Row(*window, id).result.toStdString(), "Page 7 is running.");
     }
     EXPECT_EQ(PanelOf(2).connections(), 0);
 }
@@ -290,15 +308,15 @@ TEST_F(FrmDisplaysTest, SendMessageFileRefusesADisplayOfAnotherDimensionInItsRow
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     for (int id : {1, 3}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Row(*window, id).state, "ok");
-        EXPECT_EQ(Row(*window, id).result, "Transmission finished!");
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "ok");
+        EXPECT_EQ(Row(*window, id).result.toStdString(), "Transmission finished!");
         EXPECT_EQ(PanelOf(id).frames().size(), 2u);
     }
-    EXPECT_EQ(Row(*window, 2).state, "refused");
-    EXPECT_EQ(Row(*window, 2).result, "Dimension not matched!");
+    EXPECT_EQ(Row(*window, 2).state.toStdString(), "refused");
+    EXPECT_EQ(Row(*window, 2).result.toStdString(), "Dimension not matched!");
     EXPECT_TRUE(Cell(*window, 2, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
     EXPECT_EQ(PanelOf(2).connections(), 0);
-    EXPECT_EQ(window->lblStatus->text(), "2 of 3 displays ok");
+    EXPECT_EQ(window->lblStatus->text().toStdString(), "2 of 3 displays ok");
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
@@ -348,7 +366,7 @@ TEST_F(FrmDisplaysTest, CancelEscapeAndCloseStopARefresh) {
         QTest::qWait(1500);
         for (int id = 1; id <= 40; ++id) {
             SCOPED_TRACE(id);
-            EXPECT_EQ(Row(*window, id).state, "cancelled");
+            EXPECT_EQ(Row(*window, id).state.toStdString(), "cancelled");
             EXPECT_EQ(PanelOf(id).frames().size(), frames[std::size_t(id - 1)]);
         }
         if (stop != Stop::Close) {
@@ -357,6 +375,48 @@ TEST_F(FrmDisplaysTest, CancelEscapeAndCloseStopARefresh) {
         }
     }
     EXPECT_TRUE(m_prompts.messages().empty());
+}
+
+// The program asked to quit while the board, run from the main loop, polls
+// silent displays: the loops return at once, the window goes, and no display
+// gets a further attempt. In a child process, since a quit ends the main loop
+// for good.
+TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddPanels(3, {1, 2, 3});
+    const auto quitDuringRefresh = [this] {
+        QElapsedTimer sinceQuit;
+        // A quit that the window refuses leaves the loops running.
+        QTimer::singleShot(4000, [] { std::_Exit(2); });
+        QTimer::singleShot(0, [&] {
+            frmDisplays board;
+            QTimer::singleShot(0, &board,
+                               [&] { QTest::mouseClick(board.butRefresh, Qt::LeftButton); });
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!sinceQuit.isValid() && !PanelOf(3).frames().empty()) {
+                    sinceQuit.start();
+                    QCoreApplication::quit();
+                }
+            });
+            watch.start();
+            board.exec();
+        });
+        QCoreApplication::exec();
+        const qint64 quitMs = sinceQuit.isValid() ? sinceQuit.elapsed() : -1;
+        // Longer than the acknowledgement wait: a second attempt would have come.
+        QTest::qWait(2000);
+        std::size_t frames = 0;
+        for (const auto& panel : panels) {
+            frames += panel->frames().size();
+        }
+        std::fprintf(stderr, "quit after %lld ms, %zu frames\n", static_cast<long long>(quitMs),
+                     frames);
+        std::fflush(stderr);
+        std::_Exit(quitMs >= 0 && quitMs < 1000 && frames == 3 ? 0 : 1);
+    };
+    EXPECT_EXIT(quitDuringRefresh(), ::testing::ExitedWithCode(0), "quit after");
 }
 
 // Switched on, the refresh repeats; a refresh that still runs when the
