@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/localisers.h"
 #include "core/settings.h"
@@ -75,6 +77,7 @@ frmDisplays::frmDisplays(QWidget* parent)
     GridDisplays->setSortingEnabled(true);
     GridDisplays->sortByColumn(DisplayBoardModel::Id, Qt::AscendingOrder);
     GridDisplays->verticalHeader()->hide();
+    GridDisplays->setWordWrap(false);
     GridDisplays->horizontalHeader()->setStretchLastSection(true);
     GridDisplays->setTabKeyNavigation(false);
     GridDisplays->setMinimumSize(860, 320);
@@ -138,6 +141,20 @@ frmDisplays::~frmDisplays() { StopRun(); }
 void frmDisplays::Load() {
     m_board.Load();
     GridDisplays->resizeColumnsToContents();
+    // Room for what a refresh writes, so that the columns keep their widths.
+    const QFontMetrics metrics = GridDisplays->fontMetrics();
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const std::array<std::pair<int, const char*>, 3> widest = {{
+        {DisplayBoardModel::State, "cannot connect"},
+        {DisplayBoardModel::LastAnswer, "00:00:00"},
+        {DisplayBoardModel::RoundTrip, "0000.0 ms"},
+    }};
+    for (const auto& [column, text] : widest) {
+        GridDisplays->setColumnWidth(
+            column,
+            std::max(GridDisplays->columnWidth(column),
+                     metrics.horizontalAdvance(LangTranslate(QLatin1String(text))) + margin));
+    }
     if (LanguageOn) {
         LangApplyFrmDisplays(*this);
     }
@@ -243,6 +260,7 @@ void frmDisplays::StartRun(std::vector<int> rows, Action action, MakeTransfer ma
     m_action = action;
     m_runRows = std::move(rows);
     m_runConcluded.assign(m_runRows.size(), false);
+    m_runEnded = 0;
     std::vector<FleetDisplay> displays;
     std::array<std::size_t, kDisplayCount> indexOfId{};
     for (std::size_t i = 0; i < m_runRows.size(); ++i) {
@@ -304,6 +322,10 @@ void frmDisplays::onDisplayConcluded(std::size_t index, Transfer& transfer, Tran
 }
 
 void frmDisplays::onDisplayFinished(std::size_t index) {
+    ++m_runEnded;
+    lblStatus->setText(LangTranslate(QStringLiteral("%1 of %2 displays done"))
+                           .arg(m_runEnded)
+                           .arg(m_runRows.size()));
     // A display whose transfer never began (the run was cancelled first).
     if (!m_runConcluded[index]) {
         m_runConcluded[index] = true;

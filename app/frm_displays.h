@@ -94,7 +94,8 @@ private:
     Action m_action = Action::Refresh;
     std::vector<int> m_runRows;        // the model row of each display of the run
     std::vector<bool> m_runConcluded;  // its outcome is in its row
-    QString m_browseName;              // what the file dialog held last
+    std::size_t m_runEnded = 0;
+    QString m_browseName;  // what the file dialog held last
     int m_tickIntervalMs = 100;
 };
 

@@ -193,6 +193,10 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
     ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*window, 1).state == "online"; }, 30000));
     EXPECT_TRUE(window->running());
     EXPECT_NE(Row(*window, 4).state.toStdString(), "no answer");
+    // The count of displays done goes up as they end, before the silent ones have.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->lblStatus->text().endsWith(" of 65 displays done"); }, 30000));
+    EXPECT_TRUE(window->running());
     // A click on a row selects it during the refresh, and selecting enables nothing that acts.
     const QRect third =
         window->GridDisplays->visualRect(window->GridDisplays->model()->index(2, 0));
