@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 #include "link/fleet_run.h"
 #include "link/frm_page.h"
 #include "tests/support/loopback_panel.h"
@@ -150,6 +151,22 @@ TEST_F(FrmDisplaysTest, ListsEveryConfiguredDisplaySortableById) {
     EXPECT_FALSE(window->chkAutoRefresh->isChecked());
     EXPECT_FALSE(window->TimerRefresh->isActive());
     EXPECT_FALSE(window->butCancel->isEnabled());
+}
+
+// With the second language on, a column heading named in the file shows the
+// file's text; the others keep their English one.
+TEST_F(FrmDisplaysTest, ColumnHeadingsComeFromTheLanguageFile) {
+    WriteFile(QStringLiteral("langSetting.INI"),
+              "[frmDisplays]\r\nGridDisplays.Col(4)=Zustand\r\nGridDisplays.Col(7)=Ergebnis\r\n");
+    LanguageOn = true;
+    const auto window = Open();
+    QAbstractItemModel* shown = window->GridDisplays->model();
+    QStringList headers;
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        headers << shown->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(headers, (QStringList{"ID", "Dimension", "Color", "Address", "Zustand", "Last Answer",
+                                    "Round Trip", "Ergebnis"}));
 }
 
 // 64 displays, eight of them silent, and one whose port takes no connection:
