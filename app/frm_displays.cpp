@@ -67,6 +67,15 @@ frmDisplays::frmDisplays(QWidget* parent)
       TimerRefresh(Named(new QTimer(this), "TimerRefresh")) {
     setObjectName(QStringLiteral("frmDisplays"));
     setWindowTitle(QStringLiteral("Displays"));
+    SetUpGrid();
+    LayOut();
+    Connect();
+    Load();
+}
+
+frmDisplays::~frmDisplays() { StopRun(); }
+
+void frmDisplays::SetUpGrid() {
     m_board.SetFailureIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     m_sorted.setSourceModel(&m_board);
     m_sorted.setSortRole(DisplayBoardModel::kSortRole);
@@ -86,7 +95,9 @@ frmDisplays::frmDisplays(QWidget* parent)
     txtRefreshSeconds->setValue(kDefaultRefreshSeconds);
     lblSeconds->setBuddy(txtRefreshSeconds);
     butCancel->setEnabled(false);
+}
 
+void frmDisplays::LayOut() {
     auto* refresh = new QHBoxLayout;
     refresh->addWidget(butRefresh);
     refresh->addWidget(chkAutoRefresh);
@@ -112,7 +123,9 @@ frmDisplays::frmDisplays(QWidget* parent)
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+}
 
+void frmDisplays::Connect() {
     connect(butRefresh, &QPushButton::clicked, this, &frmDisplays::onButRefreshClicked);
     connect(butPoll, &QPushButton::clicked, this, &frmDisplays::onButPollClicked);
     connect(butSetClock, &QPushButton::clicked, this, &frmDisplays::onButSetClockClicked);
@@ -133,10 +146,7 @@ frmDisplays::frmDisplays(QWidget* parent)
             [this](int seconds) { TimerRefresh->setInterval(seconds * 1000); });
     connect(GridDisplays->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmDisplays::UpdateControls);
-    Load();
 }
-
-frmDisplays::~frmDisplays() { StopRun(); }
 
 void frmDisplays::Load() {
     m_board.Load();

@@ -73,6 +73,9 @@ private:
     enum class Action { Refresh, Poll, SetClock, RunPage, SendMsgFile };
     using MakeTransfer = std::function<std::unique_ptr<Transfer>(const std::string& entry)>;
 
+    void SetUpGrid();
+    void LayOut();
+    void Connect();
     void Load();
     // The model rows of the selected table rows, in ID order.
     std::vector<int> SelectedRows() const;

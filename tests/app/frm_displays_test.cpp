@@ -151,6 +151,10 @@ TEST_F(FrmDisplaysTest, ListsEveryConfiguredDisplaySortableById) {
     EXPECT_FALSE(window->chkAutoRefresh->isChecked());
     EXPECT_FALSE(window->TimerRefresh->isActive());
     EXPECT_FALSE(window->butCancel->isEnabled());
+    // The transfer log is the program's to open.
+    QSignalSpy logRequests(window.get(), &frmDisplays::transferLogRequested);
+    QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
+    EXPECT_EQ(logRequests.size(), 1);
 }
 
 // With the second language on, a column heading named in the file shows the
