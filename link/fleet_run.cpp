@@ -44,7 +44,8 @@ void FleetRun::start() {
     std::fill(m_outcomes.begin(), m_outcomes.end(), FleetOutcome{});
     // From the event loop: the caller has connected to every signal by then,
     // and a list of refused displays cannot end inside start().
-    QMetaObject::invokeMethod(this, [this] { StartNext(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { StartNext(); }, Qt::QueuedConnection);
 }
 
 void FleetRun::cancel() {

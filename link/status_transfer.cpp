@@ -23,8 +23,7 @@ const char* DisplayStateText(DisplayState state) {
     return "no answer";
 }
 
-StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry,
-                               QObject* parent)
+StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry, QObject* parent)
     : Transfer(std::move(link), parent), m_entry(std::move(entry)) {}
 
 Task<TransferResult> StatusTransfer::Run() {
