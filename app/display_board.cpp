@@ -84,15 +84,14 @@ void DisplayBoardModel::SetStatus(int index, DisplayState state, std::optional<d
 }
 
 void DisplayBoardModel::SetActionResult(int index, TransferResult result, const QString& message,
-                                        const QString& detail, const QDateTime& at) {
+                                        const QString& detail, const QDateTime& answeredAt) {
     DisplayBoardRow& row = m_rows[std::size_t(index)];
     row.state = TransferResultText(result);
     row.result = message;
     row.detail = detail;
     row.failed = result != TransferResult::Succeeded;
-    // An acknowledged command or page is an answer too.
-    if (result == TransferResult::Succeeded) {
-        row.lastAnswer = at;
+    if (result == TransferResult::Succeeded && answeredAt.isValid()) {
+        row.lastAnswer = answeredAt;
     }
     RowChanged(index);
 }

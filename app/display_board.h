@@ -66,9 +66,10 @@ public:
     // A refresh's outcome: the state, and the round trip when it answered.
     void SetStatus(int index, DisplayState state, std::optional<double> roundTripMs,
                    const QDateTime& at);
-    // An action's outcome: its result word as the state, its final message.
+    // An action's outcome: its result word as the state, its final message;
+    // `answeredAt` when its success means that the display answered.
     void SetActionResult(int index, TransferResult result, const QString& message,
-                         const QString& detail, const QDateTime& at);
+                         const QString& detail, const QDateTime& answeredAt = {});
     // A transfer cancelled before it knew anything: the state says so.
     void SetCancelled(int index);
 

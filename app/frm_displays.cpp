@@ -327,7 +327,10 @@ void frmDisplays::onDisplayConcluded(std::size_t index, Transfer& transfer, Tran
         const std::vector<TransferMessage>& messages = transfer.messages();
         const QString message = messages.empty() ? transfer.status() : messages.back().text;
         const QString detail = messages.empty() ? QString() : messages.back().detail;
-        m_board.SetActionResult(row, result, message, detail, now);
+        // A poll, a page run or a download succeeds on the display's answer;
+        // Set Clock over TCP, and anything to ID 0, await none.
+        const bool answered = m_action != Action::SetClock && m_board.row(row).id != 0;
+        m_board.SetActionResult(row, result, message, detail, answered ? now : QDateTime());
     }
 }
 
@@ -344,7 +347,7 @@ void frmDisplays::onDisplayFinished(std::size_t index) {
             m_board.SetCancelled(m_runRows[index]);
         } else {
             m_board.SetActionResult(m_runRows[index], outcome.result, outcome.finalMessage,
-                                    outcome.detail, QDateTime::currentDateTime());
+                                    outcome.detail);
         }
     }
 }

@@ -288,6 +288,25 @@ TEST_F(FrmDisplaysTest, PollOnTheSelectedRowsShowsEachRowsResult) {
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
+// Set Clock goes to each selected display; over TCP it awaits no answer, so
+// a silent display is told the time too and its row shows no answer.
+TEST_F(FrmDisplaysTest, SetClockGoesToEachSelectedDisplay) {
+    AddPanels(3, {2});
+    const auto window = Open();
+    Select(*window, {1, 2});
+    QTest::mouseClick(window->butSetClock, Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(*window));
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(PanelOf(id).frames().size(), 1u);
+        EXPECT_EQ(PanelOf(id).frames()[0].substr(0, 2), "<T");
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "ok");
+        EXPECT_EQ(Row(*window, id).result.toStdString(), "Set Clock Finished!");
+        EXPECT_FALSE(Row(*window, id).lastAnswer.isValid());
+    }
+    EXPECT_EQ(PanelOf(3).connections(), 0);
+}
+
 // Run Page asks for the page once, and every selected display gets it.
 TEST_F(FrmDisplaysTest, RunPageAsksForThePageOnceForAll) {
     AddPanels(3);
