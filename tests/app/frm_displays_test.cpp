@@ -29,6 +29,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 
 namespace pavrix {
 namespace {
@@ -248,6 +249,33 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
     EXPECT_TRUE(window->butRefresh->isEnabled());
     EXPECT_TRUE(window->butPoll->isEnabled());  // the row clicked meanwhile
     EXPECT_TRUE(m_prompts.messages().empty());
+}
+
+// Displays on the serial link share one line: the refresh polls them one
+// after another over the one port, each in its turn.
+TEST_F(FrmDisplaysTest, OnTheSerialLinkTheDisplaysArePolledOneAfterAnother) {
+    testing::WiredPanel wired(testing::Wire::Pty);
+    ASSERT_TRUE(wired.ok()) << wired.Problem();
+    ASSERT_TRUE(wired.Start({"--id", "1", "--id", "2", "--id", "3"})) << wired.Problem();
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM2=" + wired.SerialDevice().toStdString() + "\r\n");
+    LinkSettings.SendMode = "RS232";
+    for (int id = 1; id <= 4; ++id) {
+        DisplayTable[id] = {2, 80, 1, ""};
+    }
+    const auto window = Open(testing::kWireTickMs);
+    QTest::mouseClick(window->butRefresh, Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(*window));
+    for (int id = 1; id <= 3; ++id) {
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "online") << id;
+    }
+    // The panel plays no display 4: its five attempts come last.
+    EXPECT_EQ(Row(*window, 4).state.toStdString(), "no answer");
+    QStringList expected = {"<ID01><?>\\r\\n", "<ID02><?>\\r\\n", "<ID03><?>\\r\\n"};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        expected << "<ID04><?>\\r\\n";
+    }
+    EXPECT_EQ(wired.Received(int(expected.size())), expected);
 }
 
 // Poll on three of four rows: each selected row says how its display did,
