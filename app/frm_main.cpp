@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/frm_displays.h"
 #include "app/localisers.h"
 #include "core/frm_config.h"
 #include "core/main_layout.h"
@@ -28,6 +29,8 @@ constexpr int kDesignedClientWidth = 4935;
 // designed height of 1470 left out of the window.
 constexpr int kOpeningClientHeight = 2295;
 constexpr int kShiftButtonTop = 1470;
+// The status board's button mirrors the scrolling-message button on the right.
+constexpr int kDisplaysButtonLeft = kDesignedClientWidth - 450 - 1935;
 constexpr int kWidenedOuterWidth = 9000;
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& caption,
@@ -70,6 +73,7 @@ frmMain::frmMain(QWidget* parent)
       butEnd(ToolButton(this, "butEnd", QStringLiteral("Exit"), QStringLiteral("Exit"),
                         QStyle::SP_DialogCloseButton)),
       butShiftMsg(new QPushButton(QStringLiteral("Scrolling Message"), this)),
+      butDisplays(new QPushButton(QStringLiteral("Displays"), this)),
       lblCompanyName(
           WhiteLabel(this, "lblCompanyName", QStringLiteral("Pavrix Display Systems"), 900)),
       lblCopyRight(WhiteLabel(this, "lblCopyRight",
@@ -84,6 +88,9 @@ frmMain::frmMain(QWidget* parent)
     butShiftMsg->setObjectName(QStringLiteral("butShiftMsg"));
     butShiftMsg->setGeometry(Px(450), Px(kShiftButtonTop), Px(1935), Px(735));
     connect(butShiftMsg, &QPushButton::clicked, this, &frmMain::onButShiftMsgClicked);
+    butDisplays->setObjectName(QStringLiteral("butDisplays"));
+    butDisplays->setGeometry(Px(kDisplaysButtonLeft), Px(kShiftButtonTop), Px(1935), Px(735));
+    connect(butDisplays, &QPushButton::clicked, this, &frmMain::onButDisplaysClicked);
     connect(butMsgEdit, &QToolButton::clicked, this, &frmMain::onButMsgEditClicked);
     connect(butSchEdit, &QToolButton::clicked, this, &frmMain::onButSchEditClicked);
     connect(butConfigEdit, &QToolButton::clicked, this, &frmMain::onButConfigEditClicked);
@@ -115,10 +122,14 @@ QSize frmMain::CaptionsMinimumSize() const {
     for (const QLabel* label : {lblCompanyName, lblCopyRight}) {
         width = std::max(width, label->x() + label->sizeHint().width());
     }
-    const QRect shift = butShiftMsg->geometry();
-    width =
-        std::max({width, shift.x() + shift.width(), shift.x() + butShiftMsg->sizeHint().width()});
-    return {width, std::max(Px(kOpeningClientHeight), shift.y() + shift.height())};
+    int height = Px(kOpeningClientHeight);
+    for (const QPushButton* button : {butShiftMsg, butDisplays}) {
+        const QRect shape = button->geometry();
+        width =
+            std::max({width, shape.x() + shape.width(), shape.x() + button->sizeHint().width()});
+        height = std::max(height, shape.y() + shape.height());
+    }
+    return {width, height};
 }
 
 void frmMain::Load() {
@@ -193,6 +204,11 @@ void frmMain::onButSchEditClicked() {
 void frmMain::onButShiftMsgClicked() {
     frmShiftMsg editor(this);
     editor.exec();
+}
+
+void frmMain::onButDisplaysClicked() {
+    frmDisplays board(this);
+    board.exec();
 }
 
 void frmMain::onButConfigEditClicked() {

@@ -20,6 +20,7 @@ public:
     QToolButton* butCommand;
     QToolButton* butEnd;
     QPushButton* butShiftMsg;
+    QPushButton* butDisplays;
     QLabel* lblCompanyName;
     QLabel* lblCopyRight;
 
@@ -33,6 +34,7 @@ private slots:
     void onButMsgEditClicked();
     void onButSchEditClicked();
     void onButShiftMsgClicked();
+    void onButDisplaysClicked();
     void onButConfigEditClicked();
     void onButCommandClicked();
     void onButEndClicked();
@@ -45,8 +47,8 @@ private:
     // captions need.
     void FitCaptions();
     // The smallest client size at which no caption is cut: each button of the
-    // row as wide as the widest caption needs, the labels and the
-    // scrolling-message button whole inside the window.
+    // row as wide as the widest caption needs, the labels and the two buttons
+    // below them whole inside the window.
     QSize CaptionsMinimumSize() const;
 
     int m_outerWidthTwips = 0;  // asked for by start-up; 0 keeps the designed width

@@ -1,7 +1,9 @@
 #include "app/localisers.h"
 
+#include "app/frm_displays.h"
 #include "app/frm_main.h"
 #include "lang/frm_localisers.h"
+#include "lang/lang_file.h"
 
 namespace pavrix {
 
@@ -12,9 +14,33 @@ void LangApplyFrmMain(frmMain& window) {
                                                  {"butCommand.Caption", window.butCommand},
                                                  {"butConfigEdit.Caption", window.butConfigEdit},
                                                  {"butEnd.Caption", window.butEnd},
+                                                 {"butDisplays.Caption", window.butDisplays},
                                                  {"lblCompanyName.Caption", window.lblCompanyName},
                                                  {"lblCopyRight.Caption", window.lblCopyRight},
                                              });
+}
+
+void LangApplyFrmDisplays(frmDisplays& window) {
+    const QString section = QStringLiteral("frmDisplays");
+    ApplyCaptions(section, {
+                               {"frmDisplays.Caption", &window},
+                               {"frmDisplays.butRefresh", window.butRefresh},
+                               {"frmDisplays.chkAutoRefresh", window.chkAutoRefresh},
+                               {"frmDisplays.lblSeconds", window.lblSeconds},
+                               {"frmDisplays.butPoll", window.butPoll},
+                               {"frmDisplays.butSetClock", window.butSetClock},
+                               {"frmDisplays.butRunPage", window.butRunPage},
+                               {"frmDisplays.butSendMsg", window.butSendMsg},
+                               {"frmDisplays.butTransferLog", window.butTransferLog},
+                               {"frmDisplays.butCancel", window.butCancel},
+                               {"frmDisplays.butDone", window.butDone},
+                           });
+    // A column keeps its English caption unless the file names it.
+    QStringList headers = window.board().headers();
+    for (int i = 0; i < headers.size(); ++i) {
+        headers[i] = LangRead(section, QStringLiteral("GridDisplays.Col(%1)").arg(i), headers[i]);
+    }
+    window.board().SetHeaders(headers);
 }
 
 }  // namespace pavrix

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frm_displays.h"
 #include "app/frm_main.h"
 #include "core/frm_config.h"
 #include "core/settings.h"
@@ -78,7 +79,21 @@ const std::vector<WindowNames>& Windows() {
           {"butConfigEdit", "Config"},
           {"butCommand", "Command"},
           {"butEnd", "Exit"},
-          {"butShiftMsg", "Scrolling Message"}}},
+          {"butShiftMsg", "Scrolling Message"},
+          {"butDisplays", "Displays"}}},
+        {"frmDisplays",
+         Opens<frmDisplays>(),
+         {{"GridDisplays", "Displays"},
+          {"butRefresh", "Refresh"},
+          {"chkAutoRefresh", "Refresh every"},
+          {"txtRefreshSeconds", "Refresh every (seconds)"},
+          {"butTransferLog", "Transfer Log"},
+          {"butPoll", "Poll"},
+          {"butSetClock", "Set Clock"},
+          {"butRunPage", "Run Page"},
+          {"butSendMsg", "Send Message File"},
+          {"butCancel", "Cancel"},
+          {"butDone", "Done"}}},
         {"frmConfig",
          Opens<frmConfig>(),
          {{"optRS232", "RS-232 Serial Port"},

@@ -17,7 +17,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/frm_displays.h"
 #include "lang/lang_file.h"
+#include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -57,11 +59,11 @@ void ExpectButtonRowTiles(const QWidget& window) {
     }
 }
 
-// Each of the six functions lies whole inside the window, uncovered, with room
-// for its caption; so do the two labels.
+// Each of the seven functions lies whole inside the window, uncovered, with
+// room for its caption; so do the two labels.
 void ExpectEveryCaptionWhole(const QWidget& window) {
-    for (const char* name :
-         {"butMsgEdit", "butSchEdit", "butConfigEdit", "butCommand", "butEnd", "butShiftMsg"}) {
+    for (const char* name : {"butMsgEdit", "butSchEdit", "butConfigEdit", "butCommand", "butEnd",
+                             "butShiftMsg", "butDisplays"}) {
         SCOPED_TRACE(name);
         const QAbstractButton* button = Button(window, name);
         const QRect geometry = button->geometry();
@@ -121,6 +123,7 @@ TEST_F(FrmMainTest, StartsInEnglishAtTheDesignedSizeWithoutSettingsFile) {
         {"butCommand", "Command", "LED Display Control Command"},
         {"butEnd", "Exit", "Exit"},
         {"butShiftMsg", "Scrolling Message", ""},
+        {"butDisplays", "Displays", ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -135,8 +138,10 @@ TEST_F(FrmMainTest, StartsInEnglishAtTheDesignedSizeWithoutSettingsFile) {
     ExpectButtonRowTiles(*window);
     ExpectEveryCaptionWhole(*window);
 
-    // Left 450, top 1470, 1935 x 735 twips: below the labels.
+    // Left 450, top 1470, 1935 x 735 twips: below the labels; the status
+    // board's button as far from the right edge.
     EXPECT_EQ(Button(*window, "butShiftMsg")->geometry(), QRect(30, 98, 129, 49));
+    EXPECT_EQ(Button(*window, "butDisplays")->geometry(), QRect(170, 98, 129, 49));
 
     // The labels at left 45, tops 900 and 1140, 255 high, in white.
     const struct {
@@ -248,6 +253,21 @@ TEST_F(FrmMainTest, ButtonsTileEveryWidthFromTheMinimumOn) {
 
 // The window cannot be made smaller than its captions need, also when the
 // language file gives longer ones; it opens at least that large.
+TEST_F(FrmMainTest, DisplaysOpensTheStatusBoardOfTheConfiguredDisplays) {
+    WriteFile("pavrix.ini", "[Dimension Config]\r\nID001=2x080,Mono\r\nID009=1x096,Tri\r\n");
+    const auto window = Open();
+    int rows = -1;
+    bool modal = false;
+    testing::AnswerNextModal<frmDisplays>([&](frmDisplays& board) {
+        rows = board.board().rowCount();
+        modal = board.isModal();
+        board.close();
+    });
+    QTest::mouseClick(Button(*window, "butDisplays"), Qt::LeftButton);
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(modal);
+}
+
 TEST_F(FrmMainTest, AtItsMinimumSizeNoCaptionIsCut) {
     for (const bool longCaptions : {false, true}) {
         SCOPED_TRACE(longCaptions);

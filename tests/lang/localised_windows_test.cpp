@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frm_displays.h"
 #include "app/frm_main.h"
 #include "core/frm_config.h"
 #include "core/settings.h"
@@ -118,6 +119,7 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
 
     const std::vector<WindowCase> windows = {
         {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {"Scrolling Message"}},
+        {"frmDisplays", [] { return std::make_unique<frmDisplays>(); }, true, {}},
         // "Cancel" shows only while a transfer runs; the file has no key for it.
         {"frmCommand", [] { return std::make_unique<frmCommand>(); }, true, {"Cancel"}},
         {"frmPage", [] { return std::make_unique<frmPage>(); }, true, {"(001 - 120)"}},
@@ -245,6 +247,7 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
           {"butCommand.Caption", "butCommand"},
           {"butConfigEdit.Caption", "butConfigEdit"},
           {"butEnd.Caption", "butEnd"},
+          {"butDisplays.Caption", "butDisplays"},
           {"lblCompanyName.Caption", "lblCompanyName"},
           {"lblCopyRight.Caption", "lblCopyRight"}}},
         {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(); },
@@ -295,6 +298,11 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
          Joined({{{"frmCommand.Caption", "title"}},
                  OwnKeys("frmCommand", {"FrameID", "butSend", "butDone"}),
                  ListKeys("ListCommand.List", "ListCommand", 5)})},
+        {"frmDisplays", [] { return std::make_unique<frmDisplays>(); },
+         Joined({{{"frmDisplays.Caption", "title"}},
+                 OwnKeys("frmDisplays",
+                         {"butRefresh", "chkAutoRefresh", "lblSeconds", "butPoll", "butSetClock",
+                          "butRunPage", "butSendMsg", "butTransferLog", "butCancel", "butDone"})})},
         {"frmPage", [] { return std::make_unique<frmPage>(); },
          Joined({{{"frmPage.Caption", "title"}},
                  OwnKeys("frmPage", {"lblPageNo", "butOk", "butCancel"})})},
