@@ -48,7 +48,10 @@ Task<TransferResult> StatusTransfer::Run() {
         poll && co_await ExchangeFrame(link(), displayId, *poll, kFrameAttempts, steps);
     if (answered) {
         m_state = DisplayState::Online;
-        m_roundTripMs = double(attempt.nsecsElapsed()) / 1e6;
+        // No panel answers display 0: nothing came back to time.
+        if (displayId != 0) {
+            m_roundTripMs = double(attempt.nsecsElapsed()) / 1e6;
+        }
     }
     SetStatus(QLatin1String(DisplayStateText(m_state)));
     Conclude(answered ? TransferResult::Succeeded : TransferResult::Failed);

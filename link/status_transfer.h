@@ -22,7 +22,9 @@ public:
 
     // Known once the transfer has concluded.
     DisplayState state() const { return m_state; }
-    // From the answered attempt's frame to its acknowledgement; none unless online.
+    // From the answered attempt's frame to its acknowledgement; none unless
+    // online. Display 0, which no panel answers, is online once its link is
+    // open and its frame has gone out, with no round trip.
     std::optional<double> roundTripMs() const { return m_roundTripMs; }
 
 protected:

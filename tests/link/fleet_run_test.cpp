@@ -180,6 +180,18 @@ TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
     EXPECT_EQ(fleet.succeeded(), 1);
 }
 
+TEST_F(FleetRunTest, DisplayZeroWhichNoPanelAnswersHasNoRoundTrip) {
+    const std::vector<FleetDisplay> displays = Fleet(1);
+    StatusTransfer status(MakeTransferLink(),
+                          "ID000     2x80     Tri-Color     " + panels[0]->address());
+    QSignalSpy finished(&status, &Transfer::finished);
+    status.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    EXPECT_EQ(status.state(), DisplayState::Online);
+    EXPECT_FALSE(status.roundTripMs().has_value());
+    EXPECT_EQ(panels[0]->frames().size(), 1u);
+}
+
 TEST_F(FleetRunTest, StatusOfAPortThatDoesNotOpenIsAPortError) {
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Serial Devices]\r\nCOM1=/dev/pavrix-no-such-port\r\n");
