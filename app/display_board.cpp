@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/transfer_log.h"
 
 namespace pavrix {
 
@@ -16,21 +17,10 @@ const char* const kHeaders[] = {"ID",    "Dimension",   "Color",      "Address",
 
 QString Translated(const char* english) { return LangTranslate(QLatin1String(english)); }
 
-}  // namespace
+// "ok", "failed", "refused", "cancelled", translated.
+QString TranslatedResult(TransferResult result) { return Translated(TransferResultText(result)); }
 
-QString TransferResultText(TransferResult result) {
-    switch (result) {
-        case TransferResult::Succeeded:
-            return Translated("ok");
-        case TransferResult::Failed:
-            return Translated("failed");
-        case TransferResult::Refused:
-            return Translated("refused");
-        case TransferResult::Cancelled:
-            return Translated("cancelled");
-    }
-    return Translated("failed");
-}
+}  // namespace
 
 DisplayBoardModel::DisplayBoardModel(QObject* parent) : QAbstractTableModel(parent) {
     for (const char* header : kHeaders) {
@@ -86,7 +76,7 @@ void DisplayBoardModel::SetStatus(int index, DisplayState state, std::optional<d
 void DisplayBoardModel::SetActionResult(int index, TransferResult result, const QString& message,
                                         const QString& detail, const QDateTime& answeredAt) {
     DisplayBoardRow& row = m_rows[std::size_t(index)];
-    row.state = TransferResultText(result);
+    row.state = TranslatedResult(result);
     row.result = message;
     row.detail = detail;
     row.failed = result != TransferResult::Succeeded;
@@ -97,7 +87,7 @@ void DisplayBoardModel::SetActionResult(int index, TransferResult result, const 
 }
 
 void DisplayBoardModel::SetCancelled(int index) {
-    m_rows[std::size_t(index)].state = TransferResultText(TransferResult::Cancelled);
+    m_rows[std::size_t(index)].state = TranslatedResult(TransferResult::Cancelled);
     RowChanged(index);
 }
 

@@ -89,7 +89,4 @@ private:
     QIcon m_failureIcon;
 };
 
-// "ok", "failed", "refused", "cancelled", translated.
-QString TransferResultText(TransferResult result);
-
 }  // namespace pavrix
