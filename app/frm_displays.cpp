@@ -133,7 +133,7 @@ void frmDisplays::Connect() {
     connect(butSendMsg, &QPushButton::clicked, this, &frmDisplays::onButSendMsgClicked);
     connect(butCancel, &QPushButton::clicked, this, &frmDisplays::onButCancelClicked);
     connect(butDone, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(butTransferLog, &QPushButton::clicked, this, &frmDisplays::transferLogRequested);
+    connect(butTransferLog, &QPushButton::clicked, this, &frmDisplays::onButTransferLogClicked);
     connect(TimerRefresh, &QTimer::timeout, this, &frmDisplays::onTimerRefresh);
     connect(chkAutoRefresh, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
@@ -146,6 +146,20 @@ void frmDisplays::Connect() {
             [this](int seconds) { TimerRefresh->setInterval(seconds * 1000); });
     connect(GridDisplays->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmDisplays::UpdateControls);
+}
+
+void frmDisplays::onButTransferLogClicked() {
+    // Beside the board, not over it: the board's rows go on changing while
+    // the log is read.
+    if (!m_transferLog) {
+        m_transferLog = new frmTransferLog(this);
+        m_transferLog->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_transferLog->Refresh();
+    }
+    m_transferLog->show();
+    m_transferLog->raise();
+    m_transferLog->activateWindow();
 }
 
 void frmDisplays::Load() {

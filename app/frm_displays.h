@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/display_board.h"
+#include "app/frm_transfer_log.h"
 #include "link/fleet_run.h"
 #include "platform/qt_enterless_dialog.h"
 
@@ -45,6 +47,8 @@ public:
 
     DisplayBoardModel& board() { return m_board; }
     bool running() const { return m_run != nullptr; }
+    // The Transfer Log window, once Transfer Log has opened it and until it is closed.
+    frmTransferLog* transferLog() const { return m_transferLog; }
     // The real interval of each transfer's 100 ms tick; tests run it faster.
     void setTickInterval(int realMs) { m_tickIntervalMs = realMs; }
 
@@ -53,9 +57,6 @@ public slots:
     void reject() override;
     // Closing the window cancels what runs.
     void done(int result) override;
-
-signals:
-    void transferLogRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,6 +69,8 @@ private slots:
     void onButSendMsgClicked();
     void onButCancelClicked();
     void onTimerRefresh();
+    // Shows the Transfer Log window beside the board, its records read afresh.
+    void onButTransferLogClicked();
 
 private:
     enum class Action { Refresh, Poll, SetClock, RunPage, SendMsgFile };
@@ -100,6 +103,7 @@ private:
     std::size_t m_runEnded = 0;
     QString m_browseName;  // what the file dialog held last
     int m_tickIntervalMs = 100;
+    QPointer<frmTransferLog> m_transferLog;
 };
 
 }  // namespace pavrix

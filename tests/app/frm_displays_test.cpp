@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -152,10 +153,19 @@ TEST_F(FrmDisplaysTest, ListsEveryConfiguredDisplaySortableById) {
     EXPECT_FALSE(window->chkAutoRefresh->isChecked());
     EXPECT_FALSE(window->TimerRefresh->isActive());
     EXPECT_FALSE(window->butCancel->isEnabled());
-    // The transfer log is the program's to open.
-    QSignalSpy logRequests(window.get(), &frmDisplays::transferLogRequested);
+    // Transfer Log opens one log window beside the board, and again after it was closed.
     QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
-    EXPECT_EQ(logRequests.size(), 1);
+    QPointer<frmTransferLog> log = window->transferLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_FALSE(log->isModal());
+    QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
+    EXPECT_EQ(window->transferLog(), log) << "one log window";
+    log->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.isNull(); }, 1000));
+    QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
+    ASSERT_NE(window->transferLog(), nullptr);
+    EXPECT_TRUE(window->transferLog()->isVisible());
 }
 
 // With the second language on, a column heading named in the file shows the
