@@ -3,9 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <vector>
+
+#include "core/settings.h"
 
 namespace pavrix::bench {
 
@@ -59,6 +62,12 @@ int RunWithRatios(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The settings, and the transfer log beside them, of a folder of the
+    // benchmarks' own: a run never writes into the program's folder.
+    const QTemporaryDir programDir;
+    if (programDir.isValid()) {
+        SetSettingsFilePath(programDir.filePath(QStringLiteral("pavrix.ini")));
+    }
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
