@@ -100,4 +100,11 @@ BENCHMARK(BM_RefreshDisplays)
 
 }  // namespace
 
-int main(int argc, char** argv) { return pavrix::bench::RunWithRatios(argc, argv); }
+int main(int argc, char** argv) {
+    // The window answers as soon during a refresh of 256 displays as during
+    // one of a single display: the longest turn of its event loop stays of
+    // the same size.
+    pavrix::bench::AddRatio("BM_RefreshDisplays/256/iterations:1/real_time",
+                            "BM_RefreshDisplays/1/iterations:1/real_time", 2.0, "longest_gap_ms");
+    return pavrix::bench::RunWithRatios(argc, argv);
+}
