@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads the program's windows over the desktop's accessibility bus, as a
-screen reader does: opens the configuration dialog and the message editor
-with the keyboard, prints every named object, types into a line area and
-prints its text, caret and the announcements it made.
+screen reader does: opens the configuration dialog, the status board and its
+transfer log, and the message editor with the keyboard, prints every named
+object, types into a line area and prints its text, caret and the
+announcements it made.
 
 Run by scripts/check-accessibility.sh, which starts the bus and the program.
 """
@@ -118,6 +119,18 @@ def main():
     config = window(app, "Configuration")
     show(config, out)
     key("Escape")
+
+    press_with_enter(find(main_window, "push button", "Displays"))
+    board = window(app, "Displays")
+    show(board, out)
+    press_with_enter(find(board, "push button", "Transfer Log"))
+    show(window(app, "Transfer Log"), out)
+    key("Escape")
+    pump(0.3)
+    focus_window(board)
+    key("Escape")
+    pump(0.3)
+    focus_window(main_window)
 
     press_with_enter(find(main_window, "push button", "Message"))
     editor = window(app, "Message Editor")
