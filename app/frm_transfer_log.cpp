@@ -11,6 +11,8 @@
 #include <limits>
 #include <set>
 
+#include "app/localisers.h"
+#include "lang/lang_file.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 
@@ -102,6 +104,9 @@ frmTransferLog::frmTransferLog(QWidget* parent)
 
     lblDisplay->setBuddy(cboDisplay);
     lblTransfers->setBuddy(grdLog);
+    if (LanguageOn) {
+        LangApplyFrmTransferLog(*this);
+    }
     NameControlsAfterLabels(*this);
     Refresh();
     cboDisplay->setFocus();

@@ -2,6 +2,7 @@
 
 #include "app/frm_displays.h"
 #include "app/frm_main.h"
+#include "app/frm_transfer_log.h"
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
 
@@ -41,6 +42,27 @@ void LangApplyFrmDisplays(frmDisplays& window) {
         headers[i] = LangRead(section, QStringLiteral("GridDisplays.Col(%1)").arg(i), headers[i]);
     }
     window.board().SetHeaders(headers);
+}
+
+void LangApplyFrmTransferLog(frmTransferLog& window) {
+    const QString section = QStringLiteral("frmTransferLog");
+    ApplyCaptions(section, {
+                               {"frmTransferLog.Caption", &window},
+                               {"frmTransferLog.lblDisplay", window.lblDisplay},
+                               {"frmTransferLog.chkFailures", window.chkFailures},
+                               {"frmTransferLog.lblTransfers", window.lblTransfers},
+                               {"frmTransferLog.butRefresh", window.butRefresh},
+                               {"frmTransferLog.butClose", window.butClose},
+                           });
+    // A column keeps its English caption unless the file names it.
+    QTableWidget& grid = *window.grdLog;
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        QTableWidgetItem* heading = grid.horizontalHeaderItem(i);
+        if (heading != nullptr) {
+            heading->setText(
+                LangRead(section, QStringLiteral("grdLog.Col(%1)").arg(i), heading->text()));
+        }
+    }
 }
 
 }  // namespace pavrix

@@ -17,6 +17,7 @@
 
 #include "app/frm_displays.h"
 #include "app/frm_main.h"
+#include "app/frm_transfer_log.h"
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
@@ -120,6 +121,11 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
     const std::vector<WindowCase> windows = {
         {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {"Scrolling Message"}},
         {"frmDisplays", [] { return std::make_unique<frmDisplays>(); }, true, {}},
+        // The count below the table is made from the records.
+        {"frmTransferLog",
+         [] { return std::make_unique<frmTransferLog>(); },
+         true,
+         {"0 transfers"}},
         // "Cancel" shows only while a transfer runs; the file has no key for it.
         {"frmCommand", [] { return std::make_unique<frmCommand>(); }, true, {"Cancel"}},
         {"frmPage", [] { return std::make_unique<frmPage>(); }, true, {"(001 - 120)"}},
@@ -182,6 +188,16 @@ std::vector<KeyTarget> ListKeys(const std::string& prefix, const std::string& na
     for (int i = 0; i < n; ++i) {
         keys.push_back(
             {prefix + '(' + std::to_string(i) + ')', name + '[' + std::to_string(i) + ']'});
+    }
+    return keys;
+}
+
+// Keys "grdLog.Col(0)" to "grdLog.Col(8)" for the transfer log's column headings.
+std::vector<KeyTarget> LogHeadingKeys() {
+    std::vector<KeyTarget> keys;
+    for (int i = 0; i < 9; ++i) {
+        keys.push_back(
+            {"grdLog.Col(" + std::to_string(i) + ')', "heading[" + std::to_string(i + 1) + ']'});
     }
     return keys;
 }
@@ -303,6 +319,11 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
                  OwnKeys("frmDisplays",
                          {"butRefresh", "chkAutoRefresh", "lblSeconds", "butPoll", "butSetClock",
                           "butRunPage", "butSendMsg", "butTransferLog", "butCancel", "butDone"})})},
+        {"frmTransferLog", [] { return std::make_unique<frmTransferLog>(); },
+         Joined({{{"frmTransferLog.Caption", "title"}},
+                 OwnKeys("frmTransferLog",
+                         {"lblDisplay", "chkFailures", "lblTransfers", "butRefresh", "butClose"}),
+                 LogHeadingKeys()})},
         {"frmPage", [] { return std::make_unique<frmPage>(); },
          Joined({{{"frmPage.Caption", "title"}},
                  OwnKeys("frmPage", {"lblPageNo", "butOk", "butCancel"})})},
