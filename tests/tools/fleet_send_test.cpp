@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/loopback_panel.h"
+#include "tests/support/panel_process.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 #include "tools/send/send_options.h"
@@ -471,6 +472,45 @@ TEST_F(FleetStatusTest, JsonHoldsOneObjectPerDisplay) {
         } else {
             EXPECT_TRUE(object["rtt_ms"].isNull()) << i;
         }
+    }
+}
+
+// The program's own virtual panels: one process playing displays 1 to 28 and
+// another playing 29 to 32, silent. A page goes to all of them at once and the
+// status tells each one's state.
+TEST_F(FleetSendTest, APageAndStatusOverAFleetOfVirtualPanels) {
+    testing::FleetProcess answering(28);
+    testing::FleetProcess silent(4, {"--silent"}, 29);
+    ASSERT_TRUE(answering.ready()) << answering.panel().ErrorOutput().toStdString();
+    ASSERT_TRUE(silent.ready()) << silent.panel().ErrorOutput().toStdString();
+    std::string ini = "[Dimension Config]\r\n";
+    for (int id = 1; id <= 32; ++id) {
+        const QString address = id <= 28 ? answering.address(id) : silent.address(id);
+        ini += Tag(id) + "=2x080,Tri," + address.toStdString() + "\r\n";
+    }
+    WriteFile(QStringLiteral("pavrix.ini"), ini + "[Communication]\r\nSendMode=TCPIP\r\n");
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+
+    const SendResult page = Send({"page", Path(QStringLiteral("hi.msg")), "--all"});
+    EXPECT_EQ(page.status, kExitFailed) << page.err;
+    const std::vector<std::string> lines = Lines(page.out);
+    ASSERT_EQ(lines.size(), 33u) << page.out;
+    for (int id = 1; id <= 32; ++id) {
+        const std::string& line = lines[std::size_t(id - 1)];
+        EXPECT_EQ(line.rfind(Tag(id) + " ", 0), 0u) << line;
+        EXPECT_NE(line.find(id <= 28 ? " ok " : " failed "), std::string::npos) << line;
+    }
+    EXPECT_EQ(lines.back(), "28 of 32 displays ok");
+
+    const SendResult status = Send({"status", "--json"});
+    EXPECT_EQ(status.status, kExitFailed) << status.err;
+    const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(status.out)).array();
+    ASSERT_EQ(array.size(), 32) << status.out;
+    for (int id = 1; id <= 32; ++id) {
+        const QJsonObject object = array[id - 1].toObject();
+        EXPECT_EQ(object["id"].toInt(), id);
+        EXPECT_EQ(object["state"].toString(), id <= 28 ? "online" : "no answer") << id;
+        EXPECT_EQ(object["rtt_ms"].isDouble(), id <= 28) << id;
     }
 }
 
