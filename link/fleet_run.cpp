@@ -110,9 +110,10 @@ void FleetRun::End(std::size_t index, TransferResult result) {
         } else {
             outcome.finalMessage = transfer->status();
         }
-        m_transfers[index].reset();
     }
     emit displayFinished(index);
+    // After the signal: its receivers may still read what the transfer knows.
+    m_transfers[index].reset();
 }
 
 }  // namespace pavrix

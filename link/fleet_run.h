@@ -58,14 +58,15 @@ public:
     const std::vector<FleetDisplay>& displays() const { return m_displays; }
     // In the displays' order; each is filled when its display ends.
     const std::vector<FleetOutcome>& outcomes() const { return m_outcomes; }
-    // The running transfer of display `index`, or none.
+    // The transfer of display `index` while it runs, or none.
     Transfer* transfer(std::size_t index) const;
     int succeeded() const;
 
 signals:
     void displayStarted(std::size_t index);
     void displayStatusChanged(std::size_t index, const QString& text);
-    // outcomes()[index] is filled.
+    // outcomes()[index] is filled; transfer(index) is the ended transfer until
+    // the signal returns, and none after.
     void displayFinished(std::size_t index);
     void finished();
 

@@ -159,16 +159,16 @@ TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
         });
     std::vector<DisplayState> states(displays.size(), DisplayState::Online);
     std::vector<std::optional<double>> trips(displays.size());
+    // The ended transfer is there while its display's end is told, and goes after.
     QObject::connect(&fleet, &FleetRun::displayFinished, [&](std::size_t index) {
-        states[index] = statuses[index]->state();
-        trips[index] = statuses[index]->roundTripMs();
-    });
-    // The transfers go once they have ended: what they told is read as they end.
-    QObject::connect(&fleet, &FleetRun::displayStatusChanged, [&](std::size_t index) {
+        EXPECT_EQ(fleet.transfer(index), statuses[index]);
         states[index] = statuses[index]->state();
         trips[index] = statuses[index]->roundTripMs();
     });
     RunCountingTogether(fleet);
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        EXPECT_EQ(fleet.transfer(index), nullptr);
+    }
     EXPECT_EQ(states, (std::vector<DisplayState>{DisplayState::Online, DisplayState::NoAnswer,
                                                  DisplayState::CannotConnect}));
     ASSERT_TRUE(trips[0].has_value());
