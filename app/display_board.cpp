@@ -106,7 +106,7 @@ int DisplayBoardModel::columnCount(const QModelIndex& parent) const {
 QVariant DisplayBoardModel::Display(const DisplayBoardRow& row, int column) const {
     switch (column) {
         case Id:
-            return QStringLiteral("ID%1").arg(row.id, 3, 10, QLatin1Char('0'));
+            return QString::fromStdString(DimensionKey(row.id));
         case Dimension:
             return row.dimension;
         case Color:

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/localisers.h"
+#include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
@@ -23,9 +24,7 @@ namespace {
 const char* const kColumnCaptions[] = {"Time",     "Display", "Address",  "Kind",   "File or page",
                                        "Attempts", "Result",  "Duration", "Message"};
 
-QString DisplayText(int display) {
-    return QStringLiteral("ID%1").arg(display, 3, 10, QLatin1Char('0'));
-}
+QString DisplayText(int display) { return QString::fromStdString(DimensionKey(display)); }
 
 // Failed and refused transfers did not do what was asked; a cancelled one
 // was stopped on purpose.

@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <cerrno>
-#include <cstdio>
 
 #include "core/settings.h"
 
@@ -114,12 +113,6 @@ int RunFleetToEnd(FleetRun& fleet) {
     fleet.start();
     loop.exec();
     return signal;
-}
-
-std::string DisplayTag(int id) {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "ID%03d", id);
-    return tag;
 }
 
 }  // namespace pavrix

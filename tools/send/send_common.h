@@ -51,7 +51,4 @@ std::unique_ptr<AsyncLink> MakeFleetLink(LinkKind kind, int tickMs);
 // The signal that cancelled it, or 0.
 int RunFleetToEnd(FleetRun& fleet);
 
-// The display's ID as the result lines start: "ID007".
-std::string DisplayTag(int id);
-
 }  // namespace pavrix

@@ -277,7 +277,7 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
             std::unique_ptr<Transfer> transfer =
                 MakeRequestTransfer(request, display.id, std::move(link));
             if (transfer) {
-                const std::string tag = "pavrix-send: " + DisplayTag(display.id) + ": ";
+                const std::string tag = "pavrix-send: " + DimensionKey(display.id) + ": ";
                 QObject::connect(transfer.get(), &Transfer::messageReported,
                                  [&record, &err, tag](const TransferMessage& message) {
                                      record.told = true;
@@ -294,7 +294,7 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
 
     if (request.dryRun) {
         for (std::size_t i = 0; i < displays.size(); ++i) {
-            out << "# " << DisplayTag(displays[i].id) << '\n' << records[i].frames;
+            out << "# " << DimensionKey(displays[i].id) << '\n' << records[i].frames;
         }
         out << std::flush;
     }
@@ -346,8 +346,8 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
         }
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", outcome.seconds);
-        results << DisplayTag(id) << ' ' << where << ' ' << word << ' ' << seconds << ' ' << message
-                << '\n';
+        results << DimensionKey(id) << ' ' << where << ' ' << word << ' ' << seconds << ' '
+                << message << '\n';
     }
     results << ok << " of " << displays.size() << " displays ok\n";
     if (signal != 0) {

@@ -48,7 +48,7 @@ double RoundedMs(double ms) { return std::round(ms * 100.0) / 100.0; }
 
 void PrintText(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
     for (const DisplayStatus& status : statuses) {
-        out << DisplayTag(status.id) << ' ' << status.rows << 'x' << status.columns << ' '
+        out << DimensionKey(status.id) << ' ' << status.rows << 'x' << status.columns << ' '
             << status.color << ' ' << status.link << ' '
             << (status.address.empty() ? "-" : status.address) << ' '
             << DisplayStateText(status.state);
