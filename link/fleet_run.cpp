@@ -104,12 +104,9 @@ void FleetRun::End(std::size_t index, TransferResult result) {
     if (const std::unique_ptr<Transfer>& transfer = m_transfers[index]) {
         outcome.seconds = double(MonotonicMs() - m_startedMs[index]) / 1000.0;
         outcome.address = transfer->link().address();
-        if (!transfer->messages().empty()) {
-            outcome.finalMessage = transfer->messages().back().text;
-            outcome.detail = transfer->messages().back().detail;
-        } else {
-            outcome.finalMessage = transfer->status();
-        }
+        const TransferMessage told = transfer->finalMessage();
+        outcome.finalMessage = told.text;
+        outcome.detail = told.detail;
     }
     emit displayFinished(index);
     // After the signal: its receivers may still read what the transfer knows.

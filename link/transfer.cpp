@@ -18,6 +18,7 @@ Transfer::~Transfer() {
         // Dropped while it ran (its window closed, the program quit): stopped
         // like a cancel.
         m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
+        m_cancelled = true;
         Record(TransferResult::Cancelled);
     }
     // The suspended steps go first: their waits still name the link.
@@ -96,13 +97,17 @@ void Transfer::Record(TransferResult result) const {
     record.attempts = m_link->mostAttempts();
     record.result = result;
     record.seconds = m_elapsed.isValid() ? double(m_elapsed.nsecsElapsed()) / 1e9 : 0.0;
-    if (result != TransferResult::Cancelled && !m_messages.empty()) {
-        record.message = m_messages.back().text;
-        record.detail = m_messages.back().detail;
-    } else {
-        record.message = m_status;
-    }
+    const TransferMessage told = finalMessage();
+    record.message = told.text;
+    record.detail = told.detail;
     AppendTransferRecord(record);
+}
+
+TransferMessage Transfer::finalMessage() const {
+    if (m_cancelled || m_messages.empty()) {
+        return {m_status, QString(), PromptIcon::None, QString()};
+    }
+    return m_messages.back();
 }
 
 void Transfer::Conclude(TransferResult result) {

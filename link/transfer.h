@@ -61,6 +61,9 @@ public:
     AsyncLink& link() { return *m_link; }
     const QString& status() const { return m_status; }
     const std::vector<TransferMessage>& messages() const { return m_messages; }
+    // What the operator was told last: the last message (its text and detail),
+    // or the status when none was told or the transfer was cancelled.
+    TransferMessage finalMessage() const;
     // The kind that the transfer log records; none: the transfer is not logged.
     std::optional<TransferKind> logKind() const { return m_logKind; }
 
