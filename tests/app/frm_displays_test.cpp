@@ -496,6 +496,8 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
         std::fprintf(stderr, "quit after %lld ms, %zu frames\n", static_cast<long long>(quitMs),
                      frames);
         std::fflush(stderr);
+        // _Exit runs no destructor: the child's program folder goes here.
+        m_dir.remove();
         std::_Exit(quitMs >= 0 && quitMs < 1000 && frames == 3 ? 0 : 1);
     };
     EXPECT_EXIT(quitDuringRefresh(), ::testing::ExitedWithCode(0), "quit after");

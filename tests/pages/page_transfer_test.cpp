@@ -259,6 +259,8 @@ TEST_F(PageTransferTest, AQuitDuringATransferEndsAtOnceAndNothingSpins) {
                      static_cast<long long>(quitMs), spunMs, panel.frames().size());
         const bool ok = quitMs >= 0 && quitMs < 1000 && spunMs < 100 && panel.frames().size() == 1;
         std::fflush(stderr);
+        // _Exit runs no destructor: the child's program folder goes here.
+        m_dir.remove();
         std::_Exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(quitDuringTransfer(), ::testing::ExitedWithCode(0), "quit after");
