@@ -325,7 +325,12 @@ void frmSchedule::ShowOpenError(FileError error) {
     }
 }
 
+// New and Open ask first, like Send and Exit: either would drop unsaved
+// entries without a word.
 void frmSchedule::onButNewClicked() {
+    if (!SavePrompt("Cannot Save: Empty Schedule!")) {
+        return;
+    }
     PageDialogResult = false;
     {
         frmDimension dialog(this);
@@ -348,6 +353,9 @@ void frmSchedule::onButNewClicked() {
 }
 
 void frmSchedule::onButOpenClicked() {
+    if (!SavePrompt("Cannot Save: Empty Schedule!")) {
+        return;
+    }
     const std::optional<QString> path = BrowseExistingFile(
         LangTranslate(QStringLiteral("Open")), ProgramDir(), QString(), CombinedFilter(), 2);
     if (path) {
@@ -359,7 +367,9 @@ void frmSchedule::onRecentFileChosen(const QString& path) {
     if (RecentFileGone(RecentKind::Schedule, path)) {
         return;
     }
-    OpenSchFile(path);
+    if (SavePrompt("Cannot Save: Empty Schedule!")) {
+        OpenSchFile(path);
+    }
 }
 
 void frmSchedule::OpenSchFile(const QString& path) {

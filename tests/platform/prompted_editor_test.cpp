@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/recent_files.h"
 #include "pages/frm_dimension.h"
@@ -284,6 +286,46 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("other.file")));
     this->Click(this->editor->butOpen);
     EXPECT_EQ(this->editor->windowTitle(), "other.file - Editor");
+}
+
+// New, Open and a recent file ask before they drop unsaved changes: Cancel
+// keeps the document as it is, and No goes on without writing it.
+TYPED_TEST(PromptedEditorTest, NewAndOpenAskBeforeDroppingChanges) {
+    this->WriteFile(QStringLiteral("kept.file"), TypeParam::FileBytes("KEPT"));
+    this->m_prompts.ChooseNext(this->Path(QStringLiteral("kept.file")));
+    this->Click(this->editor->butOpen);
+    this->NewChangedDocument();
+
+    testing::DialogCloser closer(this->editor.get());
+    RecentFilesButton* recent = this->editor->butRecent;
+    recent->Refresh();
+    ASSERT_FALSE(recent->menu()->actions().empty());
+    const auto openRecent = [this, recent] {
+        recent->menu()->actions()[0]->trigger();
+        this->Activate();
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"New", [this] { this->Click(this->editor->butNew); }},
+        {"Open", [this] { this->Click(this->editor->butOpen); }},
+        {"Recent", openRecent},
+    };
+    for (const auto& [name, way] : ways) {
+        this->m_prompts.clear();
+        this->m_prompts.Answer(PromptAnswer::Cancel);
+        way();
+        EXPECT_EQ(this->Questions(), std::vector<QString>{"File not saved. Save it now?"}) << name;
+        EXPECT_TRUE(this->m_prompts.fileDialogs().empty()) << name;
+        EXPECT_EQ(closer.closed(), 0) << name;
+        EXPECT_EQ(this->ShownFile(), this->DefaultPath()) << name;
+        EXPECT_TRUE(this->editor->Modified()) << name;
+    }
+
+    this->m_prompts.clear();
+    this->m_prompts.Answer(PromptAnswer::No);
+    openRecent();
+    EXPECT_EQ(this->ShownFile(), this->Path(QStringLiteral("kept.file")));
+    EXPECT_FALSE(this->editor->Modified());
+    EXPECT_FALSE(QFile::exists(this->DefaultPath()));
 }
 
 // Open and Save put the file first in the editor's recent list, which is

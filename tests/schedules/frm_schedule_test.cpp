@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "app/frm_main.h"
@@ -68,28 +67,6 @@ struct PropertyStart {
 };
 
 const PropertyAnswer kCancel{false, QString(), QString()};
-
-// Closes, and counts, every dialog that opens over the editor while it lives:
-// a test of a step that should open none then fails instead of waiting.
-class DialogCloser {
-public:
-    DialogCloser() {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* dialog = QApplication::activeModalWidget();
-                dialog != nullptr && qobject_cast<frmSchedule*>(dialog) == nullptr) {
-                ++m_closed;
-                dialog->close();
-            }
-        });
-        m_timer.start();
-    }
-    int closed() const { return m_closed; }
-
-private:
-    QTimer m_timer;
-    int m_closed = 0;
-};
 
 class FrmScheduleTest : public testing::ProgramDirTest {
 protected:
@@ -387,7 +364,7 @@ TEST_F(FrmScheduleTest, APathLongerThanAnEntryHoldsIsRefused) {
     WriteFile(tooLong, MsgFileBytes(2, 80));
 
     {
-        DialogCloser closer;
+        testing::DialogCloser closer(editor.get());
         for (QPushButton* button : {editor->butAdd, editor->butInsert}) {
             m_prompts.clear();
             RefusedAdd(tooLong, button);
@@ -913,12 +890,12 @@ TEST_F(FrmScheduleTest, ChangingTheStartMomentAsksAtExit) {
 }
 
 // Enter after typing the hour must not reach a default button: New would
-// empty the schedule without asking.
+// start another schedule.
 TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
     NewSchedule();
     AddEntry("a.msg");
     m_prompts.clear();
-    DialogCloser closer;
+    testing::DialogCloser closer(editor.get());
     for (QWidget* control :
          {static_cast<QWidget*>(editor->txtHour), static_cast<QWidget*>(editor->txtMin),
           static_cast<QWidget*>(editor->comboWeek), static_cast<QWidget*>(editor->GridSeqTable)}) {

@@ -22,4 +22,27 @@ void AnswerNextModal(std::function<void(T&)> answer) {
     poll->start();
 }
 
+// Closes, and counts, every modal dialog other than `window` (a modal editor)
+// that opens while it lives: a test of a step that should open none then
+// fails instead of waiting.
+class DialogCloser {
+public:
+    explicit DialogCloser(const QWidget* window) {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, window] {
+            if (QWidget* dialog = QApplication::activeModalWidget();
+                dialog != nullptr && dialog != window) {
+                ++m_closed;
+                dialog->close();
+            }
+        });
+        m_timer.start();
+    }
+    int closed() const { return m_closed; }
+
+private:
+    QTimer m_timer;
+    int m_closed = 0;
+};
+
 }  // namespace pavrix::testing
