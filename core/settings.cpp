@@ -176,6 +176,8 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
     return file->Save(SettingsFilePath());
 }
 
+const char* ColorTypeText(int colorType) { return colorType == 1 ? "Tri-Color" : "Mono-Color"; }
+
 std::vector<std::string> DisplayIdListEntries(bool withAddress) {
     std::vector<std::string> entries;
     for (int id = 0; id < kDisplayCount; ++id) {
@@ -187,7 +189,7 @@ std::vector<std::string> DisplayIdListEntries(bool withAddress) {
         text += kBlanks;
         text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
         text += kBlanks;
-        text += entry.ColorType == 1 ? "Tri-Color" : "Mono-Color";
+        text += ColorTypeText(entry.ColorType);
         if (withAddress) {
             text += kBlanks;
             text += entry.Address;
@@ -217,6 +219,13 @@ DisplayIdEntry ParseDisplayIdEntry(std::string_view entry) {
     const long long port = WideNumericValue(address.substr(colon + 1));
     result.port = port >= 1 && port <= kHighestTcpPort ? std::int32_t(port) : 0;
     return result;
+}
+
+std::string DisplayAddressText(const DisplayIdEntry& entry) {
+    if (entry.host.empty() || entry.port <= 0) {
+        return {};
+    }
+    return entry.host + ":" + std::to_string(entry.port);
 }
 
 }  // namespace pavrix

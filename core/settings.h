@@ -65,6 +65,9 @@ std::string DimensionKey(int id);
 std::string DimensionValue(const DisplayEntry& entry);
 DisplayEntry ParseDimensionValue(std::string_view value);
 
+// "Tri-Color" for colour type 1, "Mono-Color" for any other.
+const char* ColorTypeText(int colorType);
+
 // The entries of the display-ID drop-down list, one per configured display in
 // ascending ID order; with the address when withAddress.
 std::vector<std::string> DisplayIdListEntries(bool withAddress);
@@ -81,5 +84,8 @@ inline constexpr std::int32_t kHighestTcpPort = 65535;
 // address gives an empty host and port 0, and so does a port that is no
 // number from 1 to kHighestTcpPort.
 DisplayIdEntry ParseDisplayIdEntry(std::string_view entry);
+
+// "host:port" of an entry read back; empty when it has no usable address.
+std::string DisplayAddressText(const DisplayIdEntry& entry);
 
 }  // namespace pavrix

@@ -88,9 +88,8 @@ void Transfer::Record(TransferResult result) const {
     }
     record.address = m_link->address();
     // A transfer refused before its link opened still names where it would go.
-    if (record.address.isEmpty() && !entry.host.empty() && entry.port > 0) {
-        record.address =
-            QString::fromStdString(entry.host) + QLatin1Char(':') + QString::number(entry.port);
+    if (record.address.isEmpty()) {
+        record.address = QString::fromStdString(DisplayAddressText(entry));
     }
     record.kind = *m_logKind;
     record.item = m_logItem;

@@ -339,9 +339,9 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
         if (kind == LinkKind::Serial) {
             where = "serial";
         } else if (kind == LinkKind::Tcp) {
-            const DisplayIdEntry entry = ParseDisplayIdEntry(displays[i].entry);
-            if (!entry.host.empty() && entry.port > 0) {
-                where = entry.host + ":" + std::to_string(entry.port);
+            const std::string address = DisplayAddressText(ParseDisplayIdEntry(displays[i].entry));
+            if (!address.empty()) {
+                where = address;
             }
         }
         char seconds[32];

@@ -104,13 +104,10 @@ int RunStatusRequest(const SendRequest& request, std::ostream& out, std::ostream
         status.id = id;
         status.rows = entry.Rows;
         status.columns = entry.Columns;
-        status.color = entry.ColorType == 1 ? "Tri-Color" : "Mono-Color";
+        status.color = ColorTypeText(entry.ColorType);
         status.link = LinkName(kind);
         if (kind == LinkKind::Tcp) {
-            const DisplayIdEntry parsed = ParseDisplayIdEntry(displays.back().entry);
-            if (!parsed.host.empty() && parsed.port > 0) {
-                status.address = parsed.host + ":" + std::to_string(parsed.port);
-            }
+            status.address = DisplayAddressText(ParseDisplayIdEntry(displays.back().entry));
         }
         statuses.push_back(status);
     }
