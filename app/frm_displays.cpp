@@ -338,13 +338,11 @@ void frmDisplays::onDisplayConcluded(std::size_t index, Transfer& transfer, Tran
         auto& status = static_cast<StatusTransfer&>(transfer);
         m_board.SetStatus(row, status.state(), status.roundTripMs(), now);
     } else {
-        const std::vector<TransferMessage>& messages = transfer.messages();
-        const QString message = messages.empty() ? transfer.status() : messages.back().text;
-        const QString detail = messages.empty() ? QString() : messages.back().detail;
+        const TransferMessage told = transfer.finalMessage();
         // A poll, a page run or a download succeeds on the display's answer;
         // Set Clock over TCP, and anything to ID 0, await none.
         const bool answered = m_action != Action::SetClock && m_board.row(row).id != 0;
-        m_board.SetActionResult(row, result, message, detail, answered ? now : QDateTime());
+        m_board.SetActionResult(row, result, told.text, told.detail, answered ? now : QDateTime());
     }
 }
 
