@@ -286,18 +286,15 @@ void frmDisplays::StartRun(std::vector<int> rows, Action action, MakeTransfer ma
     m_runConcluded.assign(m_runRows.size(), false);
     m_runEnded = 0;
     std::vector<FleetDisplay> displays;
-    std::array<std::size_t, kDisplayCount> indexOfId{};
-    for (std::size_t i = 0; i < m_runRows.size(); ++i) {
-        const DisplayBoardRow& row = m_board.row(m_runRows[i]);
-        indexOfId[std::size_t(row.id)] = i;
+    for (const int index : m_runRows) {
+        const DisplayBoardRow& row = m_board.row(index);
         displays.push_back({row.id, row.entry});
-        m_board.SetState(m_runRows[i], LangTranslate(QStringLiteral("waiting")));
+        m_board.SetState(index, LangTranslate(QStringLiteral("waiting")));
     }
     m_run = std::make_unique<FleetRun>(
         std::move(displays), LinkKindForSendMode(LinkSettings.SendMode), kDefaultFleetParallel,
-        [this, make = std::move(make), indexOfId](const FleetDisplay& display) {
+        [this, make = std::move(make)](std::size_t index, const FleetDisplay& display) {
             std::unique_ptr<Transfer> transfer = make(display.entry);
-            const std::size_t index = indexOfId[std::size_t(display.id)];
             Transfer* made = transfer.get();
             connect(made, &Transfer::concluded, this, [this, index, made](TransferResult result) {
                 onDisplayConcluded(index, *made, result);

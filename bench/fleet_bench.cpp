@@ -84,7 +84,7 @@ void PageToDisplays(benchmark::State& state, int count, int parallel) {
         return;
     }
     const auto displays = Configure({fleet.get()});
-    const auto make = [&path](const pavrix::FleetDisplay& display) {
+    const auto make = [&path](std::size_t, const pavrix::FleetDisplay& display) {
         return std::make_unique<pavrix::PageTransfer>(pavrix::MakeTransferLink(), path,
                                                       display.entry, "001");
     };
@@ -126,7 +126,7 @@ void StatusOfDisplays(benchmark::State& state, int answering, int silent) {
         started.push_back(fleet.get());
     }
     const auto displays = Configure(started);
-    const auto make = [](const pavrix::FleetDisplay& display) {
+    const auto make = [](std::size_t, const pavrix::FleetDisplay& display) {
         return std::make_unique<pavrix::StatusTransfer>(pavrix::MakeTransferLink(), display.entry);
     };
     for (auto _ : state) {

@@ -3,8 +3,6 @@
 #include <QMetaObject>
 #include <algorithm>
 
-#include "link/link_layer.h"
-
 namespace pavrix {
 
 FleetRun::FleetRun(std::vector<FleetDisplay> displays, LinkKind kind, int parallel,
@@ -13,7 +11,6 @@ FleetRun::FleetRun(std::vector<FleetDisplay> displays, LinkKind kind, int parall
       m_displays(std::move(displays)),
       m_outcomes(m_displays.size()),
       m_transfers(m_displays.size()),
-      m_startedMs(m_displays.size(), 0),
       m_make(std::move(make)),
       // One line is one bus: its displays answer one at a time.
       m_parallel(kind == LinkKind::Serial ? 1 : std::max(parallel, 1)) {}
@@ -67,7 +64,8 @@ void FleetRun::StartNext() {
     }
     while (m_next < m_displays.size() && (m_cancelled || m_active < m_parallel)) {
         const std::size_t index = m_next++;
-        std::unique_ptr<Transfer> transfer = m_cancelled ? nullptr : m_make(m_displays[index]);
+        std::unique_ptr<Transfer> transfer =
+            m_cancelled ? nullptr : m_make(index, m_displays[index]);
         if (!transfer) {
             End(index, m_cancelled ? TransferResult::Cancelled : TransferResult::Refused);
             continue;
@@ -75,7 +73,6 @@ void FleetRun::StartNext() {
         Transfer* started = transfer.get();
         m_transfers[index] = std::move(transfer);
         m_outcomes[index].address = started->link().address();
-        m_startedMs[index] = MonotonicMs();
         ++m_active;
         connect(started, &Transfer::statusChanged, this,
                 [this, index](const QString& text) { emit displayStatusChanged(index, text); });
@@ -102,7 +99,7 @@ void FleetRun::End(std::size_t index, TransferResult result) {
     outcome.ended = true;
     outcome.result = result;
     if (const std::unique_ptr<Transfer>& transfer = m_transfers[index]) {
-        outcome.seconds = double(MonotonicMs() - m_startedMs[index]) / 1000.0;
+        outcome.seconds = transfer->seconds();
         outcome.address = transfer->link().address();
         const TransferMessage told = transfer->finalMessage();
         outcome.finalMessage = told.text;

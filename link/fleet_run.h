@@ -27,7 +27,7 @@ struct FleetDisplay {
 struct FleetOutcome {
     bool ended = false;
     TransferResult result = TransferResult::Refused;
-    double seconds = 0;    // from the transfer's start to its end
+    double seconds = 0;    // the transfer's duration
     QString address;       // the device or host:port, as the link names it
     QString finalMessage;  // the last message told, or the last status
     QString detail;        // that message's detail
@@ -36,9 +36,10 @@ struct FleetOutcome {
 class FleetRun : public QObject {
     Q_OBJECT
 public:
-    // Makes the transfer of one display, not yet started; none refuses the
-    // display without running anything.
-    using MakeTransfer = std::function<std::unique_ptr<Transfer>(const FleetDisplay& display)>;
+    // Makes the transfer of the display at `index` of the list, not yet
+    // started; none refuses the display without running anything.
+    using MakeTransfer =
+        std::function<std::unique_ptr<Transfer>(std::size_t index, const FleetDisplay& display)>;
 
     // `kind` is the link that the transfers use (LinkSettings.SendMode):
     // Serial runs one transfer at a time whatever `parallel` says.
@@ -77,7 +78,6 @@ private:
     std::vector<FleetDisplay> m_displays;
     std::vector<FleetOutcome> m_outcomes;
     std::vector<std::unique_ptr<Transfer>> m_transfers;
-    std::vector<qint64> m_startedMs;
     MakeTransfer m_make;
     int m_parallel;
     std::size_t m_next = 0;

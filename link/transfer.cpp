@@ -62,6 +62,7 @@ void Transfer::Finish() {
         result = TransferResult::Cancelled;
     }
     m_result = result;
+    m_seconds = seconds();
     m_running = false;
     Conclude(result);
     Record(result);
@@ -95,11 +96,18 @@ void Transfer::Record(TransferResult result) const {
     record.item = m_logItem;
     record.attempts = m_link->mostAttempts();
     record.result = result;
-    record.seconds = m_elapsed.isValid() ? double(m_elapsed.nsecsElapsed()) / 1e9 : 0.0;
+    record.seconds = seconds();
     const TransferMessage told = finalMessage();
     record.message = told.text;
     record.detail = told.detail;
     AppendTransferRecord(record);
+}
+
+double Transfer::seconds() const {
+    if (m_running && m_elapsed.isValid()) {
+        return double(m_elapsed.nsecsElapsed()) / 1e9;
+    }
+    return m_seconds;
 }
 
 TransferMessage Transfer::finalMessage() const {

@@ -64,6 +64,8 @@ public:
     // What the operator was told last: the last message (its text and detail),
     // or the status when none was told or the transfer was cancelled.
     TransferMessage finalMessage() const;
+    // From start() to the end, or so far while the transfer runs.
+    double seconds() const;
     // The kind that the transfer log records; none: the transfer is not logged.
     std::optional<TransferKind> logKind() const { return m_logKind; }
 
@@ -118,6 +120,7 @@ private:
     std::string m_logEntry;
     QString m_logItem;
     QElapsedTimer m_elapsed;
+    double m_seconds = 0;  // of the last run, once it has ended
 };
 
 }  // namespace pavrix

@@ -50,7 +50,7 @@ protected:
     }
 
     static FleetRun::MakeTransfer Polls() {
-        return [](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+        return [](std::size_t, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
             return std::make_unique<CommandTransfer>(MakeTransferLink(), display.entry,
                                                      int(Command::Polling), nullptr);
         };
@@ -108,8 +108,8 @@ TEST_F(FleetRunTest, NoMoreRunTogetherThanTheBoundAndTheSerialLineRunsOneAtATime
 TEST_F(FleetRunTest, ADisplayWithoutATransferIsRefusedAndTheOthersRun) {
     std::vector<FleetDisplay> displays = Fleet(3);
     FleetRun::MakeTransfer polls = Polls();
-    FleetRun fleet(displays, LinkKind::Tcp, 2, [&](const FleetDisplay& display) {
-        return display.id == 2 ? nullptr : polls(display);
+    FleetRun fleet(displays, LinkKind::Tcp, 2, [&](std::size_t index, const FleetDisplay& display) {
+        return display.id == 2 ? nullptr : polls(index, display);
     });
     RunCountingTogether(fleet);
     EXPECT_EQ(fleet.outcomes()[1].result, TransferResult::Refused);
@@ -152,9 +152,10 @@ TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
     displays.push_back({3, Entry(3, "127.0.0.1:" + std::to_string(closed))});
     std::vector<StatusTransfer*> statuses(displays.size(), nullptr);
     FleetRun fleet(
-        displays, LinkKind::Tcp, 8, [&](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+        displays, LinkKind::Tcp, 8,
+        [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
             auto status = std::make_unique<StatusTransfer>(MakeTransferLink(), display.entry);
-            statuses[std::size_t(display.id - 1)] = status.get();
+            statuses[index] = status.get();
             return status;
         });
     std::vector<DisplayState> states(displays.size(), DisplayState::Online);

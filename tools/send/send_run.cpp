@@ -256,16 +256,14 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
         WarnOfNoLink(err);
     }
     std::vector<FleetDisplay> displays;
-    std::array<std::size_t, kDisplayCount> indexOf{};
     for (const int id : ids) {
-        indexOf[std::size_t(id)] = displays.size();
         displays.push_back({id, DisplayEntryText(id, request.subcommand != "scroll")});
     }
     std::vector<FleetRecord> records(displays.size());
     FleetRun fleet(
         displays, kind, request.parallel,
-        [&](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            FleetRecord& record = records[indexOf[std::size_t(display.id)]];
+        [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+            FleetRecord& record = records[index];
             std::unique_ptr<AsyncLink> link;
             if (request.dryRun) {
                 link = std::make_unique<DryRunLink>(kind, [&record](const std::string& frame) {

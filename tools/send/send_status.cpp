@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -117,23 +116,20 @@ int RunStatusRequest(const SendRequest& request, std::ostream& out, std::ostream
         }
         return kExitInvalid;
     }
-    std::array<std::size_t, kDisplayCount> indexOf{};
-    for (std::size_t i = 0; i < displays.size(); ++i) {
-        indexOf[std::size_t(displays[i].id)] = i;
-    }
-    FleetRun fleet(displays, kind, request.parallel,
-                   [&](const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-                       auto transfer = std::make_unique<StatusTransfer>(
-                           MakeFleetLink(kind, request.tickMs), display.entry);
-                       DisplayStatus& status = statuses[indexOf[std::size_t(display.id)]];
-                       StatusTransfer* polled = transfer.get();
-                       // The fleet drops the transfer once it has ended: read it first.
-                       QObject::connect(polled, &Transfer::finished, [&status, polled] {
-                           status.state = polled->state();
-                           status.rttMs = polled->roundTripMs();
-                       });
-                       return transfer;
-                   });
+    FleetRun fleet(
+        displays, kind, request.parallel,
+        [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
+            auto transfer = std::make_unique<StatusTransfer>(MakeFleetLink(kind, request.tickMs),
+                                                             display.entry);
+            DisplayStatus& status = statuses[index];
+            StatusTransfer* polled = transfer.get();
+            // The fleet drops the transfer once it has ended: read it first.
+            QObject::connect(polled, &Transfer::finished, [&status, polled] {
+                status.state = polled->state();
+                status.rttMs = polled->roundTripMs();
+            });
+            return transfer;
+        });
     const int signal = RunFleetToEnd(fleet);
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const FleetOutcome& outcome = fleet.outcomes()[i];
