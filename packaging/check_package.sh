@@ -41,11 +41,16 @@ file_type=$(head -c 8 "$root/usr/share/icons/hicolor/256x256/apps/pavrix.png" | 
 # A 256 px square: width and height of the IHDR chunk.
 size=$(od -An -tu1 -j16 -N8 "$root/usr/share/icons/hicolor/256x256/apps/pavrix.png" | tr -s ' ')
 [[ $size == " 0 0 1 0 0 0 1 0" ]] || fail "the PNG icon is not 256x256: $size"
-zcat "$root/usr/share/man/man1/pavrix-send.1.gz" | grep -q -- '--dry-run' ||
+man_page=$(zcat "$root/usr/share/man/man1/pavrix-send.1.gz")
+grep -q -- '--dry-run' <<<"$man_page" ||
     fail "pavrix-send(1) does not hold the --help text"
 
-"$root/usr/bin/pavrix-send" --help | grep -q '^Usage: pavrix-send' || fail "pavrix-send --help"
-"$root/usr/bin/pavrix-panel" --help | grep -q -- '--tcp' || fail "pavrix-panel --help"
+# Read whole before matching: grep -q stops at its first match, and a program
+# still writing then dies of SIGPIPE, which pipefail would report.
+send_help=$("$root/usr/bin/pavrix-send" --help)
+grep -q '^Usage: pavrix-send' <<<"$send_help" || fail "pavrix-send --help"
+panel_help=$("$root/usr/bin/pavrix-panel" --help)
+grep -q -- '--tcp' <<<"$panel_help" || fail "pavrix-panel --help"
 
 # Installed, without a pavrix.ini beside the program: the user's folder.
 export XDG_CONFIG_HOME=$scratch/config
