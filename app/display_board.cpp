@@ -6,7 +6,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/transfer_log.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "link/status_transfer.h"
-#include "link/transfer.h"
+#include "transfer/status_transfer.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

@@ -15,15 +15,15 @@
 #include "app/localisers.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/command_transfer.h"
 #include "link/commands.h"
 #include "link/dialog_results.h"
-#include "link/frm_page.h"
-#include "link/status_transfer.h"
 #include "pages/page_transfer.h"
 #include "pages/send_browse.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
+#include "transfer/command_transfer.h"
+#include "transfer/frm_page.h"
+#include "transfer/status_transfer.h"
 
 namespace pavrix {
 

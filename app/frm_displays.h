@@ -16,8 +16,8 @@
 
 #include "app/display_board.h"
 #include "app/frm_transfer_log.h"
-#include "link/fleet_run.h"
 #include "platform/qt_enterless_dialog.h"
+#include "transfer/fleet_run.h"
 
 class QCloseEvent;
 

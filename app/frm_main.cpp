@@ -13,12 +13,12 @@
 #include "core/main_layout.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/frm_command.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "transfer/frm_command.h"
 
 namespace pavrix {
 

@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <vector>
 
-#include "link/transfer_log.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 

@@ -16,10 +16,10 @@
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
 #include "link/async_link.h"
-#include "link/fleet_run.h"
-#include "link/status_transfer.h"
 #include "pages/page_transfer.h"
 #include "tests/support/panel_process.h"
+#include "transfer/fleet_run.h"
+#include "transfer/status_transfer.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
-#include "link/frm_command.h"
 #include "tests/support/hostile_peer.h"
 #include "tests/support/low_port.h"
+#include "transfer/frm_command.h"
 
 namespace {
 

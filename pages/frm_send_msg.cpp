@@ -12,7 +12,6 @@
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
-#include "link/send_dialog_support.h"
 #include "pages/localisers.h"
 #include "pages/message_file.h"
 #include "pages/page_send_checks.h"
@@ -25,6 +24,7 @@
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
 #include "platform/unsaved_copy.h"
+#include "transfer/send_dialog_support.h"
 
 namespace pavrix {
 

@@ -10,8 +10,8 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
-#include "link/qt_transfer_dialog.h"
 #include "link/transfer_timer.h"
+#include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <string>
 
-#include "link/transfer.h"
 #include "pages/page_transmission.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

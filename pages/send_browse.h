@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
-#include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
+#include "transfer/send_dialog_support.h"
 
 namespace pavrix {
 

@@ -10,7 +10,6 @@
 #include "core/settings.h"
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
 #include "pages/send_browse.h"
 #include "platform/code_page.h"
@@ -23,6 +22,7 @@
 #include "schedules/localisers.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transfer.h"
+#include "transfer/send_dialog_support.h"
 
 namespace pavrix {
 

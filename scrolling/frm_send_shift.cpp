@@ -9,7 +9,6 @@
 #include "core/qt_display_id_list.h"
 #include "lang/file_error_message.h"
 #include "link/async_link.h"
-#include "link/send_dialog_support.h"
 #include "pages/page_send_checks.h"
 #include "pages/send_browse.h"
 #include "platform/code_page.h"
@@ -20,6 +19,7 @@
 #include "platform/unsaved_copy.h"
 #include "scrolling/shift_file.h"
 #include "scrolling/shift_transfer.h"
+#include "transfer/send_dialog_support.h"
 
 namespace pavrix {
 

@@ -11,9 +11,9 @@
 #include <QSerialPort>
 #include <QTcpSocket>
 
-#include "link/qt_busy_controls.h"
-#include "link/qt_transfer_dialog.h"
 #include "link/transfer_timer.h"
+#include "transfer/qt_busy_controls.h"
+#include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

@@ -19,8 +19,6 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/frm_command.h"
-#include "link/frm_page.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
@@ -31,6 +29,8 @@
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/frm_shift_msg.h"
 #include "tests/support/shared_state.h"
+#include "transfer/frm_command.h"
+#include "transfer/frm_page.h"
 
 namespace pavrix {
 namespace {

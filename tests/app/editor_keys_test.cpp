@@ -11,7 +11,6 @@
 
 #include "app/frm_main.h"
 #include "core/frm_config.h"
-#include "link/frm_command.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "schedules/frm_schedule.h"
@@ -19,6 +18,7 @@
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
+#include "transfer/frm_command.h"
 
 namespace pavrix {
 namespace {

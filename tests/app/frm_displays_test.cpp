@@ -24,13 +24,13 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/fleet_run.h"
-#include "link/frm_page.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
+#include "transfer/fleet_run.h"
+#include "transfer/frm_page.h"
 
 namespace pavrix {
 namespace {

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <vector>
 
-#include "link/transfer_log.h"
 #include "tests/support/shared_state.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 namespace {

@@ -21,8 +21,6 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/frm_command.h"
-#include "link/frm_page.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
@@ -31,6 +29,8 @@
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
 #include "tests/support/shared_state.h"
+#include "transfer/frm_command.h"
+#include "transfer/frm_page.h"
 
 namespace pavrix {
 namespace {

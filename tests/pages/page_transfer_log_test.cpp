@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "core/settings.h"
-#include "link/command_transfer.h"
-#include "link/status_transfer.h"
-#include "link/transfer_log.h"
 #include "pages/page_transfer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
+#include "transfer/command_transfer.h"
+#include "transfer/status_transfer.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 namespace {

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "link/frm_command.h"
 #include "pages/frm_send_msg.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
@@ -25,6 +24,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
+#include "transfer/frm_command.h"
 
 namespace pavrix {
 namespace {

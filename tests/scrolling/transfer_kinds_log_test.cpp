@@ -9,14 +9,14 @@
 #include <string>
 
 #include "core/settings.h"
-#include "link/command_transfer.h"
-#include "link/status_transfer.h"
-#include "link/transfer_log.h"
 #include "pages/page_transfer.h"
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
 #include "tests/support/scripted_link.h"
 #include "tests/support/shared_state.h"
+#include "transfer/command_transfer.h"
+#include "transfer/status_transfer.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "link/transfer_log.h"
+#include "transfer/transfer_log.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 5) {

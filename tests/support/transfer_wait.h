@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "link/qt_transfer_dialog.h"
+#include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix::testing {
 

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "link/transfer_log.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 namespace {

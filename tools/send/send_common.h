@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "link/async_link.h"
-#include "link/fleet_run.h"
+#include "transfer/fleet_run.h"
 
 class QSocketNotifier;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/fleet_run.h"
+#include "transfer/fleet_run.h"
 
 namespace pavrix {
 

@@ -13,7 +13,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/async_link.h"
-#include "link/command_transfer.h"
 #include "link/link_frames.h"
 #include "pages/page_transfer.h"
 #include "platform/ini_file.h"
@@ -22,6 +21,7 @@
 #include "scrolling/shift_transfer.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_status.h"
+#include "transfer/command_transfer.h"
 
 namespace pavrix {
 

@@ -11,8 +11,8 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/status_transfer.h"
 #include "tools/send/send_common.h"
+#include "transfer/status_transfer.h"
 
 namespace pavrix {
 

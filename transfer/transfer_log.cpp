@@ -1,4 +1,4 @@
-#include "link/transfer_log.h"
+#include "transfer/transfer_log.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

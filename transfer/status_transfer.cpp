@@ -1,11 +1,11 @@
-#include "link/status_transfer.h"
+#include "transfer/status_transfer.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 
 #include "core/settings.h"
-#include "link/command_transfer.h"
 #include "link/commands.h"
+#include "transfer/command_transfer.h"
 
 namespace pavrix {
 

@@ -1,5 +1,5 @@
 // The transfer log file: its lines, rotation, readers and writers at once.
-#include "link/transfer_log.h"
+#include "transfer/transfer_log.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

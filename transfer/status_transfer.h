@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

@@ -1,6 +1,6 @@
 // The coroutine steps, and transfers that are stopped, told apart by their
 // detail and timed on the serial line.
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 
 #include "core/settings.h"
 #include "link/async_link.h"
-#include "link/command_transfer.h"
 #include "link/commands.h"
 #include "link/link_frames.h"
 #include "link/transfer_task.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
+#include "transfer/command_transfer.h"
 
 namespace pavrix {
 namespace {

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "core/settings.h"
-#include "link/frm_command.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
+#include "transfer/frm_command.h"
 
 namespace pavrix {
 namespace {

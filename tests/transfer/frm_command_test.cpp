@@ -1,4 +1,4 @@
-#include "link/frm_command.h"
+#include "transfer/frm_command.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
-#include "link/frm_page.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "tests/support/hostile_peer.h"
@@ -21,6 +20,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
+#include "transfer/frm_page.h"
 
 namespace pavrix {
 namespace {

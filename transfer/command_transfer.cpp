@@ -1,4 +1,4 @@
-#include "link/command_transfer.h"
+#include "transfer/command_transfer.h"
 
 #include <iterator>
 

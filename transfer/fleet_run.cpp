@@ -1,4 +1,4 @@
-#include "link/fleet_run.h"
+#include "transfer/fleet_run.h"
 
 #include <QMetaObject>
 #include <algorithm>

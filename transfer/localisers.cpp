@@ -1,9 +1,9 @@
-#include "link/localisers.h"
+#include "transfer/localisers.h"
 
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
-#include "link/frm_command.h"
-#include "link/frm_page.h"
+#include "transfer/frm_command.h"
+#include "transfer/frm_page.h"
 
 namespace pavrix {
 

@@ -1,4 +1,4 @@
-#include "link/qt_transfer_dialog.h"
+#include "transfer/qt_transfer_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

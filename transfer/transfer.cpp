@@ -1,11 +1,11 @@
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 #include <QDateTime>
 #include <exception>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/transfer_log.h"
+#include "transfer/transfer_log.h"
 
 namespace pavrix {
 

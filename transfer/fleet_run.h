@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "link/async_link.h"
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

@@ -1,6 +1,6 @@
 // Transfers to many displays at once: the bound on how many run together,
 // the serial line's one at a time, cancelling, and each display's status.
-#include "link/fleet_run.h"
+#include "transfer/fleet_run.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "link/command_transfer.h"
-#include "link/status_transfer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/low_port.h"
 #include "tests/support/shared_state.h"
+#include "transfer/command_transfer.h"
+#include "transfer/status_transfer.h"
 
 namespace pavrix {
 namespace {

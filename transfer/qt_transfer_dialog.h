@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "link/qt_busy_controls.h"
-#include "link/transfer.h"
 #include "platform/qt_enterless_dialog.h"
+#include "transfer/qt_busy_controls.h"
+#include "transfer/transfer.h"
 
 class QCloseEvent;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/commands.h"
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

@@ -41,7 +41,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/transfer.h"
+#include "transfer/transfer.h"
 
 namespace pavrix {
 

@@ -1,15 +1,15 @@
-#include "link/frm_page.h"
+#include "transfer/frm_page.h"
 
 #include <QGridLayout>
 
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "link/link_frames.h"
-#include "link/localisers.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
+#include "transfer/localisers.h"
 
 namespace pavrix {
 

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "core/settings.h"
-#include "link/frm_command.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/shared_state.h"
+#include "transfer/frm_command.h"
 
 namespace pavrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "link/frm_command.h"
+#include "transfer/frm_command.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -7,14 +7,14 @@
 #include "core/qt_display_id_list.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/command_transfer.h"
 #include "link/commands.h"
 #include "link/dialog_results.h"
-#include "link/frm_page.h"
-#include "link/localisers.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
+#include "transfer/command_transfer.h"
+#include "transfer/frm_page.h"
+#include "transfer/localisers.h"
 
 namespace pavrix {
 
