@@ -225,7 +225,8 @@ TextPageOutcome TextToPage(const std::vector<std::string>& lines, const TextPage
     }
     if (int(lines.size()) > display.rows) {
         return Refusal(display.rows + 1, 0,
-                       "the display has " + std::to_string(display.rows) + " rows");
+                       "the display has " + std::to_string(display.rows) +
+                           (display.rows == 1 ? " row" : " rows"));
     }
     const auto capacity = std::size_t(LineCapacity(display.columns));
     PageMessage page;

@@ -73,7 +73,7 @@ TEST_F(SendTextTest, ARefusalNamesTheLineAndColumnAndSendsNothing) {
         {{"text", "--id", "10,200", "0123456789ABCD"},
          "pavrix-send: ID200: line 1, column 13: the line is longer than the 12 characters of "
          "the display\n"},
-        {{"text", "--id", "200", "A", "B"}, "pavrix-send: line 2: the display has 1 rows\n"},
+        {{"text", "--id", "200", "A", "B"}, "pavrix-send: line 2: the display has 1 row\n"},
     };
     for (const auto& c : cases) {
         const SendResult run = Send(QStringList{"--dry-run"} + c.arguments);

@@ -43,8 +43,6 @@ std::size_t CommandIndex(const std::vector<std::string>& arguments) {
     return arguments.size();
 }
 
-std::string DisplayName(int id) { return DimensionKey(id); }
-
 // "2x80" -> 2 rows, 80 dot-columns.
 std::optional<TextPageDisplay> ParseSize(const std::string& text) {
     const std::size_t x = text.find('x');
@@ -92,12 +90,12 @@ std::map<int, QString> WriteDisplayPages(const std::vector<int>& ids,
         }
         const TextPageOutcome outcome = TextToPage(lines, DisplayOf(id), options);
         if (const auto* error = std::get_if<TextPageError>(&outcome)) {
-            refusals.push_back((ids.size() > 1 ? DisplayName(id) + ": " : std::string()) +
+            refusals.push_back((ids.size() > 1 ? DimensionKey(id) + ": " : std::string()) +
                                TerminalText(TextPageErrorText(*error)));
             continue;
         }
-        const QString path =
-            QDir(folder).filePath(QString::fromStdString(DisplayName(id)) + QStringLiteral(".MSG"));
+        const QString path = QDir(folder).filePath(QString::fromStdString(DimensionKey(id)) +
+                                                   QStringLiteral(".MSG"));
         if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
             refusals.push_back("cannot write " + path.toStdString());
             continue;
