@@ -1,5 +1,6 @@
-// The panel's own character set: each character a pattern of dots, 8 dot-rows
-// high, in a normal and a compressed width, each also bold.
+// The panel's character set: each character a pattern of dots, 8 dot-rows
+// high, in a normal and a compressed width, each also bold. The patterns are
+// those of the misc-fixed bitmap fonts, made for small dot grids.
 #pragma once
 
 #include <array>
@@ -23,9 +24,10 @@ struct Glyph {
 // counts as normal.
 int CellDotWidth(char sizeCode);
 
-// The pattern of a Windows-1252 character in size "A" to "D". An accented
-// letter is drawn as its base letter; a character the panel has no pattern for
-// is a hollow box.
+// The pattern of a Windows-1252 character in size "A" to "D": a normal
+// character is at most four dots wide, a compressed one three, and a bold one
+// the same pattern thickened to the right. A character the panel has no
+// pattern for (a control character) is a hollow box.
 Glyph GlyphOf(char character, char sizeCode);
 
 }  // namespace pavrix

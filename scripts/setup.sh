@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-liberation clang-format python3
+  xfonts-base libfreetype-dev libwebp-dev
   libasan8 libubsan1 clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils lintian help2man
 )

@@ -58,11 +58,11 @@ TEST(DotMatrixTest, ACompressedCharacterIsOneDotColumnNarrower) {
     EXPECT_EQ(LitColumns(compressed),
               (std::vector<int>{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 19}));
     EXPECT_EQ(LitColumns(normal).back(), 4 * 5 + 3);
-    // The compressed H keeps its crossbar over its whole width.
+    // The compressed H keeps its crossbar (dot-row 4) over its whole width.
     for (int x = 0; x < 3; ++x) {
-        EXPECT_EQ(compressed.At(x, 3), Led::Red) << x;
+        EXPECT_EQ(compressed.At(x, 4), Led::Red) << x;
     }
-    EXPECT_EQ(compressed.At(3, 3), Led::Off);  // the gap to the next character
+    EXPECT_EQ(compressed.At(3, 4), Led::Off);  // the gap to the next character
 }
 
 TEST(DotMatrixTest, BoldLightsMoreDotsInTheSameCell) {
@@ -74,13 +74,13 @@ TEST(DotMatrixTest, BoldLightsMoreDotsInTheSameCell) {
     }
 }
 
-// '|' lights dot-column 1 from row 0 to row 6 of its cell.
+// '|' lights dot-column 2 from row 1 to row 6 of its cell.
 TEST(DotMatrixTest, EachColourCodeLightsItsCharacterShadowAndBox) {
     const struct {
         char code;
-        Led glyph;   // at (1, 0)
-        Led shadow;  // at (2, 1), right and down of the glyph
-        Led box;     // at (3, 0), beside the glyph
+        Led glyph;   // at (2, 1)
+        Led shadow;  // at (3, 2), right and down of the glyph
+        Led box;     // at (0, 1), beside the glyph
     } cases[] = {
         {'A', Led::Red, Led::Off, Led::Off},      {'B', Led::Green, Led::Off, Led::Off},
         {'C', Led::Yellow, Led::Off, Led::Off},   {'D', Led::Red, Led::Green, Led::Off},
@@ -89,29 +89,29 @@ TEST(DotMatrixTest, EachColourCodeLightsItsCharacterShadowAndBox) {
         {'I', Led::Yellow, Led::Green, Led::Off}, {'J', Led::Red, Led::Green, Led::Green},
         {'K', Led::Green, Led::Red, Led::Red},    {'L', Led::Red, Led::Off, Led::Green},
         {'M', Led::Green, Led::Off, Led::Red},    {'N', Led::Yellow, Led::Off, Led::Red},
-        {'O', Led::Yellow, Led::Off, Led::Green}, {'P', Led::Yellow, Led::Off, Led::Off},
+        {'O', Led::Yellow, Led::Off, Led::Green}, {'P', Led::Green, Led::Off, Led::Off},
     };
     for (const auto& c : cases) {
         const DotMatrix dots = Dots(std::string("<C") + c.code + ">|");
-        EXPECT_EQ(dots.At(1, 0), c.glyph) << c.code;
-        EXPECT_EQ(dots.At(2, 1), c.shadow) << c.code;
-        EXPECT_EQ(dots.At(3, 0), c.box) << c.code;
+        EXPECT_EQ(dots.At(2, 1), c.glyph) << c.code;
+        EXPECT_EQ(dots.At(3, 2), c.shadow) << c.code;
+        EXPECT_EQ(dots.At(0, 1), c.box) << c.code;
         // Nothing reaches into the next cell or the next text row.
         EXPECT_EQ(LitCount(dots, 5, 75), 0) << c.code;
     }
     // Rainbow changes colour from dot-column to dot-column.
     const DotMatrix rainbow = Dots("<CP>---");
-    EXPECT_EQ(rainbow.At(0, 3), Led::Red);
-    EXPECT_EQ(rainbow.At(1, 3), Led::Yellow);
-    EXPECT_EQ(rainbow.At(2, 3), Led::Green);
+    EXPECT_EQ(rainbow.At(0, 4), Led::Red);
+    EXPECT_EQ(rainbow.At(1, 4), Led::Yellow);
+    EXPECT_EQ(rainbow.At(2, 4), Led::Green);
 }
 
 TEST(DotMatrixTest, BlinkingCellsAreDarkInTheOffPhaseBoxesIncluded) {
     const std::string content = "<SE><CJ>X<SA><CB>Y";
     const DotMatrix on = Dots(content, BlinkPhase::On);
     const DotMatrix off = Dots(content, BlinkPhase::Off);
-    EXPECT_EQ(on.At(0, 0), Led::Red);
-    EXPECT_EQ(on.At(1, 0), Led::Green);  // the box
+    EXPECT_EQ(on.At(0, 1), Led::Red);
+    EXPECT_EQ(on.At(1, 1), Led::Green);  // the box
     EXPECT_EQ(LitCount(off, 0, 5), 0);
     // The steady Y beside it stays as it is.
     EXPECT_GT(LitCount(on, 5, 5), 0);
@@ -127,25 +127,25 @@ TEST(DotMatrixTest, RowsStackAndAreCutAtThePanelsEdges) {
         PanelDots({Row("<CA>X"), Row("<CB>" + std::string(30, 'W'))}, 12, BlinkPhase::On);
     EXPECT_EQ(dots.Width(), 12);
     EXPECT_EQ(dots.Height(), 2 * kDotRowsPerLine);
-    EXPECT_EQ(dots.At(0, 0), Led::Red);
-    EXPECT_EQ(dots.At(0, kDotRowsPerLine), Led::Green);
-    EXPECT_EQ(dots.At(10, kDotRowsPerLine), Led::Green);  // the third W, cut after two dots
+    EXPECT_EQ(dots.At(0, 1), Led::Red);
+    EXPECT_EQ(dots.At(0, kDotRowsPerLine + 1), Led::Green);
+    EXPECT_EQ(dots.At(10, kDotRowsPerLine + 1), Led::Green);  // the third W, cut after two dots
 
     // A row drawn from a negative left edge (a scrolling row leaving) shows its tail.
     DotMatrix leaving(5, kDotRowsPerLine);
     PutRowDots(leaving, Row("<CA>H<CB>H"), -5, 0, BlinkPhase::On);
-    EXPECT_EQ(leaving.At(0, 0), Led::Green);
-    EXPECT_EQ(leaving.At(3, 0), Led::Green);
+    EXPECT_EQ(leaving.At(0, 1), Led::Green);
+    EXPECT_EQ(leaving.At(3, 1), Led::Green);
 }
 
-TEST(DotMatrixTest, CharactersWithoutAPatternOfTheirOwn) {
-    // An accented letter is its base letter; a character of no pattern a box.
-    EXPECT_EQ(GlyphOf('\xE9', 'A').rows, GlyphOf('e', 'A').rows);  // é
-    EXPECT_EQ(GlyphOf('\xC4', 'A').rows, GlyphOf('A', 'A').rows);  // Ä
-    const Glyph box = GlyphOf('\x80', 'A');                        // the euro sign
+TEST(DotMatrixTest, AccentsAndSignsHaveTheirOwnPatternsControlsABox) {
+    EXPECT_NE(GlyphOf('\xE9', 'A').rows, GlyphOf('e', 'A').rows);     // é
+    EXPECT_NE(GlyphOf('\xC4', 'B').rows, GlyphOf('A', 'B').rows);     // Ä
+    EXPECT_NE(GlyphOf('\x80', 'A').rows, GlyphOf('\x01', 'A').rows);  // the euro sign
+    const Glyph box = GlyphOf('\x01', 'A');
     EXPECT_EQ(box.rows[0], 0b1111);
     EXPECT_EQ(box.rows[3], 0b1001);
-    EXPECT_NE(GlyphOf('0', 'A').rows, GlyphOf('O', 'A').rows);
+    EXPECT_EQ(GlyphOf('\x01', 'B').width, 3);
 }
 
 TEST(LedBoardTest, EachDotIsARoundLedOnTheBoard) {

@@ -15,6 +15,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 
 namespace pavrix {
 namespace {
@@ -492,6 +493,26 @@ TEST_F(FrmMsgEditorTest, OpenAsksAgainUntilTheFileExistsAndCancelChangesNothing)
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(editor->FileName(), Path("two.msg"));
     EXPECT_EQ(Text(1), "HELLO");
+}
+
+// A page that pavrix-send made from text is the editor's own: it opens it
+// and saves it again byte for byte.
+TEST_F(FrmMsgEditorTest, OpensAPageMadeFromTextAndSavesItUnchanged) {
+    const testing::SendResult made = testing::RunSender(
+        {"text", "--size", "3x80", "--output", Path("text.msg"),
+         "{green}A{compressed}B{blink}C{steady}{normal-bold}{rainbow}D{red-on-green}{date}",
+         "{right}{3d-yellow-red}{time} {graphic Q}", "{centre}{{x}}"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string written = ReadFile("text.msg");
+    OpenFile("text.msg");
+    ASSERT_EQ(editor->FileName(), Path("text.msg"));
+    EXPECT_EQ(Text(1), "ABCDDD MMM YYYY");
+    EXPECT_EQ(Text(3), std::string(6, ' ') + "{x}");
+    // What Save writes comes from the editor's page alone.
+    ASSERT_TRUE(QFile::remove(Path("text.msg")));
+    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    EXPECT_EQ(ReadFile("text.msg"), written);
+    EXPECT_TRUE(m_prompts.messages().empty());
 }
 
 TEST_F(FrmMsgEditorTest, SaveAndSaveAsWriteThePage) {

@@ -1,30 +1,22 @@
 // pavrix-send: the dialogs' transfers from the command line, for scripts.
 #include <QCoreApplication>
 #include <iostream>
+#include <optional>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
+#include "tools/send/send_text.h"
 #include "tools/send/terminal_text.h"
 
 namespace {
 
-int Run(int argc, char** argv) {
-    const pavrix::ParsedArguments parsed =
-        pavrix::ParseSendArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.request) {
-        std::cerr << "pavrix-send: " << parsed.error << "\n\n" << pavrix::SendUsage();
-        return pavrix::kExitInvalid;
-    }
-    const pavrix::SendRequest& request = *parsed.request;
-    if (request.help) {
-        std::cout << pavrix::SendUsage();
-        return pavrix::kExitOk;
-    }
-    if (!request.settingsFile.isEmpty()) {
-        pavrix::SetSettingsFilePath(request.settingsFile);
+// The settings and language files; an exit status when they stop the tool.
+std::optional<int> LoadSendSettings(const QString& settingsFile) {
+    if (!settingsFile.isEmpty()) {
+        pavrix::SetSettingsFilePath(settingsFile);
     }
     if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
@@ -35,6 +27,29 @@ int Run(int argc, char** argv) {
     if (pavrix::FileReadFailure failure;
         pavrix::LanguageOn && !pavrix::CheckLanguageFile(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::LanguageRefusalText(failure).toStdString() << '\n';
+    }
+    return std::nullopt;
+}
+
+int Run(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // The commands that make content parse their own lines and options.
+    if (const auto status =
+            pavrix::RunContentCommand(arguments, LoadSendSettings, std::cout, std::cerr)) {
+        return *status;
+    }
+    const pavrix::ParsedArguments parsed = pavrix::ParseSendArguments(arguments);
+    if (!parsed.request) {
+        std::cerr << "pavrix-send: " << parsed.error << "\n\n" << pavrix::SendUsage();
+        return pavrix::kExitInvalid;
+    }
+    const pavrix::SendRequest& request = *parsed.request;
+    if (request.help) {
+        std::cout << pavrix::SendUsage();
+        return pavrix::kExitOk;
+    }
+    if (const auto stop = LoadSendSettings(request.settingsFile)) {
+        return *stop;
     }
     return pavrix::RunSendRequest(request, std::cout, std::cerr);
 }

@@ -8,6 +8,7 @@
 
 #include "link/link_frames.h"
 #include "platform/code_page.h"
+#include "tools/send/send_text.h"
 #include "tools/send/terminal_text.h"
 
 namespace pavrix {
@@ -287,7 +288,8 @@ std::string SendUsage() {
            "input, else 1.\n"
            "\n"
            "SIGINT and SIGTERM cancel what runs: \"Transfer cancelled!\", exit status 130\n"
-           "or 143.\n";
+           "or 143.\n" +
+           ContentUsage();
 }
 
 }  // namespace pavrix

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ struct SendRequest {
     std::optional<std::string> page;       // page: "001" when not given
     std::string letter = "A";              // schedule: the schedule number, as typed
     std::string row = "1";                 // scroll: the row, as typed
+    std::map<int, QString> displayFiles;   // page: a message file of a display's own (text)
 };
 
 // The request, or the reason the command line is wrong.

@@ -1,0 +1,330 @@
+#include "tools/send/send_text.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <map>
+#include <string_view>
+
+#include "core/settings.h"
+#include "pages/message_file.h"
+#include "tools/send/send_common.h"
+#include "tools/send/send_options.h"
+#include "tools/send/send_run.h"
+#include "tools/send/terminal_text.h"
+
+namespace pavrix {
+
+namespace {
+
+// The page command's options that take a value: they pass through with it.
+constexpr std::array<std::string_view, 7> kPassedWithValue = {
+    "--settings", "--id", "--page", "--letter", "--row", "--tick-ms", "--parallel"};
+
+bool TakesValue(std::string_view option) {
+    return std::find(kPassedWithValue.begin(), kPassedWithValue.end(), option) !=
+               kPassedWithValue.end() ||
+           option == "--output" || option == "-o" || option == "--size" || option == "--scale" ||
+           option == "--at";
+}
+
+// The place of the command among the arguments: the first that is neither an
+// option nor an option's value.
+std::size_t CommandIndex(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].starts_with("-")) {
+            i += TakesValue(arguments[i]) ? 1 : 0;
+            continue;
+        }
+        return i;
+    }
+    return arguments.size();
+}
+
+// "2x80" -> 2 rows, 80 dot-columns.
+std::optional<TextPageDisplay> ParseSize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    try {
+        std::size_t end = 0;
+        const int rows = std::stoi(text.substr(0, x), &end);
+        if (end != x) {
+            return std::nullopt;
+        }
+        const std::string rest = text.substr(x + 1);
+        const int columns = std::stoi(rest, &end);
+        if (end != rest.size() || rows < 1 || rows > kPageLineCount || columns < 5 ||
+            columns > 3000) {
+            return std::nullopt;
+        }
+        return TextPageDisplay{rows, columns, false};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+TextPageDisplay DisplayOf(int id) {
+    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    return {entry.Rows, entry.Columns, entry.ColorType == 0};
+}
+
+int Refuse(std::ostream& err, const std::string& text) {
+    err << "pavrix-send: " << text << '\n';
+    return kExitInvalid;
+}
+
+// Writes the page made for each configured display into `folder`; the
+// displays and their files, or the refusals (one line each) when any refuses.
+std::map<int, QString> WriteDisplayPages(const std::vector<int>& ids,
+                                         const std::vector<std::string>& lines,
+                                         const TextPageOptions& options, const QString& folder,
+                                         std::vector<std::string>& refusals) {
+    std::map<int, QString> files;
+    for (const int id : ids) {
+        if (!DisplayTable[std::size_t(id)].configured()) {
+            continue;
+        }
+        const TextPageOutcome outcome = TextToPage(lines, DisplayOf(id), options);
+        if (const auto* error = std::get_if<TextPageError>(&outcome)) {
+            refusals.push_back((ids.size() > 1 ? DimensionKey(id) + ": " : std::string()) +
+                               TerminalText(TextPageErrorText(*error)));
+            continue;
+        }
+        const QString path = QDir(folder).filePath(QString::fromStdString(DimensionKey(id)) +
+                                                   QStringLiteral(".MSG"));
+        if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
+            refusals.push_back("cannot write " + path.toStdString());
+            continue;
+        }
+        files.emplace(id, path);
+    }
+    return files;
+}
+
+int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::string>& lines,
+                    const LoadSendSettingsFn& load, std::ostream& err) {
+    int status = kExitOk;
+    std::string error;
+    const auto display = ContentDisplay(arguments, load, status, error);
+    if (!display) {
+        return error.empty() ? status : Refuse(err, error);
+    }
+    const TextPageOutcome outcome = TextToPage(lines, *display, {arguments.truncate});
+    if (const auto* refusal = std::get_if<TextPageError>(&outcome)) {
+        return Refuse(err, TerminalText(TextPageErrorText(*refusal)));
+    }
+    const QString path = QString::fromLocal8Bit(*arguments.output);
+    if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
+        return Refuse(err, "cannot write " + TerminalText(*arguments.output));
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+std::optional<int> RunContentCommand(const std::vector<std::string>& arguments,
+                                     const LoadSendSettingsFn& load, std::ostream& out,
+                                     std::ostream& err) {
+    const std::size_t index = CommandIndex(arguments);
+    if (index < arguments.size() && arguments[index] == "text") {
+        return RunTextCommand(arguments, load, out, err);
+    }
+    if (index < arguments.size() && arguments[index] == "render") {
+        return RunRenderCommand(arguments, load, out, err);
+    }
+    return std::nullopt;
+}
+
+std::optional<ContentArguments> SplitContentArguments(const std::vector<std::string>& arguments,
+                                                      std::string& error) {
+    ContentArguments split;
+    const std::size_t command = CommandIndex(arguments);
+    bool linesOnly = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (i == command) {
+            continue;
+        }
+        if (linesOnly || argument == "-" || !argument.starts_with("-")) {
+            split.words.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            linesOnly = true;
+        } else if (argument == "--run") {
+            split.run = true;
+        } else if (argument == "--truncate") {
+            split.truncate = true;
+        } else if (argument == "--text") {
+            split.text = true;
+        } else if (argument == "--help" || argument == "-h") {
+            split.help = true;
+        } else if (TakesValue(argument)) {
+            if (i + 1 >= arguments.size()) {
+                error = argument + " needs a value";
+                return std::nullopt;
+            }
+            const std::string& value = arguments[++i];
+            if (argument == "--output" || argument == "-o") {
+                split.output = value;
+            } else if (argument == "--size") {
+                split.size = value;
+            } else if (argument == "--scale") {
+                split.scale = value;
+            } else if (argument == "--at") {
+                split.at = value;
+            } else {
+                if (argument == "--settings") {
+                    split.settingsFile = QString::fromLocal8Bit(value);
+                } else if (argument == "--id") {
+                    split.id = value;
+                }
+                split.passed.push_back(argument);
+                split.passed.push_back(value);
+            }
+        } else {
+            split.passed.push_back(argument);
+        }
+    }
+    return split;
+}
+
+std::optional<TextPageDisplay> ContentDisplay(const ContentArguments& arguments,
+                                              const LoadSendSettingsFn& load, int& status,
+                                              std::string& error) {
+    if (arguments.size) {
+        const auto display = ParseSize(*arguments.size);
+        if (!display) {
+            error = "--size takes ROWSxCOLUMNS (1 to 12 rows, 5 to 3000 dot-columns), not \"" +
+                    TerminalText(*arguments.size) + "\"";
+        }
+        return display;
+    }
+    if (!arguments.id) {
+        error = "the dimension comes from --size ROWSxCOLUMNS or --id of one display";
+        return std::nullopt;
+    }
+    const DisplayList list = ParseDisplayList(*arguments.id);
+    if (list.ids.size() != 1) {
+        error = list.ids.empty() ? list.error : "--id names more than one display";
+        return std::nullopt;
+    }
+    if (const auto stop = load(arguments.settingsFile)) {
+        status = *stop;
+        return std::nullopt;
+    }
+    const int id = list.ids.front();
+    if (!DisplayTable[std::size_t(id)].configured()) {
+        error = "display " + std::to_string(id) + " is not configured";
+        return std::nullopt;
+    }
+    return DisplayOf(id);
+}
+
+std::vector<std::string> ContentLines(const std::vector<std::string>& words) {
+    if (words.size() != 1 || words.front() != "-") {
+        return words;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSettingsFn& load,
+                   std::ostream& out, std::ostream& err) {
+    std::string error;
+    const auto split = SplitContentArguments(arguments, error);
+    if (!split) {
+        err << "pavrix-send: " << error << "\n\n" << SendUsage();
+        return kExitInvalid;
+    }
+    if (split->help) {
+        out << SendUsage();
+        return kExitOk;
+    }
+    const std::vector<std::string> lines = ContentLines(split->words);
+    if (split->output) {
+        return WriteTextOutput(*split, lines, load, err);
+    }
+    // The page command's own parsing checks the rest, as for a file.
+    std::vector<std::string> pageArguments = {"page", "-"};
+    pageArguments.insert(pageArguments.end(), split->passed.begin(), split->passed.end());
+    const ParsedArguments parsed = ParseSendArguments(pageArguments);
+    if (!parsed.request) {
+        err << "pavrix-send: " << parsed.error << "\n\n" << SendUsage();
+        return kExitInvalid;
+    }
+    if (const auto stop = load(parsed.request->settingsFile)) {
+        return *stop;
+    }
+    SendRequest request = *parsed.request;
+    const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
+    if (ids.empty()) {
+        return Refuse(err, "no display is configured");
+    }
+    const QTemporaryDir folder;
+    std::vector<std::string> refusals;
+    request.displayFiles =
+        WriteDisplayPages(ids, lines, {split->truncate}, folder.path(), refusals);
+    if (!refusals.empty()) {
+        for (const std::string& refusal : refusals) {
+            Refuse(err, refusal);
+        }
+        return kExitInvalid;
+    }
+    // A display that is not configured is refused by the page's own checks.
+    request.file =
+        request.displayFiles.empty() ? QStringLiteral("-") : request.displayFiles.begin()->second;
+    const int status = RunSendRequest(request, out, err);
+    if (!split->run || status != kExitOk) {
+        return status;
+    }
+    request.subcommand = "run-page";
+    request.page = request.page.value_or("001");
+    return RunSendRequest(request, out, err);
+}
+
+std::string ContentUsage() {
+    return "\n"
+           "Content from text:\n"
+           "  text --id LIST [--page P] [--run] [--truncate] LINE... | -\n"
+           "                         make a page of the lines (standard input's for \"-\")\n"
+           "                         for each display from its dimension and send it as\n"
+           "                         page does (--dry-run prints its frames); --run runs\n"
+           "                         the page once every display has it\n"
+           "  text (--size ROWSxCOLUMNS | --id N) --output FILE.msg LINE...\n"
+           "                         write the page as a message file instead\n"
+           "  render FILE.msg -o FILE.png [--scale N] [--at \"YYYY-MM-DD HH:MM\"]\n"
+           "  render --text (--size ROWSxCOLUMNS | --id N) LINE... -o FILE.png\n"
+           "  render FILE.srl -o FILE.webp [--size ROWSxCOLUMNS | --id N]\n"
+           "                         draw the page as the panel shows it, N pixels per dot\n"
+           "                         (default 4), fields at the given time (default now);\n"
+           "                         a scrolling message as an animated WebP of one pass\n"
+           "                         across a row (30 characters unless a display is named)\n"
+           "Markup in a line: {word} sets what follows; {{ and }} are \"{\" and \"}\".\n"
+           "  sizes    {normal} {compressed} {normal-bold} {compressed-bold}\n"
+           "  colours  {red} {green} {yellow} {3d-red-green} {3d-red-yellow}\n"
+           "           {3d-green-red} {3d-green-yellow} {3d-yellow-red} {3d-yellow-green}\n"
+           "           {red-on-green} {green-on-red} {shadow-red-green} {shadow-green-red}\n"
+           "           {shadow-yellow-red} {shadow-yellow-green} {rainbow} (ignored on a\n"
+           "           mono display)\n"
+           "  blinking {blink} {steady}\n"
+           "  fields   {date} {time} (the panel's clock) {graphic X} (graphic of letter X)\n"
+           "  the line {left} {centre} {right}\n"
+           "Text starts normal, red and steady, on the left. A line longer than the\n"
+           "display holds, an unknown word, a character outside Windows-1252, a \"~\" or\n"
+           "a \"<\" before L, S, C, D or G is refused with its line and column (exit\n"
+           "status 2, nothing sent); --truncate ends a long line with the last character\n"
+           "or field that fits.\n";
+}
+
+}  // namespace pavrix
