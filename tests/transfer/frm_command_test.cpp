@@ -360,6 +360,29 @@ TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
     EXPECT_EQ(PageNumberText, "12\x80");
 }
 
+// Cancel stops a command, and the window's status says so until the next
+// command; a command that ends as it should leaves the status empty.
+TEST_F(FrmCommandTest, ACancelShowsInTheStatusUntilTheNextCommand) {
+    panel.Silence();
+    auto dialog = OpenDialog();
+    EXPECT_EQ(dialog->FrameStatus->title(), QStringLiteral("Status"));
+    EXPECT_TRUE(dialog->lblStatus->text().isEmpty());
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    ASSERT_TRUE(dialog->transferRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.frames().empty(); }));
+    ASSERT_TRUE(dialog->butCancel->isEnabled());
+    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    ASSERT_TRUE(testing::WaitForTransferEnd(*dialog));
+    EXPECT_EQ(dialog->lblStatus->text(), QStringLiteral("Transfer cancelled!"));
+    EXPECT_TRUE(m_prompts.messages().empty());
+    ExpectUsable(*dialog);
+
+    panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
+    testing::ClickAndWait(*dialog, dialog->butSend);
+    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Command is sent successfully!"));
+    EXPECT_TRUE(dialog->lblStatus->text().isEmpty());
+}
+
 // A page text with a control character would end the frame early and put a
 // frame of its own after it (here: delete every page of display 2). OK beeps
 // and keeps the dialog open; nothing reaches the panel.
