@@ -165,7 +165,9 @@ TEST_F(FrmSendMsgTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
          [&] { dialog->lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.MSG"))); }},
         {"File not found!", [&] { dialog->lblFileName->setText(Path(QStringLiteral("bad.msg"))); }},
         {"Invalid ID Selection!", [&] { dialog->ComboID->setCurrentIndex(1); }},  // 2x96
-        {"Invalid Page Value!", [&] { dialog->txtPage->setText(QStringLiteral("7")); }},
+        {"Invalid Page Value!", [&] { dialog->txtPage->setText(QStringLiteral("121")); }},
+        {"Page Not Valid! Give a whole number from 1 to 120.",
+         [&] { dialog->txtPage->setText(QStringLiteral("7")); }},
         {"Error in opening file!", [&] { dialog->lblFileName->setText(m_page); }},
         {"Dimension not matched!", [&] { dialog->lblFileName->setText(wide); }},
         {"Fail to initialize communication port!",
@@ -241,9 +243,7 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
         std::vector<std::string> frames;
     } cases[] = {
         {0, "7", {"<ID0A><L01><P007><SA><CB>L1 \r\n", "<ID0A><L02><P007><SA><CB>L2 \r\n"}},
-        {0, "200", {"<ID0A><L01><P200><SA><CB>L1 \r\n", "<ID0A><L02><P200><SA><CB>L2 \r\n"}},
-        // Beyond the 16-bit range a page keeps its own digits.
-        {0, "40000", {"<ID0A><L01><P40000><SA><CB>L1 \r\n", "<ID0A><L02><P40000><SA><CB>L2 \r\n"}},
+        {0, "120", {"<ID0A><L01><P120><SA><CB>L1 \r\n", "<ID0A><L02><P120><SA><CB>L2 \r\n"}},
         {1, " 12 ", {"<ID0B><L01><P012><SA><CB>L1 \r\n"}},
     };
     for (const auto& c : cases) {
