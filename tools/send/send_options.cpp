@@ -240,7 +240,7 @@ std::string SendUsage() {
            "  poll --id LIST         ask the displays whether they are there\n"
            "  clock --id LIST        set the panel clocks from this computer's clock\n"
            "  delete-all --id LIST   delete every page of the displays\n"
-           "  delete-page --id LIST --page P   delete page P (1 to 120)\n"
+           "  delete-page --id LIST --page P   delete page P (001 to 120)\n"
            "  run-page --id LIST --page P      show page P now\n"
            "  page FILE.msg --id LIST [--page P]\n"
            "                         download the message file into page P (default 001),\n"
