@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -222,8 +223,10 @@ void frmDisplays::onButRefreshClicked() {
 }
 
 void frmDisplays::onTimerRefresh() {
-    // A refresh that still runs, or an action, is not interrupted.
-    if (!running()) {
+    // A refresh that still runs, or an action, is not interrupted; nor is an
+    // action whose page or file is being asked for, or its OK would find the
+    // board busy.
+    if (!running() && !m_asking) {
         onButRefreshClicked();
     }
 }
@@ -245,6 +248,7 @@ void frmDisplays::onButRunPageClicked() {
     if (running() || SelectedRows().empty()) {
         return;
     }
+    const QScopedValueRollback asking(m_asking, true);
     if (const std::optional<std::string> page = AskPage(this)) {
         CommandOnSelected(Action::RunPage, int(Command::RunPage), *page);
     }
@@ -254,6 +258,7 @@ void frmDisplays::onButSendMsgClicked() {
     if (running() || SelectedRows().empty()) {
         return;
     }
+    const QScopedValueRollback asking(m_asking, true);
     const std::optional<QString> path =
         BrowseSendFile(QStringLiteral("Message File|*.msg|All|*.*"), m_browseName);
     if (!path) {

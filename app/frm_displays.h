@@ -101,7 +101,8 @@ private:
     std::vector<int> m_runRows;        // the model row of each display of the run
     std::vector<bool> m_runConcluded;  // its outcome is in its row
     std::size_t m_runEnded = 0;
-    QString m_browseName;  // what the file dialog held last
+    QString m_browseName;   // what the file dialog held last
+    bool m_asking = false;  // an action asks for its page or file: no refresh starts
     int m_tickIntervalMs = 100;
     QPointer<frmTransferLog> m_transferLog;
 };

@@ -68,6 +68,17 @@ long long WideNumericValue(std::string_view text) {
     return negative ? -whole : whole;
 }
 
+std::optional<long long> WholeNumberValue(std::string_view text) {
+    std::string_view number = TrimBlanks(text);
+    if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
+        number.remove_prefix(1);
+    }
+    if (number.empty() || !std::all_of(number.begin(), number.end(), IsDigit)) {
+        return std::nullopt;
+    }
+    return WideNumericValue(TrimBlanks(text));
+}
+
 std::string SignPositionText(long long value) {
     return value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value);
 }

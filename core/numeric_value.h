@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ std::int16_t NumericValue(std::string_view text);
 // its magnitude saturates at kNumericSaturation.
 long long WideNumericValue(std::string_view text);
 inline constexpr long long kNumericSaturation = 1'000'000'000'000'000LL;
+
+// The value of a text that is a whole number and nothing else: blanks around
+// it and a sign allowed, "2.5", "12x", "1 2" and "abc" have none. Its
+// magnitude saturates at kNumericSaturation.
+std::optional<long long> WholeNumberValue(std::string_view text);
 
 // A number with its sign position: one blank (or "-") before the digits.
 std::string SignPositionText(long long value);

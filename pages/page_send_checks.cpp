@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/numeric_value.h"
+#include "core/page_number.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/async_link.h"
@@ -44,7 +45,10 @@ QString PageSendRefusal(const QString& path, std::string_view entry, std::string
     }
     // A control character would end the frame early: no page at all either.
     if (pageText.empty() || HoldsControlCharacter(pageText)) {
-        return translated("Invalid Page Value!");
+        return translated(kEmptyPageText);
+    }
+    if (const PageNumberCheck page = CheckPageNumber(pageText); !page.valid()) {
+        return translated(page.error);
     }
     std::int16_t rows = 0;
     std::int16_t columns = 0;

@@ -11,31 +11,12 @@
 
 namespace pavrix {
 
-namespace {
-
-// An optional sign and decimal digits, nothing else: "2.5", "12x" and "abc"
-// name no row.
-bool IsWholeNumber(std::string_view text) {
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        text.remove_prefix(1);
-    }
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-}  // namespace
-
 std::optional<std::int16_t> ShiftRowNumber(std::string_view text) {
-    const std::string_view number = TrimBlanks(text);
-    if (!IsWholeNumber(number)) {
+    const std::optional<long long> row = WholeNumberValue(text);
+    if (!row || *row < 0 || *row > 32767) {
         return std::nullopt;
     }
-    // NumericValue clamps into 16 bits: the number's own digits tell 32767
-    // from 40000.
-    const std::int16_t row = NumericValue(number);
-    if (row < 0 || PatternDigits(number, 1) != std::to_string(row)) {
-        return std::nullopt;
-    }
-    return row;
+    return std::int16_t(*row);
 }
 
 std::string ScrollFrame(int displayId, std::int16_t row, std::string_view content, bool mono) {

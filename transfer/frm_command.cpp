@@ -24,6 +24,8 @@ frmCommand::frmCommand(QWidget* parent)
       ComboID(Named(new QComboBox(FrameID), "ComboID")),
       PanelCommand(Named(new QFrame(this), "PanelCommand")),
       ListCommand(Named(new QListWidget(PanelCommand), "ListCommand")),
+      FrameStatus(Named(new QGroupBox(QStringLiteral("Status"), this), "FrameStatus")),
+      lblStatus(Captioned<QLabel>(FrameStatus, "lblStatus", "")),
       PanelButtons(Named(new QFrame(this), "PanelButtons")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), PanelButtons), "butSend")),
       butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")),
@@ -38,6 +40,7 @@ frmCommand::frmCommand(QWidget* parent)
     }
     (new QVBoxLayout(FrameID))->addWidget(ComboID);
     (new QVBoxLayout(PanelCommand))->addWidget(ListCommand);
+    (new QVBoxLayout(FrameStatus))->addWidget(lblStatus);
     auto* buttons = new QHBoxLayout(PanelButtons);
     buttons->addWidget(butSend);
     buttons->addWidget(butDone);
@@ -45,6 +48,7 @@ frmCommand::frmCommand(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FrameID);
     layout->addWidget(PanelCommand);
+    layout->addWidget(FrameStatus);
     layout->addWidget(PanelButtons);
 
     connect(butSend, &QPushButton::clicked, this, &frmCommand::onButSendClicked);
@@ -85,7 +89,7 @@ void frmCommand::Send() {
             }
             return PageNumberText;
         });
-    StartTransfer(std::move(transfer), {butSend, butDone, ComboID, ListCommand});
+    StartTransfer(std::move(transfer), {butSend, butDone, ComboID, ListCommand}, lblStatus);
 }
 
 void frmCommand::onButDoneClicked() { accept(); }

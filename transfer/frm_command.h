@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSerialPort>
@@ -25,6 +26,10 @@ public:
     QComboBox* ComboID;
     QFrame* PanelCommand;
     QListWidget* ListCommand;
+    // What became of the last command when the window has no message for it
+    // (a cancel).
+    QGroupBox* FrameStatus;
+    QLabel* lblStatus;
     QFrame* PanelButtons;
     QPushButton* butSend;
     QPushButton* butDone;

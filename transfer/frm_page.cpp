@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 
+#include "core/page_number.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
 #include "link/link_frames.h"
@@ -60,7 +61,16 @@ void frmPage::onButOkClicked() {
         txtPage->setFocus();
         return;
     }
-    PageNumberText = ToCp1252(txtPage->text().trimmed()).value_or(std::string());
+    const std::string text = ToCp1252(txtPage->text().trimmed()).value_or(std::string());
+    // A page that the panel does not have is not sent: the dialog stays for
+    // another. The empty text goes on as an empty page field.
+    if (const PageNumberCheck page = CheckPageNumber(text); !text.empty() && !page.valid()) {
+        ShowMessage(LangTranslate(QLatin1String(page.error)));
+        txtPage->selectAll();
+        txtPage->setFocus();
+        return;
+    }
+    PageNumberText = text;
     PageDialogResult = true;
     accept();
 }

@@ -12,6 +12,7 @@ void LangApplyFrmCommand(frmCommand& window) {
     ApplyCaptions(section, {
                                {"frmCommand.Caption", &window},
                                {"frmCommand.FrameID", window.FrameID},
+                               {"frmCommand.FrameStatus", window.FrameStatus},
                                {"frmCommand.butSend", window.butSend},
                                {"frmCommand.butDone", window.butDone},
                            });

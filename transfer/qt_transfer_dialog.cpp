@@ -54,6 +54,7 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     butCancel->show();
     butCancel->setFocus();
     if (m_status) {
+        m_status->clear();
         connect(transfer.get(), &Transfer::statusChanged, m_status, &QLabel::setText);
     }
     // Told while the window still looks busy, as the transfer reaches it.
@@ -77,7 +78,9 @@ void TransferDialog::Conclude(TransferResult result) {
     m_concluded = true;
     butCancel->hide();
     m_busyControls.Enable(m_controls);
-    if (m_status && result != TransferResult::Cancelled) {
+    // A transfer that did not succeed keeps its last status (where it
+    // stopped, or the cancel) until the next one starts.
+    if (m_status && result == TransferResult::Succeeded) {
         m_status->clear();
     }
 }

@@ -43,9 +43,9 @@ signals:
 
 protected:
     // Runs the transfer: `controls` (when any: with the busy pointer) stay
-    // disabled while it runs, `status`
-    // (when given) shows its status text, cleared after the end unless it was
-    // cancelled.
+    // disabled while it runs, `status` (when given) shows its status text,
+    // cleared after a success; after a failure or a cancel it stays until the
+    // next transfer starts.
     void StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,
                        QLabel* status = nullptr);
     void closeEvent(QCloseEvent* event) override;

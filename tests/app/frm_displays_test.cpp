@@ -523,5 +523,46 @@ TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
     EXPECT_FALSE(window->TimerRefresh->isActive());
 }
 
+// With "Refresh every" on, the timer turns while Run Page asks for its page:
+// no refresh starts under the dialog, so the page confirmed after two turns
+// reaches the panel, and the refresh comes back after it.
+TEST_F(FrmDisplaysTest, RunPageAskedWhileRefreshEveryIsOnReachesThePanel) {
+    AddPanels(1);
+    const auto window = Open();
+    window->txtRefreshSeconds->setValue(1);
+    QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
+    ASSERT_TRUE(window->TimerRefresh->isActive());
+    Select(*window, {1});
+    const std::string poll = "<ID01><?>\r\n";
+    const std::string runPage = "<ID01><RP007>\r\n";
+    QSignalSpy turns(window->TimerRefresh, &QTimer::timeout);
+    std::size_t framesBefore = 0;
+    AnswerNextModal<frmPage>([&](frmPage& page) {
+        framesBefore = PanelOf(1).frames().size();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 2; }, 10000));
+        page.txtPage->setText(QStringLiteral("7"));
+        QTest::mouseClick(page.butOk, Qt::LeftButton);
+    });
+    // Clicked at once when the board is idle, before the timer can turn.
+    ASSERT_TRUE(WaitForEnd(*window));
+    ASSERT_TRUE(window->butRunPage->isEnabled());
+    QTest::mouseClick(window->butRunPage, Qt::LeftButton);
+    ASSERT_GE(turns.count(), 2);
+
+    const auto& frames = PanelOf(1).frames();
+    const auto sent = [&](const std::string& frame, std::size_t from) {
+        return std::find(frames.begin() + long(std::min(from, frames.size())), frames.end(), frame);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent(runPage, framesBefore) != frames.end(); }, 10000))
+        << "the confirmed Run Page never reached the panel";
+    const std::size_t ran = std::size_t(sent(runPage, framesBefore) - frames.begin());
+    EXPECT_EQ(ran, framesBefore) << "a poll went out while the page was asked for";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent(poll, ran + 1) != frames.end(); }, 10000))
+        << "the refresh did not come back";
+    EXPECT_EQ(Row(*window, 1).result.toStdString(), "Page 7 is running.");
+    QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
+    EXPECT_TRUE(WaitForEnd(*window));
+}
+
 }  // namespace
 }  // namespace pavrix

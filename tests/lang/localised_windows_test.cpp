@@ -312,7 +312,7 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
                                         "LabelDisplayID", "FrameStatus", "butSend", "butDone"})})},
         {"frmCommand", [] { return std::make_unique<frmCommand>(); },
          Joined({{{"frmCommand.Caption", "title"}},
-                 OwnKeys("frmCommand", {"FrameID", "butSend", "butDone"}),
+                 OwnKeys("frmCommand", {"FrameID", "FrameStatus", "butSend", "butDone"}),
                  ListKeys("ListCommand.List", "ListCommand", 5)})},
         {"frmDisplays", [] { return std::make_unique<frmDisplays>(); },
          Joined({{{"frmDisplays.Caption", "title"}},

@@ -29,10 +29,10 @@ protected:
 
     QString Send(frmSendMsg& dialog) { return SendMessage(dialog.butSend); }
 
-    static void ExpectUsable(const frmSendMsg& dialog) {
+    static void ExpectUsable(const frmSendMsg& dialog, bool succeeded = true) {
         FaultDialogTest::ExpectUsable(
             {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtPage},
-            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1);
+            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1, succeeded);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_P(FaultPageTest, ThePageEndsInItsMessageAndTheNextPageArrives) {
     EXPECT_EQ(Send(dialog), row().Succeeds(false) ? QStringLiteral("Transmission finished!")
                                                   : QStringLiteral("Transmission failure!"))
         << m_wires.Log();
-    ExpectUsable(dialog);
+    ExpectUsable(dialog, row().Succeeds(false));
     EXPECT_EQ(m_wires.unplugged(), row().unplugsAtFirstFrame);
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();

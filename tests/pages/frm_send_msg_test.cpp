@@ -97,7 +97,8 @@ protected:
         return texts;
     }
 
-    void ExpectUsable(const frmSendMsg& dialog) {
+    // `status`: what the status shows afterwards (a failure keeps its last one).
+    void ExpectUsable(const frmSendMsg& dialog, const QString& status = QString()) {
         for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
                                        static_cast<const QWidget*>(dialog.butDone),
                                        static_cast<const QWidget*>(dialog.butBrowse),
@@ -106,7 +107,7 @@ protected:
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
+        EXPECT_EQ(dialog.lblSendStatus->text(), status);
         EXPECT_FALSE(dialog.Comm1->isOpen());
         EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
     }
@@ -164,7 +165,9 @@ TEST_F(FrmSendMsgTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
          [&] { dialog->lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.MSG"))); }},
         {"File not found!", [&] { dialog->lblFileName->setText(Path(QStringLiteral("bad.msg"))); }},
         {"Invalid ID Selection!", [&] { dialog->ComboID->setCurrentIndex(1); }},  // 2x96
-        {"Invalid Page Value!", [&] { dialog->txtPage->setText(QStringLiteral("7")); }},
+        {"Invalid Page Value!", [&] { dialog->txtPage->setText(QStringLiteral("121")); }},
+        {"Page Not Valid! Give a whole number from 1 to 120.",
+         [&] { dialog->txtPage->setText(QStringLiteral("7")); }},
         {"Error in opening file!", [&] { dialog->lblFileName->setText(m_page); }},
         {"Dimension not matched!", [&] { dialog->lblFileName->setText(wide); }},
         {"Fail to initialize communication port!",
@@ -240,9 +243,7 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
         std::vector<std::string> frames;
     } cases[] = {
         {0, "7", {"<ID0A><L01><P007><SA><CB>L1 \r\n", "<ID0A><L02><P007><SA><CB>L2 \r\n"}},
-        {0, "200", {"<ID0A><L01><P200><SA><CB>L1 \r\n", "<ID0A><L02><P200><SA><CB>L2 \r\n"}},
-        // Beyond the 16-bit range a page keeps its own digits.
-        {0, "40000", {"<ID0A><L01><P40000><SA><CB>L1 \r\n", "<ID0A><L02><P40000><SA><CB>L2 \r\n"}},
+        {0, "120", {"<ID0A><L01><P120><SA><CB>L1 \r\n", "<ID0A><L02><P120><SA><CB>L2 \r\n"}},
         {1, " 12 ", {"<ID0B><L01><P012><SA><CB>L1 \r\n"}},
     };
     for (const auto& c : cases) {
@@ -282,12 +283,20 @@ TEST_F(FrmSendMsgTest, ASilentPanelFailsAfterFiveAttemptsOfTheFirstLine) {
     EXPECT_EQ(watching.seen[0].text, QStringLiteral("Transmission failure!"));
     EXPECT_EQ(watching.seen[0].status, QStringLiteral(" Sending Line 1"));
     EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><L01><P001><SA><CB>L1 \r\n"));
+    // Where it stopped stays in view after the box's OK, until the next Send.
+    ExpectUsable(*dialog, QStringLiteral(" Sending Line 1"));
+    dialog->txtPage->clear();
+    testing::ClickAndWait(*dialog, dialog->butSend);
+    EXPECT_EQ(watching.seen.back().text, QStringLiteral("Invalid Page Value!"));
+    EXPECT_TRUE(watching.seen.back().status.isEmpty());
     ExpectUsable(*dialog);
+    dialog->txtPage->setText(QStringLiteral("001"));
 
     // The same dialog sends again once the panel answers.
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
     testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(watching.seen.back().text, QStringLiteral("Transmission finished!"));
+    ExpectUsable(*dialog);
 }
 
 // A display of more than 12 rows exists only in a hand-edited settings file;
@@ -303,7 +312,7 @@ TEST_F(FrmSendMsgTest, ADisplayOfThirteenRowsIsRefused) {
     testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Transmission failure!")});
     EXPECT_TRUE(panel.frames().empty());
-    ExpectUsable(*dialog);
+    ExpectUsable(*dialog, "Reading " + Path(QStringLiteral("tall.msg")));
 }
 
 TEST_F(FrmSendMsgTest, NoSecondSendAndNoClosingWhileATransferRuns) {
@@ -328,7 +337,7 @@ TEST_F(FrmSendMsgTest, NoSecondSendAndNoClosingWhileATransferRuns) {
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Transmission failure!")});
     EXPECT_EQ(panel.connections(), 1);
     EXPECT_EQ(panel.frames().size(), 5u);
-    ExpectUsable(*dialog);
+    ExpectUsable(*dialog, QStringLiteral(" Sending Line 1"));
 
     QTest::mouseClick(dialog->butDone, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
@@ -410,13 +419,16 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
         QStringList faults;
         const char* text;
         QStringList frames;
+        const char* status;  // afterwards
     } cases[] = {
         {{},
          "Transmission finished!",
-         {"<ID0A><L01><P009><SA><CB>L1 \\r\\n", "<ID0A><L02><P009><SA><CB>L2 \\r\\n"}},
+         {"<ID0A><L01><P009><SA><CB>L1 \\r\\n", "<ID0A><L02><P009><SA><CB>L2 \\r\\n"},
+         ""},
         {{"--silent"},
          "Transmission failure!",
-         QStringList(5, "<ID0A><L01><P009><SA><CB>L1 \\r\\n")},
+         QStringList(5, "<ID0A><L01><P009><SA><CB>L1 \\r\\n"),
+         " Sending Line 1"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(wired.Start(QStringList{"--id", "10"} + c.faults)) << wired.Problem();
@@ -426,7 +438,7 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
         dialog->txtPage->setText(QStringLiteral("9"));
         testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
-        ExpectUsable(*dialog);
+        ExpectUsable(*dialog, QLatin1String(c.status));
         EXPECT_EQ(wired.Received(int(c.frames.size())), c.frames) << c.text;
     }
 }

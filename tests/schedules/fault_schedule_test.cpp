@@ -44,10 +44,10 @@ protected:
 
     std::vector<QString> Send(frmSendSch& dialog) { return SendMessages(dialog.butSend); }
 
-    static void ExpectUsable(const frmSendSch& dialog) {
+    static void ExpectUsable(const frmSendSch& dialog, bool succeeded = true) {
         FaultDialogTest::ExpectUsable(
             {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboSchID, dialog.txtSchNo},
-            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1);
+            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1, succeeded);
     }
 };
 
@@ -75,7 +75,7 @@ TEST_P(FaultScheduleTest, TheScheduleEndsInItsMessagesAndTheNextScheduleArrives)
                     QStringLiteral("Transmission failure!")};
     }
     EXPECT_EQ(Send(dialog), expected) << m_wires.Log();
-    ExpectUsable(dialog);
+    ExpectUsable(dialog, row().Succeeds(false));
     EXPECT_EQ(m_wires.unplugged(), row().unplugsAtFirstFrame);
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();

@@ -125,7 +125,8 @@ protected:
 
     static void ClickSend(frmSendSch& dialog) { testing::ClickAndWait(dialog, dialog.butSend); }
 
-    void ExpectUsable(const frmSendSch& dialog) {
+    // `status`: what the status shows afterwards (a failure keeps its last one).
+    void ExpectUsable(const frmSendSch& dialog, const QString& status = QString()) {
         for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
                                        static_cast<const QWidget*>(dialog.butDone),
                                        static_cast<const QWidget*>(dialog.butBrowse),
@@ -134,7 +135,7 @@ protected:
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
+        EXPECT_EQ(dialog.lblSendStatus->text(), status);
         EXPECT_FALSE(dialog.Comm1->isOpen());
         EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
     }
@@ -359,7 +360,7 @@ TEST_F(FrmSendSchTest, NoSecondSendAndNoClosingWhileATransferRuns) {
                                              QStringLiteral("Transmission failure!")}));
     EXPECT_EQ(panel.connections(), 1);
     EXPECT_EQ(panel.frames().size(), 5u);
-    ExpectUsable(*dialog);
+    ExpectUsable(*dialog, QStringLiteral(" Sending Line 1"));
 
     QTest::mouseClick(dialog->butDone, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());

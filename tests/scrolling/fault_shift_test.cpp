@@ -30,10 +30,10 @@ protected:
 
     QString Send(frmSendShift& dialog) { return SendMessage(dialog.butSend); }
 
-    static void ExpectUsable(const frmSendShift& dialog) {
+    static void ExpectUsable(const frmSendShift& dialog, bool succeeded = true) {
         FaultDialogTest::ExpectUsable(
             {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtLine},
-            dialog.lblSendStatus, *dialog.Comm1, nullptr);
+            dialog.lblSendStatus, *dialog.Comm1, nullptr, succeeded);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_P(FaultShiftTest, TheRowEndsInItsMessageAndTheNextRowArrives) {
     EXPECT_EQ(Send(dialog), row().Succeeds(true) ? QStringLiteral("Transmission finished!")
                                                  : QStringLiteral("Transmission failure!"))
         << m_wires.Log();
-    ExpectUsable(dialog);
+    ExpectUsable(dialog, row().Succeeds(true));
     EXPECT_EQ(m_wires.unplugged(), row().unplugsAtFirstFrame);
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();

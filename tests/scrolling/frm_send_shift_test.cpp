@@ -109,7 +109,8 @@ protected:
         return Texts();
     }
 
-    static void ExpectUsable(const frmSendShift& dialog) {
+    // `status`: what the status shows afterwards (a failure keeps its last one).
+    static void ExpectUsable(const frmSendShift& dialog, const QString& status = QString()) {
         for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
                                        static_cast<const QWidget*>(dialog.butDone),
                                        static_cast<const QWidget*>(dialog.butBrowse),
@@ -118,7 +119,7 @@ protected:
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
+        EXPECT_EQ(dialog.lblSendStatus->text(), status);
         EXPECT_FALSE(dialog.Comm1->isOpen());
     }
 
@@ -389,7 +390,7 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
     EXPECT_EQ(watching.seen[0].status, QStringLiteral("Sending --->"));
     EXPECT_FALSE(watching.seen[0].controlsEnabled);
     EXPECT_EQ(m_wired.Received(5), QStringList(5, "<ID0A><L1><SA><CA>HELLO\\r\\n"));
-    ExpectUsable(*dialog);
+    ExpectUsable(*dialog, QStringLiteral("Sending --->"));
 
     QTest::mouseClick(dialog->butDone, Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());

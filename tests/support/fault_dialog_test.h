@@ -56,15 +56,17 @@ protected:
         return texts.empty() ? QString() : texts.back();
     }
 
-    // The controls enabled again, the normal pointer, the status empty (when the
-    // dialog has one) and both links closed.
+    // The controls enabled again, the normal pointer, the status empty after a
+    // success (when the dialog has one: a failure keeps its last status) and
+    // both links closed.
     static void ExpectUsable(std::initializer_list<const QWidget*> controls, const QLabel* status,
-                             const QSerialPort& port, const QTcpSocket* client) {
+                             const QSerialPort& port, const QTcpSocket* client,
+                             bool succeeded = true) {
         for (const QWidget* control : controls) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        if (status) {
+        if (status && succeeded) {
             EXPECT_TRUE(status->text().isEmpty());
         }
         EXPECT_FALSE(port.isOpen());

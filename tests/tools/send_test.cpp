@@ -50,8 +50,9 @@ TEST(SendArgumentsTest, RefusesWhatItCannotRun) {
 
 // The page travels in the panel's code page, as the dialogs' page field holds it.
 TEST(SendArgumentsTest, ThePageIsTakenInTheFramesCodePage) {
+    // A download checks its page with its dialog's other checks, after the file.
     const auto parsed =
-        ParseSendArguments({"run-page", "--id", "1", "--page", "\xC3\xA9\xE2\x82\xAC"});
+        ParseSendArguments({"page", "a.msg", "--id", "1", "--page", "\xC3\xA9\xE2\x82\xAC"});
     ASSERT_TRUE(parsed.request) << parsed.error;
     EXPECT_EQ(parsed.request->page, "\xE9\x80");  // é and € in Windows-1252
     const auto refused = ParseSendArguments({"run-page", "--id", "1", "--page", "\xE4\xB8\xAD"});
@@ -185,9 +186,9 @@ TEST_F(SendDryRunTest, PrintsEachFrameOnceAndTheMessageOnErrors) {
         {{"--dry-run", "delete-page", "--id", "10", "--page", "7"},
          "<ID0A><D007>\\r\\n\n",
          "Page 7 is deleted."},
-        {{"--dry-run", "run-page", "--id", "10", "--page", "abc"},
-         "<ID0A><RPabc>\\r\\n\n",
-         "Page abc is running."},
+        {{"--dry-run", "run-page", "--id", "10", "--page", "120"},
+         "<ID0A><RP120>\\r\\n\n",
+         "Page 120 is running."},
     };
     for (const auto& c : cases) {
         const SendResult run = Send(c.arguments);
@@ -289,14 +290,43 @@ TEST_F(SendDryRunTest, PageChecksAsTheSendMessageDialogDoes) {
     }
 }
 
+// A page that the panel does not have goes nowhere: no frame, exit 2, and
+// the reason; a command says which option, a download as its dialog does.
+TEST_F(SendDryRunTest, APageOutsideOneTo120IsRefusedBeforeAnyFrame) {
+    WriteFile(QStringLiteral("hi.msg"), kPage2x80);
+    const std::string range = "Page Not Valid! Give a whole number from 1 to 120.";
+    for (const char* page : {"abc", "0", "121", "-5", "7.5", "000", "1e2", "12x"}) {
+        for (const char* command : {"run-page", "delete-page"}) {
+            const SendResult run = Send({"--dry-run", command, "--id", "10", "--page", page});
+            const std::string what = std::string(command) + " --page " + page;
+            EXPECT_EQ(run.status, kExitInvalid) << what;
+            EXPECT_TRUE(run.out.empty()) << what << ": " << run.out;
+            EXPECT_EQ(run.err.rfind(
+                          "pavrix-send: --page \"" + std::string(page) + "\": " + range + "\n", 0),
+                      0u)
+                << run.err;
+        }
+        const SendResult run = Send(
+            {"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "10", "--page", page});
+        EXPECT_EQ(run.status, kExitInvalid) << page;
+        EXPECT_TRUE(run.out.empty()) << page << ": " << run.out;
+        EXPECT_EQ(run.err, range + "\n") << page;
+    }
+    // A command needs a page too: the empty one names none.
+    const SendResult empty = Send({"--dry-run", "run-page", "--id", "10", "--page", ""});
+    EXPECT_EQ(empty.status, kExitInvalid);
+    EXPECT_TRUE(empty.out.empty()) << empty.out;
+    EXPECT_NE(empty.err.find("Invalid Page Value!"), std::string::npos) << empty.err;
+}
+
 TEST_F(SendDryRunTest, PageWithoutAddressGoesOverTheSerialLink) {
     WriteFile(QStringLiteral("hi.msg"), kPage2x80);
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Dimension Config]\r\nID011=2x080,Tri\r\n[Communication]\r\nSendMode=RS232\r\n");
     const SendResult run =
-        Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "11", "--page", "200"});
+        Send({"--dry-run", "page", Path(QStringLiteral("hi.msg")), "--id", "11", "--page", "120"});
     EXPECT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(run.out.substr(0, 23), "<ID0B><L01><P200><SA><C");
+    EXPECT_EQ(run.out.substr(0, 23), "<ID0B><L01><P120><SA><C");
 }
 
 TEST_F(SendDryRunTest, PageWithNoLinkNamedSendsNothing) {

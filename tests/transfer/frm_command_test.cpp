@@ -355,9 +355,71 @@ TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
     }
     EXPECT_EQ(page.txtPage->text(), QString::fromUtf8(" 12\u20ac "));
     EXPECT_EQ(m_prompts.beeps(), 1);
+    page.txtPage->setText(QStringLiteral(" 12 "));
     QTest::mouseClick(page.butOk, Qt::LeftButton);
     EXPECT_TRUE(PageDialogResult);
-    EXPECT_EQ(PageNumberText, "12\x80");
+    EXPECT_EQ(PageNumberText, "12");
+}
+
+// A page that the panel does not have: OK tells why and keeps the dialog
+// open, for as many tries as it takes; the empty text goes on as an empty
+// page field, and a page from 1 to 120 as its three digits.
+TEST_F(FrmCommandTest, ThePageDialogTakesOnlyPagesFromOneTo120OrNone) {
+    auto dialog = OpenDialog();
+    dialog->ListCommand->setCurrentRow(4);
+    panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
+    const std::vector<const char*> refused = {"abc", "0", "121", "-5", "7.5", "1 2"};
+    bool stayedOpen = false;
+    AnswerNextModal<frmPage>([&](frmPage& page) {
+        for (const char* text : refused) {
+            page.txtPage->setText(QString::fromLatin1(text));
+            QTest::mouseClick(page.butOk, Qt::LeftButton);
+        }
+        stayedOpen = page.isVisible() && !PageDialogResult;
+        page.txtPage->setText(QStringLiteral(" 120 "));
+        QTest::mouseClick(page.butOk, Qt::LeftButton);
+    });
+    testing::ClickAndWait(*dialog, dialog->butSend);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(m_prompts.messages().size(), refused.size() + 1);
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_EQ(m_prompts.messages()[i].text,
+                  QStringLiteral("Page Not Valid! Give a whole number from 1 to 120."))
+            << refused[i];
+    }
+    EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Page 120 is running."));
+
+    m_prompts.clear();
+    AnswerNextModal<frmPage>([](frmPage& page) {
+        page.txtPage->clear();
+        QTest::mouseClick(page.butOk, Qt::LeftButton);
+    });
+    testing::ClickAndWait(*dialog, dialog->butSend);
+    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Page  is running."));
+    EXPECT_EQ(panel.frames(), (std::vector<std::string>{"<ID0A><RP120>\r\n", "<ID0A><RP>\r\n"}));
+}
+
+// Cancel stops a command, and the window's status says so until the next
+// command; a command that ends as it should leaves the status empty.
+TEST_F(FrmCommandTest, ACancelShowsInTheStatusUntilTheNextCommand) {
+    panel.Silence();
+    auto dialog = OpenDialog();
+    EXPECT_EQ(dialog->FrameStatus->title(), QStringLiteral("Status"));
+    EXPECT_TRUE(dialog->lblStatus->text().isEmpty());
+    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    ASSERT_TRUE(dialog->transferRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.frames().empty(); }));
+    ASSERT_TRUE(dialog->butCancel->isEnabled());
+    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    ASSERT_TRUE(testing::WaitForTransferEnd(*dialog));
+    EXPECT_EQ(dialog->lblStatus->text(), QStringLiteral("Transfer cancelled!"));
+    EXPECT_TRUE(m_prompts.messages().empty());
+    ExpectUsable(*dialog);
+
+    panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
+    testing::ClickAndWait(*dialog, dialog->butSend);
+    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Command is sent successfully!"));
+    EXPECT_TRUE(dialog->lblStatus->text().isEmpty());
 }
 
 // A page text with a control character would end the frame early and put a

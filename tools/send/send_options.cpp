@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
 #include "tools/send/send_text.h"
@@ -201,6 +202,11 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
         return Error("--page holds a control character, which no frame may carry: \"" +
                      TerminalText(*request.page) + "\"");
     }
+    // A page that the panel does not have leaves no frame either.
+    if (const PageNumberCheck page = CheckPageNumber(request.page.value_or(""));
+        subcommand->needsPage && !page.valid()) {
+        return Error("--page \"" + TerminalText(*request.page) + "\": " + page.error);
+    }
     if (!subcommand->file.empty() && !hasFile) {
         return Error(request.subcommand + " needs " + std::string(subcommand->file));
     }
@@ -269,11 +275,11 @@ std::string SendUsage() {
            "For one display, the final message goes to standard output (to standard\n"
            "error with --dry-run), progress to standard error. Exit status: 0\n"
            "acknowledged or done, 1 the transfer or the link failed, 2 invalid input\n"
-           "(usage, unknown or unconfigured display, empty page, missing or unreadable\n"
-           "file, dimension not matched, no address for TCPIP, a schedule letter outside\n"
-           "A to J, a message file of the schedule that is missing or does not fit, a row\n"
-           "that is not a whole number from 0 to the display's rows, a scrolling file\n"
-           "without its content line or over 64 KiB).\n"
+           "(usage, unknown or unconfigured display, a page that is not a whole number\n"
+           "from 1 to 120, missing or unreadable file, dimension not matched, no address\n"
+           "for TCPIP, a schedule letter outside A to J, a message file of the schedule\n"
+           "that is missing or does not fit, a row that is not a whole number from 0 to\n"
+           "the display's rows, a scrolling file without its content line or over 64 KiB).\n"
            "\n"
            "For several displays, each is sent to and checked on its own; standard output\n"
            "gets one line per display in ID order, then a count:\n"
