@@ -34,6 +34,8 @@ constexpr qsizetype kMaxFieldChars = 2000;
 // appended together just before a rotation.
 constexpr qint64 kRecordSlack = 256 * 1024;
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 const QString kLogFileName = QStringLiteral("pavrix-transfers.log");
 
 template <typename Enum, std::size_t N>
@@ -66,6 +68,19 @@ std::optional<int> ReadCount(std::string_view text, int maxValue) {
         value = value * 10 + (c - '0');
     }
     return value <= maxValue ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<int> HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> ReadText(std::string_view field) {
@@ -239,22 +254,29 @@ std::optional<TransferResult> TransferResultFromText(std::string_view text) {
 std::string EscapeLogField(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            default:
-                escaped += c;
+    const auto hex = [&escaped](unsigned char byte) {
+        escaped += {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 0xFu]};
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            escaped += "\\\\";
+        } else if (byte == '\t') {
+            escaped += "\\t";
+        } else if (byte == '\r') {
+            escaped += "\\r";
+        } else if (byte == '\n') {
+            escaped += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            hex(byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F, the controls that some terminals obey in UTF-8.
+            hex(byte);
+            hex(static_cast<unsigned char>(text[++i]));
+        } else {
+            escaped += char(byte);
         }
     }
     return escaped;
@@ -288,6 +310,18 @@ std::optional<std::string> UnescapeLogField(std::string_view text) {
             case 'n':
                 plain += '\n';
                 break;
+            case 'x': {
+                const std::optional<int> high =
+                    i + 1 < text.size() ? HexValue(text[i + 1]) : std::nullopt;
+                const std::optional<int> low =
+                    i + 2 < text.size() ? HexValue(text[i + 2]) : std::nullopt;
+                if (!high || !low) {
+                    return std::nullopt;
+                }
+                plain += char(*high * 16 + *low);
+                i += 2;
+                break;
+            }
             default:
                 return std::nullopt;
         }

@@ -21,9 +21,12 @@
 //   message   the last message the operator was told, else the last status
 //   detail    that message's detail (the display, the step, the cause)
 // In the text fields a backslash, tab, CR and LF are written as \\, \t, \r
-// and \n; no other escape exists. A line with another number of fields, an
-// unknown word or escape, or a field that does not read back is skipped, and
-// so is an empty line.
+// and \n, and every other control character (U+0000 to U+001F, DEL, U+0080
+// to U+009F) as \xHH, one escape per byte of its UTF-8 (ESC is \x1B, U+009B
+// is \xC2\x9B): the file holds no byte that a terminal or grep would take for
+// anything but text. A line with another number of fields, an unknown word
+// or escape, or a field that does not read back is skipped, and so is an
+// empty line.
 //
 // Each record is appended by one write to the file opened for appending, so
 // that the program and pavrix-send, writing at once, never mix lines. Before
@@ -70,9 +73,10 @@ struct TransferRecord {
     bool operator==(const TransferRecord&) const = default;
 };
 
-// A backslash, tab, CR and LF as \\, \t, \r and \n.
+// A backslash, tab, CR and LF as \\, \t, \r and \n; any other control
+// character as \xHH.
 std::string EscapeLogField(std::string_view text);
-// None for a lone backslash or an unknown escape.
+// None for a lone backslash, an unknown escape or \x without two hex digits.
 std::optional<std::string> UnescapeLogField(std::string_view text);
 
 // The record's line, LF included. Text fields are cut to a bounded length.

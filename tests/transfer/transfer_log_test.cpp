@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -82,6 +83,8 @@ TEST(TransferLogLine, TextFieldsRoundTrip) {
         QStringLiteral("\\t is not a tab, \\\\ two backslashes"),
         QStringLiteral("ends in a backslash\\"),
         QStringLiteral("Anzeige \u00fc\u00df \u20ac \U0001F600"),
+        QStringLiteral("\x1b[31mred\x1b[0m \a bell \x7f del \u009b csi \\x41"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("after"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
@@ -97,6 +100,31 @@ TEST(TransferLogLine, TextFieldsRoundTrip) {
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, record);
     }
+}
+
+// No control character reaches the file raw: a NUL would make the log a
+// binary file to grep, an ESC would recolour the terminal that shows it.
+TEST(TransferLogLine, ControlCharactersAreWrittenAsHexEscapes) {
+    QString every;
+    for (char16_t c = 0; c <= 0x9F; ++c) {
+        every += QChar(c);
+    }
+    TransferRecord record = SampleRecord(every);
+    record.address = QStringLiteral("a") + QChar(0) + QStringLiteral("b\x1b[2Jc\x7f");
+    std::string line = FormatTransferRecord(record);
+    ASSERT_EQ(line.back(), '\n');
+    line.pop_back();
+    EXPECT_NE(line.find("\ta\\x00b\\x1B[2Jc\\x7F\t"), std::string::npos) << line;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        ASSERT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\t') << i << ": " << int(byte);
+        // U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+        ASSERT_FALSE(byte == 0xC2 && i + 1 < line.size() &&
+                     static_cast<unsigned char>(line[i + 1]) <= 0x9F)
+            << i;
+    }
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9);
+    EXPECT_EQ(ParseTransferRecord(line), record);
 }
 
 TEST(TransferLogLine, EveryKindResultAndNoDisplayRoundTrip) {
@@ -162,6 +190,8 @@ TEST(TransferLogLine, DamagedLinesReadAsNothing) {
         replaced(8, "unknown \\q escape"),
         replaced(8, "lone backslash\\"),
         replaced(9, "raw\rCR"),
+        replaced(9, "short \\x4"),
+        replaced(9, "not hex \\xG0"),
     };
     for (const std::string& line : damaged) {
         EXPECT_FALSE(ParseTransferRecord(line)) << line;
