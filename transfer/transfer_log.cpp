@@ -27,6 +27,8 @@ namespace pavrix {
 
 namespace {
 
+// "status" is no longer written (status polls stay out of the log); older
+// logs hold it, and still read.
 constexpr auto kKindTexts = std::to_array<const char*>({
     "poll",
     "clock",

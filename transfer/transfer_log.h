@@ -10,7 +10,8 @@
 //   display   the display ID (0 to 255); empty when no display was chosen
 //   address   host:port, or the serial device; empty when unknown
 //   kind      poll, clock, delete-all, delete-page, run-page, page,
-//             schedule, scroll or status
+//             schedule or scroll (status in older logs: status polls, which
+//             change nothing, are no longer recorded)
 //   item      the file (page, schedule, scroll) or the page (delete-page,
 //             run-page); empty for the others
 //   attempts  the most attempts that one frame of the transfer took: 1 when
@@ -57,7 +58,7 @@ namespace pavrix {
 
 inline constexpr qint64 kTransferLogLimit = 1024 * 1024;
 
-// "poll", "clock", ..., "status".
+// "poll", "clock", ..., "scroll"; "status" only in older logs.
 const char* TransferKindText(TransferKind kind);
 std::optional<TransferKind> TransferKindFromText(std::string_view text);
 // "ok", "failed", "refused", "cancelled".
