@@ -90,6 +90,23 @@ std::optional<int> ReadCount(std::string_view text, int maxValue) {
     return value <= maxValue ? std::optional<int>(value) : std::nullopt;
 }
 
+// Digits, and a point and digits after them: the form that is written (an
+// exponent or "inf" would not write back as read).
+std::optional<double> ReadSeconds(std::string_view text) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view("0") : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.size() <= 12 &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(whole) || !digits(fraction)) {
+        return std::nullopt;
+    }
+    return QByteArray(text.data(), qsizetype(text.size())).toDouble();
+}
+
 std::optional<int> HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -509,15 +526,12 @@ std::optional<TransferRecord> ParseTransferRecord(std::string_view line) {
     const std::optional<TransferKind> kind = TransferKindFromText(fields[3]);
     const std::optional<int> attempts = ReadCount(fields[5], 1000000);
     const std::optional<TransferResult> result = TransferResultFromText(fields[6]);
-    bool secondsRead = false;
-    const double seconds =
-        QByteArray(fields[7].data(), qsizetype(fields[7].size())).toDouble(&secondsRead);
+    const std::optional<double> seconds = ReadSeconds(fields[7]);
     std::optional<QString> address = ReadText(fields[2]);
     std::optional<QString> item = ReadText(fields[4]);
     std::optional<QString> message = ReadText(fields[8]);
     std::optional<QString> detail = ReadText(fields[9]);
-    if (!kind || !attempts || !result || !secondsRead || !(seconds >= 0) || !address || !item ||
-        !message || !detail) {
+    if (!kind || !attempts || !result || !seconds || !address || !item || !message || !detail) {
         return std::nullopt;
     }
     record.address = std::move(*address);
@@ -525,7 +539,7 @@ std::optional<TransferRecord> ParseTransferRecord(std::string_view line) {
     record.item = std::move(*item);
     record.attempts = *attempts;
     record.result = *result;
-    record.seconds = seconds;
+    record.seconds = *seconds;
     record.message = std::move(*message);
     record.detail = std::move(*detail);
     return record;
