@@ -29,7 +29,6 @@ StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entr
 Task<TransferResult> StatusTransfer::Run() {
     m_state = DisplayState::NoAnswer;
     m_roundTripMs.reset();
-    SetLogSubject(TransferKind::Status, m_entry);
     const int displayId = ParseDisplayIdEntry(m_entry).id;
     const LinkOpenResult opened = co_await link().Open(m_entry);
     if (opened != LinkOpenResult::Opened) {

@@ -1,5 +1,6 @@
 // Whether a display answers, and how fast: a poll with the poll's attempts
-// that tells no message, for the status of many displays.
+// that tells no message, for the status of many displays. It changes nothing
+// on the display, so the transfer log does not record it.
 #pragma once
 
 #include <QString>

@@ -73,6 +73,10 @@ void Transfer::SetLogSubject(TransferKind kind, std::string entry, QString item)
     m_logKind = kind;
     m_logEntry = std::move(entry);
     m_logItem = std::move(item);
+    // Before the link takes a descriptor: in a fleet the links may take them all.
+    if (!m_link->dryRun()) {
+        PrepareTransferLog();
+    }
 }
 
 void Transfer::Record(TransferResult result) const {

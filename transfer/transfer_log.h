@@ -10,7 +10,8 @@
 //   display   the display ID (0 to 255); empty when no display was chosen
 //   address   host:port, or the serial device; empty when unknown
 //   kind      poll, clock, delete-all, delete-page, run-page, page,
-//             schedule, scroll or status
+//             schedule or scroll (status in older logs: status polls, which
+//             change nothing, are no longer recorded)
 //   item      the file (page, schedule, scroll) or the page (delete-page,
 //             run-page); empty for the others
 //   attempts  the most attempts that one frame of the transfer took: 1 when
@@ -21,15 +22,25 @@
 //   message   the last message the operator was told, else the last status
 //   detail    that message's detail (the display, the step, the cause)
 // In the text fields a backslash, tab, CR and LF are written as \\, \t, \r
-// and \n; no other escape exists. A line with another number of fields, an
-// unknown word or escape, or a field that does not read back is skipped, and
-// so is an empty line.
+// and \n, and every other control character (U+0000 to U+001F, DEL, U+0080
+// to U+009F) as \xHH, one escape per byte of its UTF-8 (ESC is \x1B, U+009B
+// is \xC2\x9B): the file holds no byte that a terminal or grep would take for
+// anything but text. A line with another number of fields, an unknown word
+// or escape, or a field that does not read back is skipped, and so is an
+// empty line.
 //
-// Each record is appended by one write to the file opened for appending, so
-// that the program and pavrix-send, writing at once, never mix lines. Before
-// an append would take the file past kTransferLogLimit bytes, it is renamed
-// to pavrix-transfers.log.1, replacing an older one. A log that cannot be
-// written is skipped silently: it never fails or delays a transfer. A dry run
+// A process keeps one descriptor of the log, opened before its first
+// transfer takes descriptors of its own, and follows the file when another
+// writer rotates, moves or removes it. Each record is appended by one write
+// under a lock on the file, which the program and pavrix-send, writing at
+// once, take in turn: lines never mix, a cut last line is seen without a
+// race, and a write cut short (a full disk) is taken back whole. Before an
+// append would take the file past kTransferLogLimit bytes, the writer that
+// holds the lock renames it to pavrix-transfers.log.1, replacing an older
+// one. Only a regular file of the user is written, never through a link. A
+// log that cannot be written never fails a transfer, and delays it at most
+// by a lock that another program holds past a short wait; the first record
+// that could not be written is said on standard error, with why. A dry run
 // sends nothing and records nothing.
 #pragma once
 
@@ -47,7 +58,7 @@ namespace pavrix {
 
 inline constexpr qint64 kTransferLogLimit = 1024 * 1024;
 
-// "poll", "clock", ..., "status".
+// "poll", "clock", ..., "scroll"; "status" only in older logs.
 const char* TransferKindText(TransferKind kind);
 std::optional<TransferKind> TransferKindFromText(std::string_view text);
 // "ok", "failed", "refused", "cancelled".
@@ -70,9 +81,10 @@ struct TransferRecord {
     bool operator==(const TransferRecord&) const = default;
 };
 
-// A backslash, tab, CR and LF as \\, \t, \r and \n.
+// A backslash, tab, CR and LF as \\, \t, \r and \n; any other control
+// character as \xHH.
 std::string EscapeLogField(std::string_view text);
-// None for a lone backslash or an unknown escape.
+// None for a lone backslash, an unknown escape or \x without two hex digits.
 std::optional<std::string> UnescapeLogField(std::string_view text);
 
 // The record's line, LF included. Text fields are cut to a bounded length.
@@ -82,14 +94,23 @@ std::optional<TransferRecord> ParseTransferRecord(std::string_view line);
 
 // pavrix-transfers.log in the folder of SettingsFilePath().
 QString TransferLogPath();
+
+// Opens the process's descriptor of the log at `logPath` now, when it is not
+// open yet, so that a record can be written when the transfers that follow
+// have taken every other descriptor. Says nothing: an append tells.
+void PrepareTransferLog(const QString& logPath = TransferLogPath());
 // The previous file: the log's path and ".1".
 QString PreviousTransferLogPath(const QString& logPath);
 
 // Appends the record to the log at `logPath`, rotating it first when the
 // append would take it past `limit` bytes. False when it could not be
-// written (nothing else happens then). The log's folder is never created.
+// written (said once, see above). The log's folder is never created.
 bool AppendTransferRecord(const TransferRecord& record, const QString& logPath = TransferLogPath(),
                           qint64 limit = kTransferLogLimit);
+
+// The latest `count` records of the lines of `bytes`, newest first; what
+// follows the last LF is not read.
+std::vector<TransferRecord> TransferRecordsNewestFirst(std::string_view bytes, std::size_t count);
 
 // The latest `count` records of the log and its previous file, newest first.
 // Reads at most the last `limit` bytes (and a line's slack) of each file.

@@ -95,30 +95,28 @@ TEST_F(PageTransferLogTest, ASentPageIsRecordedBesideTheSettings) {
     }
 }
 
-// A poll and a status of a silent panel: five attempts, failed, with the
-// poll's message and detail; the status tells its state.
-TEST_F(PageTransferLogTest, AFailedPollAndStatusAreRecorded) {
+// A poll of a silent panel: five attempts, failed, with the poll's message
+// and detail. A status poll of it after that adds nothing.
+TEST_F(PageTransferLogTest, AFailedPollIsRecordedAStatusPollIsNot) {
     panel.Silence();
     CommandTransfer poll(Link(), Entry(), int(Command::Polling), {});
     Run(poll);
     StatusTransfer status(Link(), Entry());
     Run(status);
     ASSERT_EQ(poll.result(), TransferResult::Failed);
+    ASSERT_EQ(status.result(), TransferResult::Failed);
     const std::vector<TransferRecord> records = Records();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].kind, TransferKind::Status);
-    EXPECT_EQ(records[0].message, QStringLiteral("no answer"));
-    EXPECT_EQ(records[1].kind, TransferKind::Poll);
-    EXPECT_EQ(records[1].message, QStringLiteral("Polling error!"));
-    EXPECT_EQ(records[1].detail, poll.messages().back().detail);
-    EXPECT_TRUE(records[1].detail.contains(QStringLiteral("5 attempts")));
-    for (const TransferRecord& record : records) {
-        EXPECT_EQ(record.display, 10);
-        EXPECT_EQ(record.address.toStdString(), panel.address());
-        EXPECT_EQ(record.item, QString());
-        EXPECT_EQ(record.attempts, kFrameAttempts);
-        EXPECT_EQ(record.result, TransferResult::Failed);
-    }
+    ASSERT_EQ(records.size(), 1u);
+    const TransferRecord& record = records[0];
+    EXPECT_EQ(record.kind, TransferKind::Poll);
+    EXPECT_EQ(record.message, QStringLiteral("Polling error!"));
+    EXPECT_EQ(record.detail, poll.messages().back().detail);
+    EXPECT_TRUE(record.detail.contains(QStringLiteral("5 attempts")));
+    EXPECT_EQ(record.display, 10);
+    EXPECT_EQ(record.address.toStdString(), panel.address());
+    EXPECT_EQ(record.item, QString());
+    EXPECT_EQ(record.attempts, kFrameAttempts);
+    EXPECT_EQ(record.result, TransferResult::Failed);
 }
 
 // A display that does not listen: failed, no frame sent, the address named.

@@ -93,15 +93,6 @@ TEST_F(TransferKindsLogTest, EachKindIsRecordedWithItsItemAndAttempts) {
          "",
          0,
          TransferResult::Refused},
-        {"status",
-         {true},
-         [](Link link, const QString&) {
-             return std::make_unique<StatusTransfer>(std::move(link), kEntry);
-         },
-         TransferKind::Status,
-         "",
-         1,
-         TransferResult::Succeeded},
         {"page",
          {},
          [](Link link, const QString& missing) {
@@ -154,6 +145,25 @@ TEST_F(TransferKindsLogTest, EachKindIsRecordedWithItsItemAndAttempts) {
         const QString told =
             transfer->messages().empty() ? transfer->status() : transfer->messages().back().text;
         EXPECT_EQ(record.message, told);
+    }
+}
+
+// A status poll (the board's refresh, pavrix-send status) changes nothing on
+// the display and is not recorded, answered or not: polls every few seconds
+// would push the records of what operators sent out of the log.
+TEST_F(TransferKindsLogTest, AStatusPollIsNotRecorded) {
+    LinkSettings.SendMode = "TCPIP";
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered);
+        QFile::remove(TransferLogPath());
+        StatusTransfer status(std::make_unique<testing::ScriptedAsyncLink>(
+                                  LinkKind::Tcp, std::deque<bool>(5, answered)),
+                              kEntry);
+        status.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !status.running(); }, 5000));
+        EXPECT_EQ(status.result(), answered ? TransferResult::Succeeded : TransferResult::Failed);
+        EXPECT_FALSE(status.logKind().has_value());
+        EXPECT_FALSE(QFile::exists(TransferLogPath()));
     }
 }
 

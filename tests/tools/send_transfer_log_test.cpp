@@ -1,9 +1,13 @@
 // pavrix-send records its transfers beside the settings file it was given.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <set>
 
+#include "tests/support/panel_process.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 #include "transfer/transfer_log.h"
@@ -39,6 +43,47 @@ TEST_F(SendTransferLogTest, ASendIsRecordedBesideItsSettingsADryRunIsNot) {
     const testing::SendResult dry = testing::RunSender(QStringList{"--dry-run"} + poll);
     ASSERT_EQ(dry.status, 0) << dry.err;
     EXPECT_EQ(ReadTransferLog(10, log).size(), 1u);
+}
+
+// With more displays at once than descriptors (ulimit -n 64), each link that
+// cannot be made fails its display; every display still has its record, the
+// failed ones above all.
+TEST_F(SendTransferLogTest, EveryDisplayIsRecordedWhenDescriptorsRunOut) {
+    constexpr int kCount = 255;  // a fleet of virtual panels plays IDs 1 to 255
+    testing::FleetProcess fleet(kCount);
+    ASSERT_TRUE(fleet.ready()) << fleet.panel().ErrorOutput().toStdString();
+    std::string ini = "[Dimension Config]\r\n";
+    for (int id = 1; id <= kCount; ++id) {
+        ini += "ID" + QStringLiteral("%1").arg(id, 3, 10, QLatin1Char('0')).toStdString() +
+               "=2x080,Tri," + fleet.address(id).toStdString() + "\r\n";
+    }
+    WriteFile(QStringLiteral("pavrix.ini"), ini + "[Communication]\r\nSendMode=TCPIP\r\n");
+    QProcess sender;
+    sender.setChildProcessModifier([] {
+        const rlimit few{64, 64};
+        setrlimit(RLIMIT_NOFILE, &few);
+    });
+    sender.start(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"),
+                 {"--settings", Path(QStringLiteral("pavrix.ini")), "poll", "--all", "--parallel",
+                  QString::number(kCount)});
+    ASSERT_TRUE(sender.waitForFinished(60000));
+    const std::string out = sender.readAllStandardOutput().toStdString();
+    const std::string err = sender.readAllStandardError().toStdString();
+    ASSERT_EQ(sender.exitStatus(), QProcess::NormalExit) << err;
+    // Some displays had no link: the run fails, and says so on their lines.
+    EXPECT_EQ(sender.exitCode(), 1) << out;
+    EXPECT_NE(out.find("Cannot create TCP link!"), std::string::npos) << out;
+    const std::vector<TransferRecord> records =
+        ReadTransferLog(1000, Path(QStringLiteral("pavrix-transfers.log")));
+    std::set<int> displays;
+    int failed = 0;
+    for (const TransferRecord& record : records) {
+        displays.insert(record.display);
+        failed += record.result == TransferResult::Failed;
+    }
+    EXPECT_EQ(records.size(), std::size_t(kCount)) << err;
+    EXPECT_EQ(displays.size(), std::size_t(kCount));
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace

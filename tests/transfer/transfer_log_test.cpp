@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +12,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "core/settings.h"
+#include "tests/support/file_size_limit.h"
 
 namespace pavrix {
 namespace {
@@ -82,6 +86,8 @@ TEST(TransferLogLine, TextFieldsRoundTrip) {
         QStringLiteral("\\t is not a tab, \\\\ two backslashes"),
         QStringLiteral("ends in a backslash\\"),
         QStringLiteral("Anzeige \u00fc\u00df \u20ac \U0001F600"),
+        QStringLiteral("\x1b[31mred\x1b[0m \a bell \x7f del \u009b csi \\x41"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("after"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
@@ -97,6 +103,31 @@ TEST(TransferLogLine, TextFieldsRoundTrip) {
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(*back, record);
     }
+}
+
+// No control character reaches the file raw: a NUL would make the log a
+// binary file to grep, an ESC would recolour the terminal that shows it.
+TEST(TransferLogLine, ControlCharactersAreWrittenAsHexEscapes) {
+    QString every;
+    for (char16_t c = 0; c <= 0x9F; ++c) {
+        every += QChar(c);
+    }
+    TransferRecord record = SampleRecord(every);
+    record.address = QStringLiteral("a") + QChar(0) + QStringLiteral("b\x1b[2Jc\x7f");
+    std::string line = FormatTransferRecord(record);
+    ASSERT_EQ(line.back(), '\n');
+    line.pop_back();
+    EXPECT_NE(line.find("\ta\\x00b\\x1B[2Jc\\x7F\t"), std::string::npos) << line;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        ASSERT_TRUE((byte >= 0x20 && byte != 0x7F) || byte == '\t') << i << ": " << int(byte);
+        // U+0080 to U+009F in UTF-8: C2 80 to C2 9F.
+        ASSERT_FALSE(byte == 0xC2 && i + 1 < line.size() &&
+                     static_cast<unsigned char>(line[i + 1]) <= 0x9F)
+            << i;
+    }
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9);
+    EXPECT_EQ(ParseTransferRecord(line), record);
 }
 
 TEST(TransferLogLine, EveryKindResultAndNoDisplayRoundTrip) {
@@ -159,9 +190,14 @@ TEST(TransferLogLine, DamagedLinesReadAsNothing) {
         replaced(6, "succeeded"),
         replaced(7, "-1.000"),
         replaced(7, "fast"),
+        replaced(7, "2e102"),
+        replaced(7, "inf"),
+        replaced(7, "1."),
         replaced(8, "unknown \\q escape"),
         replaced(8, "lone backslash\\"),
         replaced(9, "raw\rCR"),
+        replaced(9, "short \\x4"),
+        replaced(9, "not hex \\xG0"),
     };
     for (const std::string& line : damaged) {
         EXPECT_FALSE(ParseTransferRecord(line)) << line;
@@ -273,9 +309,10 @@ TEST_F(TransferLogFileTest, RotatesAtTheLimitKeepingExactlyOnePreviousFile) {
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-// A writer that finds another rotating (the lock taken) appends where it is
-// rather than wait, and the file is rotated once the lock is free.
-TEST_F(TransferLogFileTest, AWriterDoesNotWaitForAnotherOnesRotation) {
+// A writer that finds the lock taken waits for the other one's rotation, but
+// never appends to the file being renamed; a lock held past the wait (not a
+// rotation of ours) costs the record, once said, and no wait after it.
+TEST_F(TransferLogFileTest, AWriterNeverAppendsToALockedLog) {
     const std::string line = FormatTransferRecord(SampleRecord(QStringLiteral("filler")));
     std::string bytes;
     while (qint64(bytes.size()) < kTransferLogLimit) {
@@ -285,13 +322,153 @@ TEST_F(TransferLogFileTest, AWriterDoesNotWaitForAnotherOnesRotation) {
     const int other = ::open(QFile::encodeName(Path()).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("beside")), Path()));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(AppendTransferRecord(SampleRecord(QStringLiteral("beside")), Path()));
+    EXPECT_FALSE(AppendTransferRecord(SampleRecord(QStringLiteral("beside")), Path()));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ReadAll(Path()) == bytes) << "the locked log was written";
     EXPECT_FALSE(QFile::exists(PreviousTransferLogPath(Path())));
-    EXPECT_EQ(ReadTransferLog(1, Path())[0].message, QStringLiteral("beside"));
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("lock"), std::string::npos) << told;
     ::close(other);
     ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("rotated")), Path()));
-    EXPECT_TRUE(QFile::exists(PreviousTransferLogPath(Path())));
+    EXPECT_TRUE(ReadAll(PreviousTransferLogPath(Path())) == bytes);
     EXPECT_EQ(ReadAll(Path()), FormatTransferRecord(SampleRecord(QStringLiteral("rotated"))));
+}
+
+// Another writer's rotation, or an operator who moves or removes the log:
+// the next record goes to the file of that name, never to the old one.
+TEST_F(TransferLogFileTest, AppendsFollowTheLogWhenItIsRenamedOrRemoved) {
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("one")), Path()));
+    ASSERT_TRUE(QFile::rename(Path(), PreviousTransferLogPath(Path())));
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("two")), Path()));
+    ASSERT_TRUE(QFile::remove(PreviousTransferLogPath(Path())));
+    ASSERT_TRUE(QFile::copy(Path(), Path(QStringLiteral("copy"))));
+    ASSERT_TRUE(QFile::remove(Path()));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("copy")), Path()));
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("three")), Path()));
+    EXPECT_EQ(ReadAll(Path()), FormatTransferRecord(SampleRecord(QStringLiteral("two"))) +
+                                   FormatTransferRecord(SampleRecord(QStringLiteral("three"))));
+}
+
+// Holds every free descriptor of the process (under a lowered limit) while it lives.
+class DescriptorsTaken {
+public:
+    DescriptorsTaken() {
+        getrlimit(RLIMIT_NOFILE, &m_old);
+        rlimit low = m_old;
+        low.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, 512);
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd = ::dup(0); fd >= 0; fd = ::dup(0)) {
+            m_taken.push_back(fd);
+        }
+        m_exhausted = errno == EMFILE;
+    }
+    ~DescriptorsTaken() {
+        for (const int fd : m_taken) {
+            ::close(fd);
+        }
+        setrlimit(RLIMIT_NOFILE, &m_old);
+    }
+    DescriptorsTaken(const DescriptorsTaken&) = delete;
+    DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
+    bool exhausted() const { return m_exhausted; }
+
+private:
+    rlimit m_old{};
+    std::vector<int> m_taken;
+    bool m_exhausted = false;
+};
+
+// The log keeps its descriptor: with none left in the process (a fleet whose
+// links took them all), records are still written, a rotation included.
+TEST_F(TransferLogFileTest, RecordsAreWrittenWhenDescriptorsRunOut) {
+    const std::string line = FormatTransferRecord(SampleRecord(QStringLiteral("first")));
+    const qint64 limit = qint64(line.size()) * 3;
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("first")), Path(), limit));
+    bool written[5] = {};
+    {
+        const DescriptorsTaken taken;
+        ASSERT_TRUE(taken.exhausted());
+        ASSERT_LT(::dup(0), 0);
+        for (int i = 0; i < 5; ++i) {
+            written[i] = AppendTransferRecord(SampleRecord(QString::number(i)), Path(), limit);
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(written[i]) << i;
+    }
+    std::vector<QString> messages;
+    for (const TransferRecord& record : ReadTransferLog(100, Path(), limit)) {
+        messages.push_back(record.message);
+    }
+    EXPECT_EQ(messages, (std::vector<QString>{"4", "3", "2", "1", "0", "first"}));
+}
+
+// A write cut short (a full disk, a file size limit) is taken back: the file
+// ends with the last whole record, and the next one that fits is whole.
+TEST_F(TransferLogFileTest, AShortWriteLeavesNoHalfRecord) {
+    const std::string first = FormatTransferRecord(SampleRecord(QStringLiteral("first")));
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("first")), Path()));
+    {
+        const testing::FileSizeLimit full(rlim_t(first.size() + first.size() / 2));
+        ASSERT_TRUE(full.active());
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(AppendTransferRecord(SampleRecord(QStringLiteral("cut")), Path()));
+        EXPECT_FALSE(AppendTransferRecord(SampleRecord(QStringLiteral("cut")), Path()));
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_EQ(ReadAll(Path()), first);
+    }
+    ASSERT_TRUE(AppendTransferRecord(SampleRecord(QStringLiteral("after")), Path()));
+    EXPECT_EQ(ReadAll(Path()), first + FormatTransferRecord(SampleRecord(QStringLiteral("after"))));
+}
+
+// A log planted as a link (in a shared folder, to a file of the user's) is
+// neither followed nor created through; nor is another user's file written.
+// Each is said once on standard error, and the append only fails.
+TEST_F(TransferLogFileTest, ALinkOrAnotherUsersFileIsRefusedAndSaidOnce) {
+    WriteAll(Path(QStringLiteral("target")), "mine\n");
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> plant;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"link to a file",
+         [&](const QString& log) { QFile::link(Path(QStringLiteral("target")), log); },
+         "symbolic link"},
+        {"dangling link",
+         [&](const QString& log) { QFile::link(Path(QStringLiteral("made")), log); },
+         "symbolic link"},
+        {"another user's file",
+         [&](const QString& log) {
+             WriteAll(log, "theirs\n");
+             ::chown(QFile::encodeName(log).constData(), ::geteuid() + 1, ::getegid());
+         },
+         "another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString log = Path(QString::fromLatin1(c.name) + QStringLiteral(".log"));
+        c.plant(log);
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(log).constData(), &info), 0);
+        if (!S_ISLNK(info.st_mode) && info.st_uid == ::geteuid()) {
+            GTEST_SKIP() << "cannot give a file to another user";
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(AppendTransferRecord(SampleRecord(), log));
+        EXPECT_FALSE(AppendTransferRecord(SampleRecord(), log));
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find(c.cause), std::string::npos) << told;
+        EXPECT_NE(told.find(QFile::encodeName(log).toStdString()), std::string::npos) << told;
+        EXPECT_TRUE(ReadTransferLog(10, log).empty());
+    }
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("target"))), "mine\n");
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("made"))));
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("another user's file.log"))), "theirs\n");
 }
 
 // A log that is no regular file, or whose folder is missing, is not written
@@ -308,10 +485,12 @@ TEST_F(TransferLogFileTest, AnUnwritableLogIsSkipped) {
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing"))));
 }
 
-// Two processes appending at once: every line whole, none lost, none twice;
-// then again with rotations between them: every line still whole.
+// Two processes appending at once: every line whole, none lost, none twice,
+// no empty line between them; then again with rotations between them: every
+// line still whole, and no file past the limit (nothing appended to a file
+// after it was renamed).
 TEST_F(TransferLogFileTest, TwoWritersNeverMixLines) {
-    constexpr int kCount = 3000;
+    constexpr int kCount = 10000;
     for (const qint64 limit : {qint64(1) << 40, qint64(64 * 1024)}) {
         SCOPED_TRACE(limit);
         QFile::remove(Path());
@@ -335,20 +514,14 @@ TEST_F(TransferLogFileTest, TwoWritersNeverMixLines) {
             while (start < bytes.size()) {
                 const std::size_t end = bytes.find('\n', start);
                 ASSERT_NE(end, std::string::npos) << "the file ends inside a line";
-                // A writer that saw the other's line half stored starts its own on a
-                // new line: an empty line, which readers skip.
-                if (end == start) {
-                    start = end + 1;
-                    continue;
-                }
                 const std::optional<TransferRecord> record =
                     ParseTransferRecord(std::string_view(bytes).substr(start, end - start));
-                ASSERT_TRUE(record) << "mixed line: " << bytes.substr(start, end - start);
+                ASSERT_TRUE(record) << "not one record: " << bytes.substr(start, end - start);
                 EXPECT_TRUE(seen.insert(record->message).second) << "twice";
                 ++lines;
                 start = end + 1;
             }
-            EXPECT_LE(QFileInfo(path).size(), limit + 2 * 1024) << "too far past the limit";
+            EXPECT_LE(QFileInfo(path).size(), limit) << "past the limit";
         }
         if (limit > kTransferLogLimit) {
             EXPECT_EQ(lines, std::size_t(2 * kCount));
