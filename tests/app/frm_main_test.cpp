@@ -19,6 +19,9 @@
 
 #include "app/frm_displays.h"
 #include "lang/lang_file.h"
+#include "pages/frm_msg_editor.h"
+#include "schedules/frm_schedule.h"
+#include "scrolling/frm_shift_msg.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 
@@ -266,6 +269,44 @@ TEST_F(FrmMainTest, DisplaysOpensTheStatusBoardOfTheConfiguredDisplays) {
     QTest::mouseClick(Button(*window, "butDisplays"), Qt::LeftButton);
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(modal);
+}
+
+// The files of the command line open one after another, each in its editor,
+// as a double-click in a file manager gives them.
+TEST_F(FrmMainTest, CommandLineFilesOpenEachInItsEditorInTurn) {
+    WriteFile("NEWS.MSG",
+              "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>HELLO\r\n"
+              "<L02>WORLD\r\n");
+    WriteFile("ticker.Srl", "*** Pavrix Shift Message File ***\r\n<SA><CA>OPEN TODAY\r\n");
+    WriteFile("week.sch",
+              "*** Pavrix Schedule File ***\r\nWeek = 2\r\nHour =8\r\nMin =30\r\n"
+              "Row = 2\r\nCol = 80\r\nNo of Sequence = 1\r\n" +
+                  Path("NEWS.MSG").toStdString() + std::string(100 - Path("NEWS.MSG").size(), ' ') +
+                  "\r\n5\r\n" + "Appear" + std::string(14, ' ') + "\r\n");
+    const auto window = Open();
+    std::vector<QString> shown;
+    const auto fileOf = [](QWidget& editor) {
+        return Child<QLabel>(editor, "lblFileName")->text();
+    };
+    testing::AnswerNextModal<frmMsgEditor>([&](frmMsgEditor& editor) {
+        shown.push_back("message " + fileOf(editor));
+        testing::AnswerNextModal<frmSchedule>([&](frmSchedule& next) {
+            shown.push_back("schedule " + fileOf(next));
+            testing::AnswerNextModal<frmShiftMsg>([&](frmShiftMsg& last) {
+                shown.push_back("scrolling " + fileOf(last));
+                last.close();
+            });
+            next.close();
+        });
+        editor.close();
+    });
+    window->OpenDocuments({{DocumentKind::Message, Path("NEWS.MSG")},
+                           {DocumentKind::Schedule, Path("week.sch")},
+                           {DocumentKind::Scrolling, Path("ticker.Srl")}});
+    EXPECT_EQ(shown,
+              (std::vector<QString>{"message " + Path("NEWS.MSG"), "schedule " + Path("week.sch"),
+                                    "scrolling " + Path("ticker.Srl")}));
+    EXPECT_TRUE(m_prompts.messages().empty());
 }
 
 TEST_F(FrmMainTest, AtItsMinimumSizeNoCaptionIsCut) {
