@@ -23,6 +23,10 @@ int Run(int argc, char** argv) {
         std::cout << pavrix::SendUsage();
         return pavrix::kExitOk;
     }
+    if (request.version) {
+        std::cout << "pavrix-send " PAVRIX_VERSION "\n";
+        return pavrix::kExitOk;
+    }
     if (!request.settingsFile.isEmpty()) {
         pavrix::SetSettingsFilePath(request.settingsFile);
     }
