@@ -11,6 +11,7 @@ packages=(
   socat fonts-liberation clang-format python3
   libasan8 libubsan1 clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils lintian help2man
+  devscripts appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils zsh
 )
 
 missing=()
