@@ -175,6 +175,13 @@ grep -q '007' <<<"$out" || fail "pavrix-send list showed: $out"
 grep -qF "$XDG_CONFIG_HOME/pavrix/pavrix.ini" "$scratch/err" ||
     fail "pavrix-send list did not name the file it read: $(cat "$scratch/err")"
 
+# Language 2 and no language file of the user's: the package's German one.
+printf '[Dimension Config]\r\nID007=2x080,Tri,127.0.0.1:2000\r\n[Communication]\r\nSendMode=TCPIP\r\n[Language]\r\nLanguage=2\r\n' \
+    >"$XDG_CONFIG_HOME/pavrix/pavrix.ini"
+"$send" --dry-run poll --id 7 >/dev/null 2>"$scratch/err" || fail "pavrix-send poll: $(cat "$scratch/err")"
+grep -q 'Befehl erfolgreich gesendet!' "$scratch/err" ||
+    fail "pavrix-send did not read /usr/share/pavrix/langSetting.INI: $(cat "$scratch/err")"
+
 # No error and no warning of lintian, pedantic tags shown.
 lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" "$ddeb" >"$scratch/lintian" 2>&1 ||
     { cat "$scratch/lintian" >&2; fail "lintian found errors or warnings"; }
