@@ -364,6 +364,39 @@ TEST_F(FrmMainTest, ExitEndsTheEventLoopAndWritesNothing) {
     }
 }
 
+// Read before any window exists: a platform plug-in that cannot load would
+// end the program if it made one.
+TEST(FrmMainProgram, HelpVersionAndBadArgumentsNeedNoDisplay) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: pavrix [OPTION]... [FILE]...\n", ""},
+        {{"--version"}, 0, "pavrix " PAVRIX_VERSION "\n", ""},
+        {{"--frobnicate"}, 2, "", "pavrix: unknown option --frobnicate\n\nUsage: pavrix"},
+        {{"notes.txt"}, 2, "", "pavrix: notes.txt is no message (.msg)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+        process.setProcessEnvironment(environment);
+        process.start(PAVRIX_BIN_DIR "/pavrix", c.arguments);
+        ASSERT_TRUE(process.waitForFinished(10000)) << process.errorString().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const std::string output = process.readAllStandardOutput().toStdString();
+        const std::string errors = process.readAllStandardError().toStdString();
+        EXPECT_EQ(output.rfind(c.output, 0), 0u) << output;
+        EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << errors;
+        EXPECT_EQ(output.empty(), c.exitCode != 0);
+        EXPECT_EQ(errors.empty(), c.exitCode == 0);
+    }
+}
+
 TEST(FrmMainProgram, StartsFromItsOwnFolderAndKeepsRunning) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
