@@ -191,6 +191,31 @@ void frmMain::showEvent(QShowEvent* event) {
     }
 }
 
+void frmMain::OpenDocuments(const std::vector<ProgramDocument>& documents) {
+    for (const ProgramDocument& document : documents) {
+        switch (document.kind) {
+            case DocumentKind::Message: {
+                frmMsgEditor editor(this);
+                editor.OpenMsgFile(document.path);
+                editor.exec();
+                break;
+            }
+            case DocumentKind::Schedule: {
+                frmSchedule editor(this);
+                editor.OpenSchFile(document.path);
+                editor.exec();
+                break;
+            }
+            case DocumentKind::Scrolling: {
+                frmShiftMsg editor(this);
+                editor.OpenSrlFile(document.path);
+                editor.exec();
+                break;
+            }
+        }
+    }
+}
+
 void frmMain::onButMsgEditClicked() {
     frmMsgEditor editor(this);
     editor.exec();

@@ -31,6 +31,10 @@ class frmMsgEditor : public PromptedEditor {
     Q_OBJECT
 public:
     explicit frmMsgEditor(QWidget* parent = nullptr);
+
+    // Open's steps after the file dialog; also a file given to the program
+    // on its command line.
+    void OpenMsgFile(const QString& path);
     // A visible editor hides as it goes, and its line areas lose the focus then:
     // by that time this object is gone, so they no longer call it.
     ~frmMsgEditor() override;
@@ -122,8 +126,6 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WritePage(const QString& path);
-    // Open's steps after the file dialog.
-    void OpenMsgFile(const QString& path);
     void EnablePageControls();
     void ShowDimension();
     void SetFileName(const QString& path);

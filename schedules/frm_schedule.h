@@ -27,6 +27,10 @@ class frmSchedule : public PromptedEditor {
 public:
     explicit frmSchedule(QWidget* parent = nullptr);
 
+    // Open's steps after the file dialog; also a file given to the program
+    // on its command line.
+    void OpenSchFile(const QString& path);
+
     QGroupBox* FrameDimension;
     QLabel* labelRow;
     QLabel* lblRow;
@@ -105,8 +109,6 @@ private:
     // schedule was written.
     void SaveTo(const QString& path);
     void SetFileName(const QString& path);
-    // Open's steps after the file dialog.
-    void OpenSchFile(const QString& path);
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);

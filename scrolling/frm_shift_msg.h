@@ -31,6 +31,10 @@ class frmShiftMsg : public PromptedEditor {
     Q_OBJECT
 public:
     explicit frmShiftMsg(QWidget* parent = nullptr);
+
+    // Open's steps after the file dialog; also a file given to the program
+    // on its command line.
+    void OpenSrlFile(const QString& path);
     // A visible editor hides as it goes, and its canvas loses the focus then:
     // by that time this object is gone, so the canvas no longer calls it.
     ~frmShiftMsg() override;
@@ -101,8 +105,6 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WriteMessage(const QString& path);
-    // Open's steps after the file dialog.
-    void OpenSrlFile(const QString& path);
     void SetFileName(const QString& path);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);

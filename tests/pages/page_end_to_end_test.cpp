@@ -32,7 +32,8 @@ protected:
         ASSERT_TRUE(m_wired.Start({"--id", "10", "--state", Path(QStringLiteral("panel.state"))}))
             << m_wired.Problem();
         // The serial link needs no address; TCP goes to the panel's port.
-        const std::string address = GetParam() == Wire::Tcp ? "," + m_wired.Address() : "";
+        const std::string address =
+            GetParam() == Wire::Tcp ? std::string(",").append(m_wired.Address()) : "";
         WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri" + address +
                                                     "\r\n" +
                                                     m_wired.LinkSections({"Delay Period=0"}));

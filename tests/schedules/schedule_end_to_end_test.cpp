@@ -31,7 +31,8 @@ protected:
         ProgramDirTest::SetUp();
         ASSERT_TRUE(m_wired.Start({"--id", "10", "--state", Path(QStringLiteral("panel.state"))}))
             << m_wired.Problem();
-        const std::string address = GetParam() == Wire::Tcp ? "," + m_wired.Address() : "";
+        const std::string address =
+            GetParam() == Wire::Tcp ? std::string(",").append(m_wired.Address()) : "";
         WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri" + address +
                                                     "\r\n" +
                                                     m_wired.LinkSections({"Delay Period=0"}));

@@ -593,7 +593,7 @@ TEST_F(SendSchFileTest, ThirteenFilesFillTheTwelvePagesOfTheBlockAndNoMore) {
     std::vector<std::string> expected;
     for (int k = 1; k <= 13; ++k) {
         const QString name = QStringLiteral("p%1.msg").arg(k);
-        const std::string tag = "P" + std::to_string(k);
+        const std::string tag = std::string("P").append(std::to_string(k));
         WriteFile(name, MsgText(2, 80, tag));
         entries.push_back({Path(name).toStdString(), 2, "Flip"});
         if (k <= 12) {

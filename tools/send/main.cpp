@@ -48,6 +48,10 @@ int Run(int argc, char** argv) {
         std::cout << pavrix::SendUsage();
         return pavrix::kExitOk;
     }
+    if (request.version) {
+        std::cout << "pavrix-send " PAVRIX_VERSION "\n";
+        return pavrix::kExitOk;
+    }
     if (const auto stop = LoadSendSettings(request.settingsFile)) {
         return *stop;
     }

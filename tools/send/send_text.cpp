@@ -295,7 +295,7 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
 
 std::string ContentUsage() {
     return "\n"
-           "Content from text:\n"
+           "Commands that make content:\n"
            "  text --id LIST [--page P] [--run] [--truncate] LINE... | -\n"
            "                         make a page of the lines (standard input's for \"-\")\n"
            "                         for each display from its dimension and send it as\n"
@@ -310,6 +310,7 @@ std::string ContentUsage() {
            "                         (default 4), fields at the given time (default now);\n"
            "                         a scrolling message as an animated WebP of one pass\n"
            "                         across a row (30 characters unless a display is named)\n"
+           "\n"
            "Markup in a line: {word} sets what follows; {{ and }} are \"{\" and \"}\".\n"
            "  sizes    {normal} {compressed} {normal-bold} {compressed-bold}\n"
            "  colours  {red} {green} {yellow} {3d-red-green} {3d-red-yellow}\n"
