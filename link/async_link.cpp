@@ -166,8 +166,9 @@ Task<bool> TcpLink::WaitAck(int displayId) {
 void TcpLink::DiscardInput() { DiscardTcpInput(*m_client); }
 
 Task<void> TcpLink::Close() {
+    // Written is not yet sent: the frames still in the client's buffer leave first.
+    co_await DisconnectTcpLink(*m_client, m_stop);
     CloseTcpLink(*m_client);
-    co_return;
 }
 
 void TcpLink::CloseNow() { CloseTcpLink(*m_client); }

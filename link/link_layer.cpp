@@ -192,6 +192,26 @@ bool CloseTcpLink(QTcpSocket& client) {
     return true;
 }
 
+Task<void> DisconnectTcpLink(QTcpSocket& client, const LinkStop& stop) {
+    if (client.state() != QAbstractSocket::ConnectedState || stop.stopped()) {
+        co_return;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    Wake wake;
+    wake.On(&client, &QAbstractSocket::disconnected);
+    wake.On(&client, &QAbstractSocket::errorOccurred);
+    wake.On(&deadline, &QTimer::timeout);
+    wake.On(&stop, &LinkStop::stopRequested);
+    deadline.start(kTcpCloseMs);
+    client.disconnectFromHost();
+    while (client.state() != QAbstractSocket::UnconnectedState && deadline.isActive() &&
+           !stop.stopped()) {
+        co_await wake.Sleep();
+    }
+}
+
 Task<AckOutcome> WaitSerialAck(QSerialPort& port, TransferTimer& timer, int displayId,
                                const LinkStop& stop) {
     return WaitAck(port, timer, displayId, stop);

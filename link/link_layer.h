@@ -152,7 +152,15 @@ inline constexpr int kTcpConnectMs = 500;
 // Connects to host and port; true once connected, false on an error, a stop
 // or when the connection is not up within kTcpConnectMs.
 Task<bool> OpenTcpLink(QTcpSocket& client, QString host, std::int32_t port, const LinkStop& stop);
+// Drops the connection at once, with whatever it has not yet written: for a
+// cancel, a quit, and a connection that did not open.
 bool CloseTcpLink(QTcpSocket& client);
+
+inline constexpr int kTcpCloseMs = 1000;
+
+// Ends the connection once what was written has left: done when it is
+// closed, on a stop, or after kTcpCloseMs, when the caller drops it.
+Task<void> DisconnectTcpLink(QTcpSocket& client, const LinkStop& stop);
 
 // How an acknowledgement wait ended.
 enum class AckOutcome { Acknowledged, WrongReply, TimedOut };
