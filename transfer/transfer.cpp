@@ -16,10 +16,14 @@ Transfer::~Transfer() {
     if (m_running) {
         m_link->Stop();
         // Dropped while it ran (its window closed, the program quit): stopped
-        // like a cancel.
-        m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
-        m_cancelled = true;
-        Record(TransferResult::Cancelled);
+        // like a cancel, unless its outcome was already known.
+        if (m_concluded) {
+            Record(m_concludedResult);
+        } else {
+            m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
+            m_cancelled = true;
+            Record(TransferResult::Cancelled);
+        }
     }
     // The suspended steps go first: their waits still name the link.
     m_task = {};
@@ -43,6 +47,12 @@ void Transfer::cancel() {
     if (!m_running || m_cancelled) {
         return;
     }
+    // Once the outcome is told it stands: the cancel only cuts the closing
+    // steps short.
+    if (m_concluded) {
+        m_link->Stop();
+        return;
+    }
     SetStatus(LangTranslate(QStringLiteral("Transfer cancelled!")));
     m_cancelled = true;
     // Every wait of the link ends at its next turn of the event loop, and the
@@ -60,6 +70,8 @@ void Transfer::Finish() {
     }
     if (m_cancelled) {
         result = TransferResult::Cancelled;
+    } else if (m_concluded) {
+        result = m_concludedResult;
     }
     m_result = result;
     m_seconds = seconds();
@@ -122,7 +134,8 @@ void Transfer::Conclude(TransferResult result) {
         return;
     }
     m_concluded = true;
-    emit concluded(m_cancelled ? TransferResult::Cancelled : result);
+    m_concludedResult = m_cancelled ? TransferResult::Cancelled : result;
+    emit concluded(m_concludedResult);
 }
 
 void Transfer::SetStatus(const QString& text) {

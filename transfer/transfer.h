@@ -53,7 +53,9 @@ public:
     // Runs the transfer; finished() follows, possibly before start returns.
     void start();
     // Stops a running transfer at once: no further frame is written, the link
-    // is closed, the status says so; finished(Cancelled) follows.
+    // is closed, the status says so; finished(Cancelled) follows. Once the
+    // transfer has concluded its result stands: the cancel only cuts its
+    // closing steps short.
     void cancel();
 
     bool running() const { return m_running; }
@@ -113,6 +115,7 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_concluded = false;
+    TransferResult m_concludedResult = TransferResult::Refused;
     TransferResult m_result = TransferResult::Refused;
     QString m_status;
     std::vector<TransferMessage> m_messages;
