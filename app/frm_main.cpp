@@ -192,22 +192,22 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::onButMsgEditClicked() {
-    frmMsgEditor editor(this);
+    frmMsgEditor editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButSchEditClicked() {
-    frmSchedule editor(this);
+    frmSchedule editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButShiftMsgClicked() {
-    frmShiftMsg editor(this);
+    frmShiftMsg editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButDisplaysClicked() {
-    frmDisplays board(this);
+    frmDisplays board(LinkFactory::FromSettings(), this);
     board.exec();
 }
 
@@ -217,7 +217,7 @@ void frmMain::onButConfigEditClicked() {
 }
 
 void frmMain::onButCommandClicked() {
-    frmCommand dialog(this);
+    frmCommand dialog(LinkFactory::FromSettings(), this);
     dialog.exec();
 }
 

@@ -133,8 +133,20 @@ private:
     std::vector<QMetaObject::Connection> m_connections;
 };
 
-// Opens LinkSettings.ComPort at LinkSettings.Baudrate, no parity, 8 data bits,
-// 1 stop bit; false (and the port closed) when any step fails.
+// The device of a serial port and its bit rate.
+struct SerialLine {
+    QString device;
+    qint32 baudrate = 9600;
+};
+
+// LinkSettings.ComPort's device (the settings file's serial devices) at
+// LinkSettings.Baudrate, as they are now.
+SerialLine CurrentSerialLine();
+
+// Opens the line's device at its rate, no parity, 8 data bits, 1 stop bit;
+// false (and the port closed) when any step fails.
+bool OpenSerialPort(QSerialPort& port, const SerialLine& line);
+// The current serial line.
 bool OpenSerialPort(QSerialPort& port);
 bool CloseSerialPort(QSerialPort& port);
 

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/qt_recent_files_button.h"
+#include "link/link_factory.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/message_file.h"
@@ -30,7 +31,8 @@ namespace pavrix {
 class frmMsgEditor : public PromptedEditor {
     Q_OBJECT
 public:
-    explicit frmMsgEditor(QWidget* parent = nullptr);
+    // Its Send dialog runs on links that `links` makes.
+    explicit frmMsgEditor(LinkFactory links, QWidget* parent = nullptr);
     // A visible editor hides as it goes, and its line areas lose the focus then:
     // by that time this object is gone, so they no longer call it.
     ~frmMsgEditor() override;
@@ -111,6 +113,7 @@ private slots:
     void onRedo();
 
 private:
+    LinkFactory m_links;
     void Load();
     void LayoutLines();
     void RedrawLine(int line);

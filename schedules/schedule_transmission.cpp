@@ -313,18 +313,4 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
     co_return ScheduleSendResult::Sent;
 }
 
-Task<bool> SendSchFileSerial(SerialLink& link, SendStatus status, SendNotice notice, QString path,
-                             int displayId, std::string scheduleNumber) {
-    co_return co_await SendSchFile(link, std::move(status), std::move(notice), std::move(path),
-                                   displayId,
-                                   std::move(scheduleNumber)) == ScheduleSendResult::Sent;
-}
-
-Task<bool> SendSchFileTcp(TcpLink& link, SendStatus status, SendNotice notice, QString path,
-                          int displayId, std::string scheduleNumber) {
-    co_return co_await SendSchFile(link, std::move(status), std::move(notice), std::move(path),
-                                   displayId,
-                                   std::move(scheduleNumber)) == ScheduleSendResult::Sent;
-}
-
 }  // namespace pavrix

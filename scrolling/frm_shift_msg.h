@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/qt_recent_files_button.h"
+#include "link/link_factory.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/qt_msg_line_area.h"
@@ -30,7 +31,8 @@ inline constexpr int kShiftCanvasHeight = 20;
 class frmShiftMsg : public PromptedEditor {
     Q_OBJECT
 public:
-    explicit frmShiftMsg(QWidget* parent = nullptr);
+    // Its Send dialog runs on links that `links` makes.
+    explicit frmShiftMsg(LinkFactory links, QWidget* parent = nullptr);
     // A visible editor hides as it goes, and its canvas loses the focus then:
     // by that time this object is gone, so the canvas no longer calls it.
     ~frmShiftMsg() override;
@@ -91,6 +93,7 @@ private slots:
     void onRedo();
 
 private:
+    LinkFactory m_links;
     void LayOut();
     void Load();
     void DrawCanvas();

@@ -18,18 +18,15 @@
 
 namespace pavrix {
 
-frmCommand::frmCommand(QWidget* parent)
-    : TransferDialog(parent),
+frmCommand::frmCommand(LinkFactory links, QWidget* parent)
+    : TransferDialog(std::move(links), parent),
       FrameID(Named(new QGroupBox(QStringLiteral("ID Number"), this), "FrameID")),
       ComboID(Named(new QComboBox(FrameID), "ComboID")),
       PanelCommand(Named(new QFrame(this), "PanelCommand")),
       ListCommand(Named(new QListWidget(PanelCommand), "ListCommand")),
       PanelButtons(Named(new QFrame(this), "PanelButtons")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), PanelButtons), "butSend")),
-      butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")),
-      Comm1(Named(new QSerialPort(this), "Comm1")),
-      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
-      Timer1(Named(new TransferTimer(this), "Timer1")) {
+      butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")) {
     setObjectName(QStringLiteral("frmCommand"));
     setWindowTitle(QStringLiteral("Command"));
     ComboID->setMinimumWidth(320);
@@ -76,8 +73,8 @@ void frmCommand::Send() {
         return;
     }
     auto transfer = std::make_unique<CommandTransfer>(
-        MakeTransferLink(Comm1, Winsock1, Timer1), ComboID->currentText().toStdString(),
-        ListCommand->currentRow(), [this]() -> std::optional<std::string> {
+        links().Make(), ComboID->currentText().toStdString(), ListCommand->currentRow(),
+        [this]() -> std::optional<std::string> {
             frmPage page(this);
             page.exec();
             if (!PageDialogResult) {

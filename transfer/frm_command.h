@@ -7,10 +7,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 
-#include "link/transfer_timer.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -19,7 +16,7 @@ namespace pavrix {
 class frmCommand : public TransferDialog {
     Q_OBJECT
 public:
-    explicit frmCommand(QWidget* parent = nullptr);
+    explicit frmCommand(LinkFactory links, QWidget* parent = nullptr);
 
     QGroupBox* FrameID;
     QComboBox* ComboID;
@@ -28,9 +25,6 @@ public:
     QFrame* PanelButtons;
     QPushButton* butSend;
     QPushButton* butDone;
-    QSerialPort* Comm1;
-    QTcpSocket* Winsock1;
-    TransferTimer* Timer1;
 
 private slots:
     void onButSendClicked();

@@ -10,9 +10,10 @@
 
 namespace pavrix {
 
-TransferDialog::TransferDialog(QWidget* parent)
+TransferDialog::TransferDialog(LinkFactory links, QWidget* parent)
     : EnterlessDialog(parent),
-      butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")) {
+      butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")),
+      m_links(std::move(links)) {
     butCancel->setAccessibleName(QStringLiteral("Cancel"));
     butCancel->hide();
     connect(butCancel, &QPushButton::clicked, this, [this] {

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "link/link_factory.h"
 #include "platform/qt_enterless_dialog.h"
 #include "transfer/qt_busy_controls.h"
 #include "transfer/transfer.h"
@@ -21,7 +22,8 @@ namespace pavrix {
 class TransferDialog : public EnterlessDialog {
     Q_OBJECT
 public:
-    explicit TransferDialog(QWidget* parent = nullptr);
+    // Its transfers run on links that `links` makes.
+    explicit TransferDialog(LinkFactory links, QWidget* parent = nullptr);
     ~TransferDialog() override;
 
     // Shown and enabled only while a transfer runs.
@@ -42,6 +44,7 @@ signals:
     void transferEnded(pavrix::TransferResult result);
 
 protected:
+    const LinkFactory& links() const { return m_links; }
     // Runs the transfer: `controls` (when any: with the busy pointer) stay
     // disabled while it runs, `status`
     // (when given) shows its status text, cleared after the end unless it was
@@ -56,6 +59,7 @@ private:
     void Conclude(TransferResult result);
     void End(TransferResult result);
 
+    LinkFactory m_links;
     BusyControls m_busyControls;
     std::unique_ptr<Transfer> m_transfer;
     QList<QWidget*> m_controls;

@@ -24,6 +24,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
@@ -61,8 +62,7 @@ protected:
 
     // A window whose transfers tick `tickMs` apart for each 100 ms they count.
     std::unique_ptr<frmDisplays> Open(int tickMs = 1) {
-        auto window = std::make_unique<frmDisplays>();
-        window->setTickInterval(tickMs);
+        auto window = std::make_unique<frmDisplays>(LinkFactory::FromSettings(tickMs));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
@@ -471,7 +471,7 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
         // A quit that the window refuses leaves the loops running.
         QTimer::singleShot(4000, [] { std::_Exit(2); });
         QTimer::singleShot(0, [&] {
-            frmDisplays board;
+            frmDisplays board(LinkFactory::FromSettings());
             QTimer::singleShot(0, &board,
                                [&] { QTest::mouseClick(board.butRefresh, Qt::LeftButton); });
             QTimer watch;

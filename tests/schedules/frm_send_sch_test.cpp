@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "platform/program_dir.h"
 #include "schedules/schedule_file.h"
@@ -99,9 +100,8 @@ protected:
 
     // The dialog as the schedule editor opens it, its 100 ms ticks 1 ms apart.
     std::unique_ptr<frmSendSch> OpenDialog(const QString& file, const char* rows = " 1",
-                                           const char* columns = " 96") {
-        auto dialog = std::make_unique<frmSendSch>();
-        dialog->Timer1->setInterval(1);
+                                           const char* columns = " 96", int tickMs = 1) {
+        auto dialog = std::make_unique<frmSendSch>(LinkFactory::FromSettings(tickMs));
         dialog->lblSchFileName->setText(file);
         dialog->lblRow->setText(QLatin1String(rows));
         dialog->lblCol->setText(QLatin1String(columns));
@@ -135,8 +135,7 @@ protected:
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(dialog.lblSendStatus->text().isEmpty());
-        EXPECT_FALSE(dialog.Comm1->isOpen());
-        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+        EXPECT_FALSE(dialog.transferRunning());
     }
 
     testing::LoopbackPanel panel;
@@ -146,7 +145,7 @@ protected:
 
 TEST_F(FrmSendSchTest, OpensWithTheDisplaysAndScheduleA) {
     DisplayTable[3] = {2, 1000, 0, "10.0.0.7:80"};
-    auto dialog = std::make_unique<frmSendSch>();
+    auto dialog = std::make_unique<frmSendSch>(LinkFactory::FromSettings());
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendSch"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Schedule"));
     EXPECT_TRUE(dialog->isModal());
@@ -376,8 +375,8 @@ TEST_F(FrmSendSchTest, CancelAndEscapeStopATransferToASilentPanel) {
     };
     std::size_t framesBefore = 0;
     for (const auto& stop : stops) {
-        auto dialog = OpenDialog(m_schedule);
-        dialog->Timer1->setInterval(100);  // the real ticks: each wait lasts seconds
+        auto dialog =
+            OpenDialog(m_schedule, " 1", " 96", 100);  // the real ticks: each wait lasts seconds
         m_prompts.clear();
         QTest::mouseClick(dialog->butSend, Qt::LeftButton);
         ASSERT_TRUE(dialog->transferRunning());
@@ -390,7 +389,7 @@ TEST_F(FrmSendSchTest, CancelAndEscapeStopATransferToASilentPanel) {
         EXPECT_TRUE(m_prompts.messages().empty());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialog->butCancel->isVisible());
-        EXPECT_EQ(dialog->Winsock1->state(), QAbstractSocket::UnconnectedState);
+        EXPECT_FALSE(dialog->transferRunning());
         EXPECT_TRUE(dialog->butSend->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         QTest::qWait(50);
@@ -475,8 +474,7 @@ TEST_P(FrmSendSchWireTest, TheScheduleAndItsPagesReachThePanel) {
     }
     const QString other = WritePage(QStringLiteral("other.msg"), 1, 96);
     const QString week = WriteSchedule(QStringLiteral("three.sch"), 1, 96, {m_page, other, m_page});
-    auto dialog = OpenDialog(week);
-    dialog->Timer1->setInterval(testing::kWireTickMs);
+    auto dialog = OpenDialog(week, " 1", " 96", testing::kWireTickMs);
     dialog->txtSchNo->setText(QStringLiteral("b"));
     ClickSend(*dialog);
     EXPECT_EQ(Texts(),

@@ -59,7 +59,7 @@ protected:
     // The controls enabled again, the normal pointer, the status empty (when the
     // dialog has one) and both links closed.
     static void ExpectUsable(std::initializer_list<const QWidget*> controls, const QLabel* status,
-                             const QSerialPort& port, const QTcpSocket* client) {
+                             const TransferDialog& dialog) {
         for (const QWidget* control : controls) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
@@ -67,10 +67,8 @@ protected:
         if (status) {
             EXPECT_TRUE(status->text().isEmpty());
         }
-        EXPECT_FALSE(port.isOpen());
-        if (client) {
-            EXPECT_EQ(client->state(), QAbstractSocket::UnconnectedState);
-        }
+        // The link went with the transfer that owned it.
+        EXPECT_FALSE(dialog.transferRunning());
     }
 
     FaultWires m_wires{wire()};

@@ -36,7 +36,8 @@ int Run(int argc, char** argv) {
         pavrix::LanguageOn && !pavrix::CheckLanguageFile(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::LanguageRefusalText(failure).toStdString() << '\n';
     }
-    return pavrix::RunSendRequest(request, std::cout, std::cerr);
+    return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),
+                                  std::cout, std::cerr);
 }
 
 }  // namespace

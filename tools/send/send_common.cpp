@@ -82,23 +82,6 @@ std::vector<int> RequestedDisplays(const std::vector<int>& ids, bool all) {
     return all || ids.empty() ? ConfiguredDisplays() : ids;
 }
 
-std::unique_ptr<AsyncLink> MakeFleetLink(LinkKind kind, int tickMs) {
-    std::unique_ptr<DeviceLink> link;
-    switch (kind) {
-        case LinkKind::Serial:
-            link = std::make_unique<SerialLink>();
-            break;
-        case LinkKind::Tcp:
-            link = std::make_unique<TcpLink>();
-            break;
-        case LinkKind::None:
-            link = std::make_unique<NoLink>();
-            break;
-    }
-    link->timer().setInterval(tickMs);
-    return link;
-}
-
 int RunFleetToEnd(FleetRun& fleet) {
     QEventLoop loop;
     QObject::connect(&fleet, &FleetRun::finished, &loop, &QEventLoop::quit);

@@ -43,10 +43,6 @@ std::vector<int> ConfiguredDisplays();
 // without --id) every configured one.
 std::vector<int> RequestedDisplays(const std::vector<int>& ids, bool all);
 
-// The link of one display of a fleet, over a timer of its own that ticks
-// every `tickMs` real milliseconds; LinkKind::None gives the link that sends nothing.
-std::unique_ptr<AsyncLink> MakeFleetLink(LinkKind kind, int tickMs);
-
 // Runs the fleet until every display has ended; SIGINT and SIGTERM cancel it.
 // The signal that cancelled it, or 0.
 int RunFleetToEnd(FleetRun& fleet);

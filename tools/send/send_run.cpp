@@ -59,22 +59,23 @@ int ListPorts(std::ostream& out) {
 }
 
 // The link of one request: a printer of the frames for --dry-run, else the
-// link that SendMode selects (or the serial link, whatever SendMode says, for
-// a download that always goes by serial), over the request's own timer.
-std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, TransferTimer& timer,
-                                           std::ostream& out, bool serialOnly) {
-    timer.setInterval(request.tickMs);
+// link of the request's kind (the serial link, whatever SendMode says, for a
+// download that always goes by serial).
+// The link kind of the request's transfers.
+LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
+    // Scrolling messages go over the serial link whatever SendMode says.
+    return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
+}
+
+std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const LinkFactory& links,
+                                           std::ostream& out) {
+    const LinkKind kind = RequestLinkKind(request, links);
     if (request.dryRun) {
-        const LinkKind kind =
-            serialOnly ? LinkKind::Serial : LinkKindForSendMode(LinkSettings.SendMode);
-        return std::make_unique<DryRunLink>(kind, [&out](const std::string& frame) {
+        return links.MakeDryRun(kind, [&out](const std::string& frame) {
             out << EscapeFrame(frame) << '\n' << std::flush;
         });
     }
-    if (serialOnly) {
-        return std::make_unique<SerialLink>(nullptr, &timer);
-    }
-    return MakeTransferLink(nullptr, nullptr, &timer);
+    return links.Make(kind);
 }
 
 void WarnOfNoLink(std::ostream& err) {
@@ -142,13 +143,6 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
 // The exit status of a cancelled transfer: 128 and the signal.
 int CancelledStatus(const TransferEnd& end) { return 128 + (end.signal ? end.signal : SIGINT); }
 
-// The link kind of the request's transfers.
-LinkKind RequestLinkKind(const SendRequest& request) {
-    // Scrolling messages go over the serial link whatever SendMode says.
-    return request.subcommand == "scroll" ? LinkKind::Serial
-                                          : LinkKindForSendMode(LinkSettings.SendMode);
-}
-
 const CommandName* FindCommand(const std::string& subcommand) {
     const auto known = std::find_if(kCommands.begin(), kCommands.end(),
                                     [&](const CommandName& c) { return subcommand == c.name; });
@@ -192,17 +186,17 @@ std::string NotConfiguredText(int id) {
     return "display " + std::to_string(id) + " is not configured";
 }
 
-int RunCommandRequest(const SendRequest& request, int id, std::ostream& out, std::ostream& err) {
+int RunCommandRequest(const SendRequest& request, const LinkFactory& links, int id,
+                      std::ostream& out, std::ostream& err) {
     if (DisplayEntryText(id).empty()) {
         err << "pavrix-send: " << NotConfiguredText(id) << '\n';
         return kExitInvalid;
     }
-    if (RequestLinkKind(request) == LinkKind::None) {
+    if (RequestLinkKind(request, links) == LinkKind::None) {
         WarnOfNoLink(err);
     }
-    TransferTimer timer;
     const std::unique_ptr<Transfer> transfer =
-        MakeRequestTransfer(request, id, MakeRequestLink(request, timer, out, false));
+        MakeRequestTransfer(request, id, MakeRequestLink(request, links, out));
     const TransferEnd end =
         RunTransfer(*transfer, MessagesStream(request, out, err), err, /*statuses=*/false);
     if (end.result == TransferResult::Cancelled) {
@@ -216,10 +210,10 @@ int RunCommandRequest(const SendRequest& request, int id, std::ostream& out, std
 // the input is an invalid request. The download's own messages (a letter
 // outside A to J, a message file that does not fit, a page that failed) come
 // before the final one.
-int RunDownload(const SendRequest& request, int id, std::ostream& out, std::ostream& err) {
-    TransferTimer timer;
-    const std::unique_ptr<Transfer> transfer = MakeRequestTransfer(
-        request, id, MakeRequestLink(request, timer, out, request.subcommand == "scroll"));
+int RunDownload(const SendRequest& request, const LinkFactory& links, int id, std::ostream& out,
+                std::ostream& err) {
+    const std::unique_ptr<Transfer> transfer =
+        MakeRequestTransfer(request, id, MakeRequestLink(request, links, out));
     const TransferEnd end = RunTransfer(*transfer, MessagesStream(request, out, err), err, true);
     switch (end.result) {
         case TransferResult::Succeeded:
@@ -249,9 +243,9 @@ struct FleetRecord {
 // how many succeeded. Each display's messages and their detail go to errors as
 // they come, named by the display; with --dry-run its frames are kept apart
 // and printed under its ID once all have ended.
-int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std::ostream& out,
-                    std::ostream& err) {
-    const LinkKind kind = RequestLinkKind(request);
+int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
+                    const std::vector<int>& ids, std::ostream& out, std::ostream& err) {
+    const LinkKind kind = RequestLinkKind(request, links);
     if (kind == LinkKind::None) {
         WarnOfNoLink(err);
     }
@@ -266,11 +260,11 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
             FleetRecord& record = records[index];
             std::unique_ptr<AsyncLink> link;
             if (request.dryRun) {
-                link = std::make_unique<DryRunLink>(kind, [&record](const std::string& frame) {
+                link = links.MakeDryRun(kind, [&record](const std::string& frame) {
                     record.frames += EscapeFrame(frame) + "\n";
                 });
             } else {
-                link = MakeFleetLink(kind, request.tickMs);
+                link = links.Make(kind);
             }
             std::unique_ptr<Transfer> transfer =
                 MakeRequestTransfer(request, display.id, std::move(link));
@@ -364,7 +358,8 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
 
 }  // namespace
 
-int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::ostream& out,
+                   std::ostream& err) {
     if (request.subcommand == "list") {
         return ListDisplays(out, err);
     }
@@ -372,7 +367,7 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
         return ListPorts(out);
     }
     if (request.subcommand == "status") {
-        return RunStatusRequest(request, out, err);
+        return RunStatusRequest(request, links, out, err);
     }
     const bool download = request.subcommand == "page" || request.subcommand == "schedule" ||
                           request.subcommand == "scroll";
@@ -386,10 +381,10 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
         return kExitInvalid;
     }
     if (ids.size() > 1) {
-        return RunFleetRequest(request, ids, out, err);
+        return RunFleetRequest(request, links, ids, out, err);
     }
-    return download ? RunDownload(request, ids.front(), out, err)
-                    : RunCommandRequest(request, ids.front(), out, err);
+    return download ? RunDownload(request, links, ids.front(), out, err)
+                    : RunCommandRequest(request, links, ids.front(), out, err);
 }
 
 }  // namespace pavrix
