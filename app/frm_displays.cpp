@@ -223,9 +223,8 @@ void frmDisplays::onTimerRefresh() {
 
 void frmDisplays::CommandOnSelected(Action action, int commandRow, std::string page) {
     StartRun(SelectedRows(), action, [this, commandRow, page](const std::string& entry) {
-        return std::make_unique<CommandTransfer>(
-            m_links.Make(), entry, commandRow,
-            [page]() -> std::optional<std::string> { return page; });
+        return std::make_unique<CommandTransfer>(m_links.Make(), entry, commandRow,
+                                                 CommandTransfer::KnownPage(page));
     });
 }
 

@@ -138,9 +138,7 @@ void frmSendShift::Send() {
     // The controls stay usable while the checks tell what is wrong, and wait
     // for the result from the moment the port opens.
     connect(transfer.get(), &ShiftTransfer::checksPassed, this,
-            [this] { m_busyControls.Disable(TransferControls()); });
-    connect(transfer.get(), &Transfer::concluded, this,
-            [this] { m_busyControls.Enable(TransferControls()); });
+            [this] { HoldControls(TransferControls()); });
     StartTransfer(std::move(transfer), {}, lblSendStatus);
 }
 

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "transfer/qt_busy_controls.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -51,7 +50,6 @@ private:
     // The controls that a transfer disables.
     QList<QWidget*> TransferControls() const;
 
-    BusyControls m_busyControls;
     QString m_browseName;   // what the file dialog held last; a cancel keeps it
     QString m_unsavedCopy;  // the editor's unsaved content, while it is the file to send
 };

@@ -9,6 +9,7 @@
 #include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/dialog_results.h"
+#include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
@@ -74,15 +75,22 @@ void frmCommand::Send() {
     }
     auto transfer = std::make_unique<CommandTransfer>(
         links().Make(), ComboID->currentText().toStdString(), ListCommand->currentRow(),
-        [this]() -> std::optional<std::string> {
-            frmPage page(this);
-            page.exec();
-            if (!PageDialogResult) {
-                return std::nullopt;
-            }
-            return PageNumberText;
-        });
+        [this] { return AskPageNumber(); });
     StartTransfer(std::move(transfer), {butSend, butDone, ComboID, ListCommand});
+}
+
+Task<std::optional<std::string>> frmCommand::AskPageNumber() {
+    // Open, not exec: the transfer waits for the answer as one of its steps,
+    // with no event loop of its own inside the transfer.
+    frmPage page(this);
+    Wake wake;
+    wake.On(&page, &QDialog::finished);
+    page.open();
+    co_await wake.Sleep();
+    if (!PageDialogResult) {
+        co_return std::nullopt;
+    }
+    co_return PageNumberText;
 }
 
 void frmCommand::onButDoneClicked() { accept(); }

@@ -7,7 +7,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
+#include <string>
 
+#include "link/transfer_task.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -33,6 +36,8 @@ private slots:
 private:
     void Load();
     void Send();
+    // The page dialog, while the transfer waits for its answer.
+    Task<std::optional<std::string>> AskPageNumber();
 };
 
 }  // namespace pavrix

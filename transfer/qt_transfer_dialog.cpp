@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <vector>
 
 #include "lang/lang_file.h"
 #include "platform/prompts.h"
@@ -42,13 +43,11 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     if (m_transfer) {
         return;
     }
-    m_controls = std::move(controls);
     m_status = status;
     m_concluded = false;
-    // A window that passes no controls disables them, with the busy pointer,
-    // itself, when its transfer says so.
-    if (!m_controls.isEmpty()) {
-        m_busyControls.Disable(m_controls);
+    // A window that passes no controls holds them itself, when its transfer says so.
+    if (!controls.isEmpty()) {
+        HoldControls(std::move(controls));
     }
     butCancel->setText(LangTranslate(QStringLiteral("Cancel")));
     butCancel->setEnabled(true);
@@ -57,13 +56,10 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     if (m_status) {
         connect(transfer.get(), &Transfer::statusChanged, m_status, &QLabel::setText);
     }
-    // Told while the window still looks busy, as the transfer reaches it.
-    connect(transfer.get(), &Transfer::messageReported, this, [](const TransferMessage& message) {
-        ShowMessageWithDetail(message.text, message.detail, message.title, message.icon);
-    });
-    connect(transfer.get(), &Transfer::concluded, this,
-            [this](TransferResult result) { Conclude(result); });
-    // The transfer is dropped once its steps have unwound, from the event loop.
+    connect(transfer.get(), &Transfer::concluded, this, [this] { Conclude(); });
+    // The transfer is dropped once its steps have unwound, from the event
+    // loop; its messages are told then, with its link closed and its record
+    // written.
     connect(
         transfer.get(), &Transfer::finished, this, [this](TransferResult result) { End(result); },
         Qt::QueuedConnection);
@@ -71,24 +67,38 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     m_transfer->start();
 }
 
-void TransferDialog::Conclude(TransferResult result) {
+void TransferDialog::HoldControls(QList<QWidget*> controls) {
+    m_controls = std::move(controls);
+    m_busyControls.Disable(m_controls);
+}
+
+void TransferDialog::Conclude() {
     if (m_concluded) {
         return;
     }
     m_concluded = true;
     butCancel->hide();
-    m_busyControls.Enable(m_controls);
-    if (m_status && result != TransferResult::Cancelled) {
-        m_status->clear();
-    }
 }
 
 void TransferDialog::End(TransferResult result) {
     if (!m_transfer) {
         return;
     }
-    Conclude(result);
+    Conclude();
+    const std::vector<TransferMessage> messages = m_transfer->messages();
     m_transfer.reset();
+    // Told as the Part tells them, the window still busy and its status
+    // shown; a window that goes with the program tells nothing more.
+    if (!m_quitting) {
+        for (const TransferMessage& message : messages) {
+            ShowMessageWithDetail(message.text, message.detail, message.title, message.icon);
+        }
+    }
+    m_busyControls.Enable(m_controls);
+    m_controls.clear();
+    if (m_status && result != TransferResult::Cancelled) {
+        m_status->clear();
+    }
     emit transferEnded(result);
 }
 

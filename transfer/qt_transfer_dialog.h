@@ -1,7 +1,8 @@
 // What every window that runs a transfer shares: while it runs, the busy
 // pointer, its controls disabled, its status in the status element and an
-// enabled "Cancel" (Escape too); its messages as it tells them, and once it
-// has told its outcome, the window usable again.
+// enabled "Cancel" (Escape too); once it has told its outcome, the window
+// usable again; once it has ended (its link closed, its record written),
+// its messages in their order.
 #pragma once
 
 #include <QLabel>
@@ -40,7 +41,7 @@ public slots:
     void done(int result) override;
 
 signals:
-    // After a transfer's messages have been shown and the window is usable again.
+    // After a transfer has ended and its messages have been shown.
     void transferEnded(pavrix::TransferResult result);
 
 protected:
@@ -51,12 +52,15 @@ protected:
     // cancelled.
     void StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,
                        QLabel* status = nullptr);
+    // Disables `controls` under the busy pointer until the running transfer
+    // has ended and its messages are told.
+    void HoldControls(QList<QWidget*> controls);
     void closeEvent(QCloseEvent* event) override;
     // Notes the program's quit request, which closes every window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Conclude(TransferResult result);
+    void Conclude();
     void End(TransferResult result);
 
     LinkFactory m_links;

@@ -187,8 +187,9 @@ TEST_F(FrmCommandTest, EveryCommandRunsWithItsControlsDisabledUnderTheBusyPointe
         EXPECT_EQ(busyAtMessage, std::vector<bool>{true});
         ExpectUsable(*dialog);
     }
-    // Set Clock awaits no answer over TCP: its frame arrives after the result.
-    EXPECT_EQ(busyAtFrame, (std::vector<bool>{true, false, true, true, true}));
+    // Set Clock awaits no answer over TCP: its frame arrives after the result,
+    // while the window still waits for the transfer's end.
+    EXPECT_EQ(busyAtFrame, std::vector<bool>(5, true));
 }
 
 // The link stays open 300 ms (three ticks) after the result, or after the
@@ -217,9 +218,9 @@ TEST_F(FrmCommandTest, TheLinkClosesThreeHundredMillisecondsAfterTheCommand) {
                              }
                          });
         CommandTransfer transfer(std::make_unique<TcpLink>(&client, &timer), Entry(10), c.row,
-                                 [&]() -> std::optional<std::string> {
+                                 [&]() -> Task<std::optional<std::string>> {
                                      ticks = 0;
-                                     return std::nullopt;
+                                     co_return std::nullopt;
                                  });
         QObject::connect(&transfer, &Transfer::concluded, &timer, [&] {
             if (!c.cancelPage) {
@@ -403,12 +404,15 @@ TEST_F(FrmCommandTest, AnAnswerBeforeTheFrameDoesNotRunThePage) {
     QTcpSocket client;
     TransferTimer timer;
     timer.setInterval(1);
-    CommandTransfer transfer(
-        std::make_unique<TcpLink>(&client, &timer), Entry(10), 4,
-        [&]() -> std::optional<std::string> {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() == 8; }));
-            return "001";
-        });
+    CommandTransfer transfer(std::make_unique<TcpLink>(&client, &timer), Entry(10), 4,
+                             [&]() -> Task<std::optional<std::string>> {
+                                 Wake greeted;
+                                 greeted.On(&client, &QIODevice::readyRead);
+                                 while (client.bytesAvailable() < 8) {
+                                     co_await greeted.Sleep();
+                                 }
+                                 co_return "001";
+                             });
     QSignalSpy finished(&transfer, &Transfer::finished);
     transfer.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));

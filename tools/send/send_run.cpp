@@ -179,7 +179,7 @@ std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id
     }
     const std::string page = request.page.value_or("");
     return std::make_unique<CommandTransfer>(std::move(link), entry, int(command->command),
-                                             [page] { return std::optional<std::string>(page); });
+                                             CommandTransfer::KnownPage(page));
 }
 
 std::string NotConfiguredText(int id) {
