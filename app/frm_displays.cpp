@@ -357,9 +357,12 @@ void frmDisplays::onDisplayFinished(std::size_t index) {
 void frmDisplays::onRunFinished() {
     const int ok = m_run->succeeded();
     const int total = int(m_runRows.size());
-    const char* summary =
-        m_action == Action::Refresh ? "%1 of %2 displays online" : "%1 of %2 displays ok";
-    lblStatus->setText(LangTranslate(QLatin1String(summary)).arg(ok).arg(total));
+    const int sent = m_run->count(TransferResult::Sent);
+    const char* summary = m_action == Action::Refresh ? "%1 of %2 displays online"
+                          : sent > 0                  ? "%1 of %2 displays ok, %3 sent"
+                                                      : "%1 of %2 displays ok";
+    QString text = LangTranslate(QLatin1String(summary)).arg(ok).arg(total);
+    lblStatus->setText(sent > 0 ? text.arg(sent) : text);
     // The run is inside its own signal: it goes from the event loop.
     m_run->disconnect(this);
     m_run.release()->deleteLater();

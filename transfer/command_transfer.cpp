@@ -69,7 +69,9 @@ Task<TransferResult> CommandTransfer::Run() {
                     : FailureDetail(displayId, QStringLiteral("the command frame"), kFrameAttempts);
             Report({report.text, report.title, report.icon, detail});
         }
-        result = report.success ? TransferResult::Succeeded : TransferResult::Failed;
+        result = !report.success    ? TransferResult::Failed
+                 : report.confirmed ? TransferResult::Succeeded
+                                    : TransferResult::Sent;
     }
     Conclude(result);
     co_await link().Pause(kPauseBeforeCloseMs);

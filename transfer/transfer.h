@@ -19,7 +19,10 @@
 
 namespace pavrix {
 
-enum class TransferResult { Succeeded, Failed, Refused, Cancelled };
+// Sent: it went out and the Part's messages say it is done, but nothing
+// confirmed it (Set Clock awaits no answer over TCP, and its serial answer
+// does not change what the operator is told).
+enum class TransferResult { Succeeded, Failed, Refused, Cancelled, Sent };
 
 // What a transfer does, as the transfer log names it.
 enum class TransferKind {

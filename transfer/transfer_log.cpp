@@ -24,7 +24,8 @@ constexpr std::array<const char*, 9> kKindTexts = {
     "poll", "clock",    "delete-all", "delete-page", "run-page",
     "page", "schedule", "scroll",     "status",
 };
-constexpr std::array<const char*, 4> kResultTexts = {"ok", "failed", "refused", "cancelled"};
+constexpr std::array<const char*, 5> kResultTexts = {"ok", "failed", "refused", "cancelled",
+                                                     "sent"};
 constexpr int kFieldCount = 10;
 
 // A text field keeps at most this many characters, so that a record stays

@@ -59,7 +59,7 @@ TEST_F(TransferKindsLogTest, EachKindIsRecordedWithItsItemAndAttempts) {
          TransferKind::Clock,
          "",
          1,
-         TransferResult::Succeeded},
+         TransferResult::Sent},  // over TCP nothing confirms it
         {"delete all",
          {true},
          [](Link link, const QString&) { return MakeCommand(std::move(link), Command::DeleteAll); },

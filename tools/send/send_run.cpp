@@ -202,7 +202,8 @@ int RunCommandRequest(const SendRequest& request, const LinkFactory& links, int 
     if (end.result == TransferResult::Cancelled) {
         return CancelledStatus(end);
     }
-    return end.result == TransferResult::Succeeded && end.told ? kExitOk : kExitFailed;
+    const bool done = end.result == TransferResult::Succeeded || end.result == TransferResult::Sent;
+    return done && end.told ? kExitOk : kExitFailed;
 }
 
 // What the downloads share once the transfer is made: with no link named the
@@ -217,6 +218,7 @@ int RunDownload(const SendRequest& request, const LinkFactory& links, int id, st
     const TransferEnd end = RunTransfer(*transfer, MessagesStream(request, out, err), err, true);
     switch (end.result) {
         case TransferResult::Succeeded:
+        case TransferResult::Sent:
             return kExitOk;
         case TransferResult::Failed:
             return kExitFailed;
@@ -293,6 +295,7 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
     std::ostream& results = MessagesStream(request, out, err);
     const QString cancelled = LangTranslate(QStringLiteral("Transfer cancelled!"));
     int ok = 0;
+    int sent = 0;
     int refused = 0;
     int failed = 0;
     for (std::size_t i = 0; i < displays.size(); ++i) {
@@ -304,6 +307,11 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
             case TransferResult::Succeeded:
                 word = "ok";
                 ++ok;
+                break;
+            case TransferResult::Sent:
+                // Out, and nothing confirmed it.
+                word = "sent";
+                ++sent;
                 break;
             case TransferResult::Failed:
                 ++failed;
@@ -341,7 +349,11 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
         results << DimensionKey(id) << ' ' << where << ' ' << word << ' ' << seconds << ' '
                 << message << '\n';
     }
-    results << ok << " of " << displays.size() << " displays ok\n";
+    results << ok << " of " << displays.size() << " displays ok";
+    if (sent > 0) {
+        results << ", " << sent << " sent";
+    }
+    results << '\n';
     if (signal != 0) {
         results << cancelled.toStdString() << '\n' << std::flush;
         return 128 + signal;
