@@ -79,8 +79,9 @@ signals:
     void messageReported(const pavrix::TransferMessage& message);
     // The outcome is known and told; only the link's closing steps remain.
     void concluded(pavrix::TransferResult result);
-    // May come inside a signal of the link's device (its last input): a
-    // receiver that drops the transfer connects with Qt::QueuedConnection.
+    // May come inside a signal of the link's device (its last input). A
+    // receiver of any of these signals may drop the transfer: its steps
+    // unwind without running on, and nothing more is told.
     void finished(pavrix::TransferResult result);
 
 protected:
@@ -109,6 +110,9 @@ protected:
     QString FailureDetail(int displayId, const QString& step, int attempts) const;
 
 private:
+    // Emits a signal of the transfer; false when a receiver destroyed it.
+    template <typename Emit>
+    bool Told(Emit emitSignal);
     void Finish();
     // Appends the transfer's record to the transfer log (never fails it).
     void Record(TransferResult result) const;
@@ -127,6 +131,8 @@ private:
     QString m_logItem;
     QElapsedTimer m_elapsed;
     double m_seconds = 0;  // of the last run, once it has ended
+    int m_emitting = 0;    // signals being emitted now
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pavrix

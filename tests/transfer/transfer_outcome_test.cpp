@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,71 @@ TEST_F(TransferOutcomeTest, ACancelledStatusPollThatWasAnsweredStaysOnline) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
     EXPECT_EQ(status.state(), DisplayState::Online);
     EXPECT_EQ(status.result(), TransferResult::Succeeded);
+}
+
+// A receiver may drop the transfer from any of its signals, directly: the
+// steps unwind without running on (no further frame, nothing more told) and
+// the link is closed. A receiver that throws fails the transfer instead of
+// ending the program.
+TEST_F(TransferOutcomeTest, AReceiverMayDropTheTransferFromAnyOfItsSignals) {
+    const struct {
+        const char* name;
+        std::function<void(Transfer*, std::function<void()>)> connect;
+    } cases[] = {
+        {"statusChanged",
+         [](Transfer* t, std::function<void()> drop) {
+             QObject::connect(t, &Transfer::statusChanged, t, drop);
+         }},
+        {"messageReported",
+         [](Transfer* t, std::function<void()> drop) {
+             QObject::connect(t, &Transfer::messageReported, t, drop);
+         }},
+        {"concluded",
+         [](Transfer* t, std::function<void()> drop) {
+             QObject::connect(t, &Transfer::concluded, t, drop);
+         }},
+        {"finished",
+         [](Transfer* t, std::function<void()> drop) {
+             QObject::connect(t, &Transfer::finished, t, drop);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t framesBefore = panel.frames().size();
+        const int connectionsBefore = panel.connections();
+        // A status poll tells its state as its status, a command its message.
+        std::unique_ptr<Transfer> transfer;
+        if (std::string(c.name) == "statusChanged") {
+            transfer = std::make_unique<StatusTransfer>(std::make_unique<TcpLink>(), Entry(10));
+        } else {
+            transfer = Poll();
+        }
+        bool dropped = false;
+        c.connect(transfer.get(), [&] {
+            dropped = true;
+            transfer.reset();
+        });
+        transfer->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dropped; }, 5000));
+        EXPECT_EQ(transfer, nullptr);
+        EXPECT_EQ(panel.connections(), connectionsBefore + 1);
+        EXPECT_EQ(panel.frames().size(), framesBefore + 1) << "one poll, no second attempt";
+    }
+
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard ? "std::exception" : "another type");
+        auto transfer = Poll();
+        QObject::connect(transfer.get(), &Transfer::finished, transfer.get(), [standard] {
+            if (standard) {
+                throw std::runtime_error("a receiver failed");
+            }
+            throw 7;
+        });
+        QSignalSpy concluded(transfer.get(), &Transfer::concluded);
+        transfer->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !transfer->running(); }, 5000));
+        EXPECT_EQ(transfer->result(), TransferResult::Succeeded);
+    }
 }
 
 // Display 0 is never answered and a Delay Period of 0 pauses for nothing:
