@@ -176,10 +176,10 @@ bool CheckMsgFiles(const SchedulePlan& plan, const SendNotice& notice) {
 
 std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
 
-// File j into page firstPage + j, as far as the block reaches.
-Task<bool> SendPages(AsyncLink& link, const SendStatus& status, const SendNotice& notice,
-                     const SchedulePlan& plan, int displayId, const ScheduleBlock& block,
-                     QString* failedStep) {
+// File j into page firstPage + j, as far as the block reaches. Its arguments
+// are values, as every step's: the step outlives the call that made it.
+Task<bool> SendPages(AsyncLink& link, SendStatus status, SendNotice notice, SchedulePlan plan,
+                     int displayId, ScheduleBlock block, QString* failedStep) {
     PageFrameStore store;
     for (std::size_t j = 0; j < plan.msgFiles.size() && j < std::size_t(kPagesPerSchedule); ++j) {
         const QString path = FromCp1252(plan.msgFiles[j]);
