@@ -100,25 +100,27 @@ struct TransferEnd {
 TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream& err,
                         bool statuses) {
     TransferEnd end;
-    QObject::connect(&transfer, &Transfer::messageReported, [&](const TransferMessage& message) {
-        end.told = true;
-        messages << message.text.toStdString() << '\n' << std::flush;
-        if (!message.detail.isEmpty()) {
-            err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
-        }
-    });
+    // The only event loop of the tool: it runs while the transfer does. It
+    // is also the context of the receivers below, which name this frame.
+    QEventLoop loop;
+    QObject::connect(
+        &transfer, &Transfer::messageReported, &loop, [&](const TransferMessage& message) {
+            end.told = true;
+            messages << message.text.toStdString() << '\n' << std::flush;
+            if (!message.detail.isEmpty()) {
+                err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
+            }
+        });
     if (statuses) {
-        QObject::connect(&transfer, &Transfer::statusChanged, [&](const QString& text) {
+        QObject::connect(&transfer, &Transfer::statusChanged, &loop, [&](const QString& text) {
             // The cancel's own status is told once, as the message.
             if (end.signal == 0) {
                 err << text.toStdString() << '\n';
             }
         });
     }
-    // The only event loop of the tool: it runs while the transfer does.
-    QEventLoop loop;
     bool finished = false;
-    QObject::connect(&transfer, &Transfer::finished, [&](TransferResult result) {
+    QObject::connect(&transfer, &Transfer::finished, &loop, [&](TransferResult result) {
         end.result = result;
         finished = true;
         loop.quit();
@@ -129,9 +131,18 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
         }
         transfer.cancel();
     });
-    transfer.start();
-    if (!finished) {
-        loop.exec();
+    // A signal that came before the transfer started stops it before anything is sent.
+    if (const int pending = StopSignals::TakePending()) {
+        end.signal = pending;
+        end.result = TransferResult::Cancelled;
+    } else {
+        transfer.start();
+        if (!finished) {
+            loop.exec();
+        }
+        // What came while a transfer ended without the event loop is read
+        // too; the transfer had its outcome, which stands.
+        StopSignals::TakePending();
     }
     if (end.result == TransferResult::Cancelled) {
         messages << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
@@ -272,7 +283,7 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
                 MakeRequestTransfer(request, display.id, std::move(link));
             if (transfer) {
                 const std::string tag = "pavrix-send: " + DimensionKey(display.id) + ": ";
-                QObject::connect(transfer.get(), &Transfer::messageReported,
+                QObject::connect(transfer.get(), &Transfer::messageReported, &fleet,
                                  [&record, &err, tag](const TransferMessage& message) {
                                      record.told = true;
                                      err << tag << message.text.toStdString() << '\n';
@@ -365,7 +376,7 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
     if (refused == int(displays.size())) {
         return kExitInvalid;
     }
-    return ok == int(displays.size()) ? kExitOk : kExitFailed;
+    return ok + sent == int(displays.size()) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
