@@ -22,8 +22,11 @@ TransferDialog::TransferDialog(LinkFactory links, QWidget* parent)
             m_transfer->cancel();
         }
     });
-    qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_quitting = true; });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        if (m_transfer) {
+            m_quitting = true;
+        }
+    });
 }
 
 bool TransferDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -45,6 +48,9 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     }
     m_status = status;
     m_concluded = false;
+    m_quitting = false;
+    // The program's quit request is watched only while the transfer runs.
+    qApp->installEventFilter(this);
     // A window that passes no controls holds them itself, when its transfer says so.
     if (!controls.isEmpty()) {
         HoldControls(std::move(controls));
@@ -87,6 +93,7 @@ void TransferDialog::End(TransferResult result) {
     Conclude();
     const std::vector<TransferMessage> messages = m_transfer->messages();
     m_transfer.reset();
+    qApp->removeEventFilter(this);
     // Told as the Part tells them, the window still busy and its status
     // shown; a window that goes with the program tells nothing more.
     if (!m_quitting) {
@@ -99,6 +106,8 @@ void TransferDialog::End(TransferResult result) {
     if (m_status && result != TransferResult::Cancelled) {
         m_status->clear();
     }
+    // A session logout that was cancelled meanwhile leaves the window as it was.
+    m_quitting = false;
     emit transferEnded(result);
 }
 
