@@ -195,19 +195,19 @@ void frmMain::OpenDocuments(const std::vector<ProgramDocument>& documents) {
     for (const ProgramDocument& document : documents) {
         switch (document.kind) {
             case DocumentKind::Message: {
-                frmMsgEditor editor(this);
+                frmMsgEditor editor(LinkFactory::FromSettings(), this);
                 editor.OpenMsgFile(document.path);
                 editor.exec();
                 break;
             }
             case DocumentKind::Schedule: {
-                frmSchedule editor(this);
+                frmSchedule editor(LinkFactory::FromSettings(), this);
                 editor.OpenSchFile(document.path);
                 editor.exec();
                 break;
             }
             case DocumentKind::Scrolling: {
-                frmShiftMsg editor(this);
+                frmShiftMsg editor(LinkFactory::FromSettings(), this);
                 editor.OpenSrlFile(document.path);
                 editor.exec();
                 break;
@@ -217,22 +217,22 @@ void frmMain::OpenDocuments(const std::vector<ProgramDocument>& documents) {
 }
 
 void frmMain::onButMsgEditClicked() {
-    frmMsgEditor editor(this);
+    frmMsgEditor editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButSchEditClicked() {
-    frmSchedule editor(this);
+    frmSchedule editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButShiftMsgClicked() {
-    frmShiftMsg editor(this);
+    frmShiftMsg editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButDisplaysClicked() {
-    frmDisplays board(this);
+    frmDisplays board(LinkFactory::FromSettings(), this);
     board.exec();
 }
 
@@ -242,7 +242,7 @@ void frmMain::onButConfigEditClicked() {
 }
 
 void frmMain::onButCommandClicked() {
-    frmCommand dialog(this);
+    frmCommand dialog(LinkFactory::FromSettings(), this);
     dialog.exec();
 }
 

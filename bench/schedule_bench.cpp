@@ -65,7 +65,7 @@ std::string ScheduleFileText(const QTemporaryDir& dir) {
 
 using pavrix::bench::WriteBytes;
 
-// SendSchFileTcp on one open connection: read and check the schedule and its
+// SendSchFile on one open TCP connection: read and check the schedule and its
 // twelve message files, download each page, pause, send the schedule frame.
 void ScheduleDownloadTcp(benchmark::State& state) {
     const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId), "--size", "12x96"});
@@ -91,8 +91,8 @@ void ScheduleDownloadTcp(benchmark::State& state) {
     const pavrix::SendNotice notice = [](const QString&) {};
     pavrix::TcpLink link(&client, &timer);
     for (auto _ : state) {
-        if (!pavrix::AwaitBlocking(
-                pavrix::SendSchFileTcp(link, status, notice, path, kDisplayId, "A"))) {
+        if (pavrix::AwaitBlocking(pavrix::SendSchFile(link, status, notice, path, kDisplayId,
+                                                      "A")) != pavrix::ScheduleSendResult::Sent) {
             state.SkipWithError("the schedule was not acknowledged");
             break;
         }

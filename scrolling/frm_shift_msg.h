@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/qt_recent_files_button.h"
+#include "link/link_factory.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/qt_msg_line_area.h"
@@ -30,7 +31,8 @@ inline constexpr int kShiftCanvasHeight = 20;
 class frmShiftMsg : public PromptedEditor {
     Q_OBJECT
 public:
-    explicit frmShiftMsg(QWidget* parent = nullptr);
+    // Its Send dialog runs on links that `links` makes.
+    explicit frmShiftMsg(LinkFactory links, QWidget* parent = nullptr);
 
     // Open's steps after the file dialog; also a file given to the program
     // on its command line.
@@ -95,6 +97,7 @@ private slots:
     void onRedo();
 
 private:
+    LinkFactory m_links;
     void LayOut();
     void Load();
     void DrawCanvas();

@@ -21,6 +21,7 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
@@ -120,14 +121,20 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
 
     const std::vector<WindowCase> windows = {
         {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {"Scrolling Message"}},
-        {"frmDisplays", [] { return std::make_unique<frmDisplays>(); }, true, {}},
+        {"frmDisplays",
+         [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); },
+         true,
+         {}},
         // The count below the table is made from the records.
         {"frmTransferLog",
          [] { return std::make_unique<frmTransferLog>(); },
          true,
          {"0 transfers"}},
         // "Cancel" shows only while a transfer runs; the file has no key for it.
-        {"frmCommand", [] { return std::make_unique<frmCommand>(); }, true, {"Cancel"}},
+        {"frmCommand",
+         [] { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); },
+         true,
+         {"Cancel"}},
         {"frmPage", [] { return std::make_unique<frmPage>(); }, true, {"(001 - 120)"}},
         {"frmConfig",
          [] { return std::make_unique<frmConfig>(); },
@@ -135,20 +142,23 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
          {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200",
           "Serial devices"}},
         {"frmMsgEditor",
-         [] { return std::make_unique<frmMsgEditor>(); },
+         [] { return std::make_unique<frmMsgEditor>(LinkFactory::FromSettings()); },
          true,
          {"<<", ">>", "Recent"}},
         {"frmDimension", [] { return std::make_unique<frmDimension>(); }, true, {}},
         {"frmSendMsg",
-         [] { return std::make_unique<frmSendMsg>(); },
+         [] { return std::make_unique<frmSendMsg>(LinkFactory::FromSettings()); },
          true,
          {" Page :", "(001 - 120)", "Cancel"}},
         {"frmSchedule",
-         [] { return std::make_unique<frmSchedule>(); },
+         [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); },
          true,
          {"Hour:            Minute:           ( ** for every time.)", "Recent"}},
         {"frmDelay", [] { return std::make_unique<frmDelay>(); }, true, {}},
-        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); }, true, {"(A - J)", "Cancel"}},
+        {"frmSendSch",
+         [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); },
+         true,
+         {"(A - J)", "Cancel"}},
     };
     const QString file = QString::fromUtf8(utf8);
     for (const WindowCase& window : windows) {
@@ -266,7 +276,7 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
           {"butDisplays.Caption", "butDisplays"},
           {"lblCompanyName.Caption", "lblCompanyName"},
           {"lblCopyRight.Caption", "lblCopyRight"}}},
-        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(); },
+        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(LinkFactory::FromSettings()); },
          Joined(
              {{{"frmMsgEditor.Caption", "title"}},
               OwnKeys("frmMsgEditor",
@@ -279,7 +289,7 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
          Joined(
              {{{"frmDimension.Caption", "title"}},
               OwnKeys("frmDimension", {"lblDimension", "FrameDimension", "butOK", "butCancel"})})},
-        {"frmSchedule", [] { return std::make_unique<frmSchedule>(); },
+        {"frmSchedule", [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); },
          Joined({{{"frmSchedule.Caption", "title"},
                   {"TableTag1", "heading[1]"},
                   {"TableTag2", "heading[2]"},
@@ -299,22 +309,22 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
          Joined({{{"frmDelay.Caption", "title"}},
                  OwnKeys("frmDelay", {"FrameDelay", "FrameFeature", "butOK", "butCancel"}),
                  ListKeys("ListFeature.List", "ListFeature", 10)})},
-        {"frmSendMsg", [] { return std::make_unique<frmSendMsg>(); },
+        {"frmSendMsg", [] { return std::make_unique<frmSendMsg>(LinkFactory::FromSettings()); },
          Joined({{{"frmSendMsg.Caption", "title"},
                   {"frmSendMsg.labelRow", "LabelRow"},
                   {"frmSendMsg.labelCol", "LabelCol"}},
                  OwnKeys("frmSendMsg", {"frameFile", "butBrowse", "FrameDestination",
                                         "LabelDisplayID", "FrameStatus", "butSend", "butDone"})})},
-        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); },
+        {"frmSendSch", [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); },
          Joined({{{"frmSendSch.Caption", "title"}},
                  OwnKeys("frmSendSch", {"frameFile", "butBrowse", "LabelRow", "LabelCol",
                                         "FrameSchNo", "lblSchNo", "FrameDestination",
                                         "LabelDisplayID", "FrameStatus", "butSend", "butDone"})})},
-        {"frmCommand", [] { return std::make_unique<frmCommand>(); },
+        {"frmCommand", [] { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); },
          Joined({{{"frmCommand.Caption", "title"}},
                  OwnKeys("frmCommand", {"FrameID", "FrameStatus", "butSend", "butDone"}),
                  ListKeys("ListCommand.List", "ListCommand", 5)})},
-        {"frmDisplays", [] { return std::make_unique<frmDisplays>(); },
+        {"frmDisplays", [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); },
          Joined({{{"frmDisplays.Caption", "title"}},
                  OwnKeys("frmDisplays",
                          {"butRefresh", "chkAutoRefresh", "lblSeconds", "butPoll", "butSetClock",

@@ -38,7 +38,7 @@ protected:
                                                     "\r\n" +
                                                     m_wired.LinkSections({"Delay Period=0"}));
         LoadSettings();
-        OpenEditor();
+        OpenEditor(testing::kWireTickMs);
     }
 
     QWidget* Area(int line) {
@@ -76,7 +76,6 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendMsg>([&answered](frmSendMsg& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtPage->setText(QStringLiteral("7"));
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
@@ -135,7 +134,6 @@ TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
     QString label;
     AnswerNextModal<frmSendMsg>([&label](frmSendMsg& dialog) {
         label = dialog.lblFileName->text();
-        dialog.Timer1->setInterval(testing::kWireTickMs);
         dialog.txtPage->setText(QStringLiteral("7"));
         testing::ClickAndWait(dialog, dialog.butSend);
         QTest::mouseClick(dialog.butDone, Qt::LeftButton);

@@ -43,7 +43,7 @@ protected:
         WriteFile(QStringLiteral("y.msg"),
                   "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CC>Y ONE\r\n"
                   "<L02>\r\n");
-        OpenEditor();
+        OpenEditor(testing::kWireTickMs);
     }
 
     void Add(const QString& file, const QString& delay, const QString& feature) {
@@ -80,7 +80,6 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtSchNo->setText(QStringLiteral("b"));
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);

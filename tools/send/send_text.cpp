@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_options.h"
@@ -284,13 +285,14 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
     // A display that is not configured is refused by the page's own checks.
     request.file =
         request.displayFiles.empty() ? QStringLiteral("-") : request.displayFiles.begin()->second;
-    const int status = RunSendRequest(request, out, err);
+    const LinkFactory links = LinkFactory::FromSettings(request.tickMs);
+    const int status = RunSendRequest(request, links, out, err);
     if (!split->run || status != kExitOk) {
         return status;
     }
     request.subcommand = "run-page";
     request.page = request.page.value_or("001");
-    return RunSendRequest(request, out, err);
+    return RunSendRequest(request, links, out, err);
 }
 
 std::string ContentUsage() {
