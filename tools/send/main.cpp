@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
+#include "tools/send/send_common.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/terminal_text.h"
@@ -42,12 +43,20 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else, and before Qt starts a thread that would inherit
+    // an open mask: a stop signal from now on waits for its handler.
+    pavrix::HoldStopSignals();
     QCoreApplication app(argc, argv);
     pavrix::EscapingStreamBuf out(std::cout.rdbuf());
     pavrix::EscapingStreamBuf err(std::cerr.rdbuf());
     std::streambuf* const plainOut = std::cout.rdbuf(&out);
     std::streambuf* const plainErr = std::cerr.rdbuf(&err);
-    const int status = Run(argc, argv);
+    int status = Run(argc, argv);
+    // A stop signal that no transfer took (it came before or after one, or
+    // the command runs none) still ends the process with its status.
+    if (const int held = pavrix::TakeHeldStopSignal(); held != 0) {
+        status = 128 + held;
+    }
     std::cout.flush();
     std::cerr.flush();
     std::cout.rdbuf(plainOut);

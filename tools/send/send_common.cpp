@@ -1,11 +1,14 @@
 #include "tools/send/send_common.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <ctime>
 
 #include "core/settings.h"
 
@@ -22,7 +25,38 @@ extern "C" void OnStopSignal(int signal) {
     errno = saved;
 }
 
+sigset_t StopSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
 }  // namespace
+
+void HoldStopSignals() {
+    const sigset_t stops = StopSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    // A signal that is ignored is dropped even while blocked, and a script's
+    // background job starts with SIGINT ignored: with a handler it waits.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+int TakeHeldStopSignal() {
+    const sigset_t stops = StopSignalSet();
+    const timespec now{};
+    int signal = 0;
+    // Both may wait; the first taken names the status, the other goes too.
+    for (int taken; (taken = ::sigtimedwait(&stops, nullptr, &now)) > 0;) {
+        signal = signal == 0 ? taken : signal;
+    }
+    return signal;
+}
 
 StopSignals::StopSignals(std::function<void(int)> onSignal) {
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -42,10 +76,15 @@ StopSignals::StopSignals(std::function<void(int)> onSignal) {
     ::sigaction(SIGINT, &action, &m_oldInt);
     ::sigaction(SIGTERM, &action, &m_oldTerm);
     m_installed = true;
+    // A signal held since the start reaches the handler here, and the loop then.
+    const sigset_t stops = StopSignalSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 StopSignals::~StopSignals() {
     if (m_installed) {
+        const sigset_t stops = StopSignalSet();
+        ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
         ::sigaction(SIGINT, &m_oldInt, nullptr);
         ::sigaction(SIGTERM, &m_oldTerm, nullptr);
     }

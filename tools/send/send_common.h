@@ -15,9 +15,18 @@ class QSocketNotifier;
 
 namespace pavrix {
 
+// Holds SIGINT and SIGTERM (blocked, handled even where the caller ignored
+// them), first thing in main: until a StopSignals takes them, one that comes
+// waits instead of ending the process unheard or being dropped.
+void HoldStopSignals();
+
+// The stop signal that came while they were held and nothing took it, or 0.
+int TakeHeldStopSignal();
+
 // Hands SIGINT and SIGTERM to `onSignal` from the event loop for as long as
-// it lives, and then puts the earlier handlers back. The handler only writes
-// the signal's number into a pipe, which the event loop reads.
+// it lives, and then holds them again and puts the earlier handlers back.
+// The handler only writes the signal's number into a pipe, which the event
+// loop reads; one that came while they were held is handed on the same way.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void(int)> onSignal);
