@@ -30,6 +30,11 @@ int Run(int argc, char** argv) {
     if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
         return pavrix::kExitInvalid;
+    } else if (failure.absent && !request.settingsFile.isEmpty() && request.subcommand != "list") {
+        // A file named but absent runs with the defaults, as the program does;
+        // the refusals that follow from them then have their cause beside them.
+        // list tells of it in its own way.
+        std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
     }
     pavrix::LanguageOn =
         pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
