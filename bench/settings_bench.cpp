@@ -1,10 +1,14 @@
 // LoadSettings on a file with every display configured, and the writes of a
 // save that adds every display to a file that has none, against reading the
-// same file's bytes once.
+// same file's bytes once. And the load of a 1 MiB file of keys that differ
+// only in bytes a case-blind hash may fold together, against one of as many
+// plainly distinct keys.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -95,10 +99,72 @@ void WriteAll256NewKeys(benchmark::State& state) {
 }
 BENCHMARK(WriteAll256NewKeys);
 
+// 58,254 keys of 16 characters (an 18-byte line each, 1 MiB): each character
+// of a colliding key is "@" or "`", which differ only in the bit that case
+// folding of letters clears; a distinct key is the number of its line.
+constexpr int kManyKeys = 58254;
+
+QString ManyKeysFile(bool colliding) {
+    static QTemporaryDir dir;
+    std::string bytes = "[Many]\n";
+    bytes.reserve(1024 * 1024);
+    for (int i = 0; i < kManyKeys; ++i) {
+        char key[17];
+        for (int bit = 0; bit < 16; ++bit) {
+            key[bit] = ((i >> bit) & 1) ? '`' : '@';
+        }
+        if (!colliding) {
+            std::snprintf(key, sizeof key, "K%015d", i);
+        }
+        bytes.append(key, 16);
+        bytes += "=\n";
+    }
+    bytes.resize(std::min<std::size_t>(bytes.size(), pavrix::kMaxIniFileBytes));
+    const QString path =
+        dir.filePath(colliding ? QStringLiteral("colliding.ini") : QStringLiteral("distinct.ini"));
+    pavrix::SaveWholeFile(path, bytes);
+    return path;
+}
+
+// Loads the file and reads the key of its last whole line.
+void LoadManyKeys(benchmark::State& state, const QString& path, const std::string& lastKey) {
+    // A count rather than DoNotOptimize on a bool, which this compiler may get wrong.
+    std::int64_t found = 0;
+    for (auto _ : state) {
+        const pavrix::IniFile file = pavrix::IniFile::Load(path);
+        found += file.Value("Many", lastKey).has_value() ? 1 : 0;
+    }
+    if (found != state.iterations()) {
+        state.SkipWithError("the last key was not found");
+    }
+}
+
+// The key of the last line that fits 1 MiB, spelt in another case where it can be.
+constexpr int kLastWholeKey = int(pavrix::kMaxIniFileBytes / 18) - 2;
+
+void LoadDistinctKeys(benchmark::State& state) {
+    static const QString path = ManyKeysFile(false);
+    char key[17];
+    std::snprintf(key, sizeof key, "k%015d", kLastWholeKey);
+    LoadManyKeys(state, path, key);
+}
+BENCHMARK(LoadDistinctKeys)->Unit(benchmark::kMillisecond);
+
+void LoadCollidingKeys(benchmark::State& state) {
+    static const QString path = ManyKeysFile(true);
+    std::string key(16, '@');
+    for (int bit = 0; bit < 16; ++bit) {
+        key[std::size_t(bit)] = ((kLastWholeKey >> bit) & 1) ? '`' : '@';
+    }
+    LoadManyKeys(state, path, key);
+}
+BENCHMARK(LoadCollidingKeys)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     pavrix::bench::AddRatio("LoadSettingsAll256", "ReadSettingsBytes", 5.0);
     pavrix::bench::AddRatio("WriteAll256NewKeys", "ReadSettingsBytes", 50.0);
+    pavrix::bench::AddRatio("LoadCollidingKeys", "LoadDistinctKeys", 2.0);
     return pavrix::bench::RunWithRatios(argc, argv);
 }

@@ -1,7 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <QByteArrayView>
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -84,16 +84,6 @@ void AppendOneLine(std::string& line, std::string_view text) {
 constexpr std::string_view kNewLine = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Folding with | 0x20 hashes upper and lower case letters alike; the few other
-// characters it folds together are told apart by the comparison.
-inline std::size_t CaseBlindHash(std::size_t section, std::string_view text) {
-    std::size_t hash = 14695981039346656037ull ^ section;
-    for (char c : text) {
-        hash = (hash ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
-    }
-    return hash;
-}
-
 inline bool CaseBlindEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
@@ -111,43 +101,41 @@ inline bool CaseBlindEqual(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool IniFile::KeyIndex::Name::operator==(const Name& other) const {
+    return section == other.section && CaseBlindEqual(key, other.key);
+}
+
+std::size_t IniFile::KeyIndex::Name::Hash(std::size_t seed) const {
+    // Keys are short: folded on the stack, and only a long one on the heap.
+    char shortKey[64];
+    std::string longKey;
+    char* folded = shortKey;
+    if (key.size() > sizeof shortKey) {
+        longKey.resize(key.size());
+        folded = longKey.data();
+    }
+    std::transform(key.begin(), key.end(), folded, LowerAscii);
+    return qHashMulti(seed, section, QByteArrayView(folded, qsizetype(key.size())));
+}
+
 void IniFile::KeyIndex::Clear(std::size_t lineCount) {
-    // At most half of the slots are used, so every probe ends at an empty one.
     m_entries.clear();
     m_entries.reserve(lineCount);
+    m_byName.clear();
+    m_byName.reserve(lineCount);
     m_lastLine = 0;
-    m_slots.assign(std::bit_ceil(2 * lineCount + 1), 0);
 }
 
 void IniFile::KeyIndex::Add(std::size_t section, std::string_view key, std::size_t line) {
-    const std::size_t hash = CaseBlindHash(section, key);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const Entry& entry = m_entries[m_slots[slot] - 1];
-        if (entry.hash == hash && entry.section == section && CaseBlindEqual(entry.key, key)) {
-            return;  // the first line of a key wins
-        }
+    // The first line of a key wins.
+    // One lookup that inserts: a new name grows the hash, and its place is then set.
+    const qsizetype known = m_byName.size();
+    std::size_t& place = m_byName[Name{section, key}];
+    if (m_byName.size() != known) {
+        place = m_entries.size();
+        m_entries.push_back({section, key, line});
+        m_lastLine = std::max(m_lastLine, line);
     }
-    m_entries.push_back({hash, section, key, line});
-    m_lastLine = std::max(m_lastLine, line);
-    if (2 * m_entries.size() >= m_slots.size()) {
-        // Keys added by writes outgrew the slots sized at the parse.
-        m_slots.assign(2 * m_slots.size(), 0);
-        for (std::size_t entry = 0; entry < m_entries.size(); ++entry) {
-            Place(entry);
-        }
-    } else {
-        Place(m_entries.size() - 1);
-    }
-}
-
-void IniFile::KeyIndex::Place(std::size_t entry) {
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t slot = m_entries[entry].hash & mask;
-    while (m_slots[slot] != 0) {
-        slot = (slot + 1) & mask;
-    }
-    m_slots[slot] = static_cast<std::uint32_t>(entry + 1);
 }
 
 void IniFile::KeyIndex::ShiftLines(std::size_t line) {
@@ -170,24 +158,12 @@ inline std::optional<IniFile::KeyIndex::Found> IniFile::KeyIndex::Find(std::size
             return Found{guess, entry.line, entry.key};
         }
     }
-    return FindByHash(section, key);
-}
-
-std::optional<IniFile::KeyIndex::Found> IniFile::KeyIndex::FindByHash(std::size_t section,
-                                                                      std::string_view key) const {
-    if (m_slots.empty()) {
+    const auto named = m_byName.constFind(Name{section, key});
+    if (named == m_byName.cend()) {
         return std::nullopt;
     }
-    const std::size_t hash = CaseBlindHash(section, key);
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const std::size_t index = m_slots[slot] - 1;
-        const Entry& entry = m_entries[index];
-        if (entry.hash == hash && entry.section == section && CaseBlindEqual(entry.key, key)) {
-            return Found{index, entry.line, entry.key};
-        }
-    }
-    return std::nullopt;
+    const Entry& entry = m_entries[*named];
+    return Found{*named, entry.line, entry.key};
 }
 
 IniFile::IniFile() : m_bytes(std::make_unique<std::string>()) { Index(); }

@@ -1,6 +1,7 @@
 // Initialisation files (pavrix.ini, langSetting.INI) with the usual profile semantics.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -84,10 +85,9 @@ private:
         std::string_view ending;
     };
     // The first line of each key of the file, found by the section's place in
-    // m_sections and the key without regard to case. Open addressing in two flat
-    // arrays sized once per parse from the line count, which bounds the number of
-    // keys: a settings file has hundreds of keys and is read at every start and
-    // every Set Dimension dialog.
+    // m_sections and the key folded to lower case. QHash seeds its hash per
+    // process, so no file can be made whose keys collide, and it keeps its
+    // entries in a few blocks rather than one allocation per key.
     class KeyIndex {
     public:
         struct Found {
@@ -107,16 +107,23 @@ private:
 
     private:
         struct Entry {
-            std::size_t hash;
             std::size_t section;
             std::string_view key;
             std::size_t line;
         };
-        std::optional<Found> FindByHash(std::size_t section, std::string_view key) const;
-        void Place(std::size_t entry);
+        // A key as a line spells it, hashed and compared as folded to lower case.
+        struct Name {
+            std::size_t section;
+            std::string_view key;
+            bool operator==(const Name& other) const;
+            std::size_t Hash(std::size_t seed) const;
+            friend std::size_t qHash(const Name& name, std::size_t seed) { return name.Hash(seed); }
+        };
         std::vector<Entry> m_entries;
-        std::vector<std::uint32_t> m_slots;  // 0 = empty, else entry index + 1
-        std::size_t m_lastLine = 0;          // the greatest line of an entry
+        // To the place in m_entries. A name's view stays valid when its line is
+        // rewritten: the file keeps every text it held until it is destroyed.
+        QHash<Name, std::size_t> m_byName;
+        std::size_t m_lastLine = 0;  // the greatest line of an entry
     };
     struct SectionIndex {
         std::string_view name;

@@ -63,16 +63,24 @@ Transfer::~Transfer() {
     }
 }
 
-void Transfer::start() {
+void Transfer::start() { Begin(false); }
+
+void Transfer::startCancelled() { Begin(true); }
+
+void Transfer::Begin(bool cancelled) {
     if (m_running) {
         return;
     }
     m_running = true;
-    m_cancelled = false;
+    m_cancelled = cancelled;
     m_concluded = false;
     m_messages.clear();
     m_link->ResetAttempts();
     m_elapsed.start();
+    if (cancelled) {
+        m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
+        m_link->Stop();
+    }
     m_task = Run();
     m_task.Start([this] { Finish(); });
 }

@@ -55,6 +55,9 @@ public:
 
     // Runs the transfer; finished() follows, possibly before start returns.
     void start();
+    // Runs it as cancelled from its first step (a stop that came before it
+    // started): nothing is written, and it ends and is recorded as cancelled.
+    void startCancelled();
     // Stops a running transfer at once: no further frame is written, the link
     // is closed, the status says so; finished(Cancelled) follows. Once the
     // transfer has concluded its result stands: the cancel only cuts its
@@ -113,6 +116,7 @@ private:
     // Emits a signal of the transfer; false when a receiver destroyed it.
     template <typename Emit>
     bool Told(Emit emitSignal);
+    void Begin(bool cancelled);
     void Finish();
     // Appends the transfer's record to the transfer log (never fails it).
     void Record(TransferResult result) const;

@@ -15,13 +15,19 @@
 namespace {
 
 // The settings and language files; an exit status when they stop the tool.
-std::optional<int> LoadSendSettings(const QString& settingsFile) {
+// `sayAbsent`: a settings file named but absent is said on standard error.
+std::optional<int> LoadSendSettings(const QString& settingsFile, bool sayAbsent) {
     if (!settingsFile.isEmpty()) {
         pavrix::SetSettingsFilePath(settingsFile);
     }
     if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
         return pavrix::kExitInvalid;
+    } else if (failure.absent && !settingsFile.isEmpty() && sayAbsent) {
+        // A file named but absent runs with the defaults, as the program does;
+        // the refusals that follow from them then have their cause beside them.
+        // list tells of it in its own way.
+        std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
     }
     pavrix::LanguageOn =
         pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
@@ -35,8 +41,9 @@ std::optional<int> LoadSendSettings(const QString& settingsFile) {
 int Run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // The commands that make content parse their own lines and options.
-    if (const auto status =
-            pavrix::RunContentCommand(arguments, LoadSendSettings, std::cout, std::cerr)) {
+    if (const auto status = pavrix::RunContentCommand(
+            arguments, [](const QString& file) { return LoadSendSettings(file, true); }, std::cout,
+            std::cerr)) {
         return *status;
     }
     const pavrix::ParsedArguments parsed = pavrix::ParseSendArguments(arguments);
@@ -53,7 +60,7 @@ int Run(int argc, char** argv) {
         std::cout << "pavrix-send " PAVRIX_VERSION "\n";
         return pavrix::kExitOk;
     }
-    if (const auto stop = LoadSendSettings(request.settingsFile)) {
+    if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand != "list")) {
         return *stop;
     }
     return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),

@@ -1,6 +1,8 @@
 #include "tools/send/send_common.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QEventLoop>
@@ -22,6 +24,14 @@ extern "C" void OnStopSignal(int signal) {
     errno = saved;
 }
 
+sigset_t StopSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
 }  // namespace
 
 bool InstallStopSignals() {
@@ -34,6 +44,10 @@ bool InstallStopSignals() {
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, nullptr);
         ::sigaction(SIGTERM, &action, nullptr);
+        // A caller may start the tool with them blocked; one pending since
+        // then reaches the handler now, and the first transfer then.
+        const sigset_t stops = StopSignalSet();
+        ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
         return true;
     }();
     return installed;

@@ -131,19 +131,20 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
         }
         transfer.cancel();
     });
-    // A signal that came before the transfer started stops it before anything is sent.
+    // A signal that came before the transfer started stops it before anything
+    // is sent; it is still recorded, as cancelled.
     if (const int pending = StopSignals::TakePending()) {
         end.signal = pending;
-        end.result = TransferResult::Cancelled;
+        transfer.startCancelled();
     } else {
         transfer.start();
-        if (!finished) {
-            loop.exec();
-        }
-        // What came while a transfer ended without the event loop is read
-        // too; the transfer had its outcome, which stands.
-        StopSignals::TakePending();
     }
+    if (!finished) {
+        loop.exec();
+    }
+    // What came while a transfer ended without the event loop is read too;
+    // the transfer had its outcome, which stands.
+    StopSignals::TakePending();
     if (end.result == TransferResult::Cancelled) {
         messages << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
                  << std::flush;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/settings.h"
@@ -60,6 +61,27 @@ void PrintText(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
     }
 }
 
+// The JSON writer leaves DEL and the C1 controls (U+0080 to U+009F) raw, which
+// the terminal's escaping would turn into \x7F, no JSON escape: each is
+// written as \u00XX here. They can stand only inside strings.
+std::string JsonControlsEscaped(const QByteArray& json) {
+    std::string escaped;
+    escaped.reserve(std::size_t(json.size()));
+    char code[8];
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0u;
+        if (byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) {
+            std::snprintf(code, sizeof code, "\\u%04X", byte == 0x7F ? 0x7Fu : next);
+            escaped += code;
+            i += byte == 0x7F ? 0 : 1;
+        } else {
+            escaped += char(byte);
+        }
+    }
+    return escaped;
+}
+
 void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
     QJsonArray array;
     for (const DisplayStatus& status : statuses) {
@@ -77,7 +99,7 @@ void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
                                                              : QJsonValue(QJsonValue::Null));
         array.append(object);
     }
-    out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+    out << JsonControlsEscaped(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace
