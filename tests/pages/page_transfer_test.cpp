@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "link/transfer_timer.h"
 #include "pages/frm_send_msg.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
@@ -157,9 +158,9 @@ std::vector<WindowCase> WindowCases() {
     };
 }
 
-// Cancel and Escape stop the transfer within 200 ms, over TCP and over a
-// pty: no further frame, the link closed, no failure told, the window usable
-// and still open.
+// Cancel and Escape stop the transfer at once, over TCP and over a pty: the
+// link closed, the transfer ended before its timer ticks again, no further
+// frame, no failure told, the window usable and still open.
 TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
     panel.Silence();
     testing::PtyPair pty;
@@ -193,15 +194,19 @@ TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
                 EXPECT_TRUE(dialog->butCancel->isVisible());
                 EXPECT_TRUE(dialog->butCancel->isEnabled());
                 QSignalSpy ended(dialog.get(), &TransferDialog::transferEnded);
-                QElapsedTimer clock;
-                clock.start();
+                auto* timer = dialog->findChild<TransferTimer*>(QStringLiteral("Timer1"));
+                ASSERT_NE(timer, nullptr);
+                QSignalSpy ticks(timer, &TransferTimer::ticked);
                 if (escape) {
                     QTest::keyClick(dialog.get(), Qt::Key_Escape);
                 } else {
                     QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
                 }
+                const auto [port, client] = window.links(*dialog);
+                EXPECT_FALSE(port->isOpen());
+                EXPECT_EQ(client->state(), QAbstractSocket::UnconnectedState);
                 ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 1000));
-                EXPECT_LT(clock.elapsed(), 200);
+                EXPECT_EQ(ticks.count(), 0) << "it ended before another tick";
                 EXPECT_EQ(ended.at(0).at(0).value<TransferResult>(), TransferResult::Cancelled);
                 EXPECT_TRUE(dialog->isVisible());
                 EXPECT_FALSE(dialog->butCancel->isVisible());
@@ -210,9 +215,6 @@ TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
                 }
                 EXPECT_EQ(QApplication::overrideCursor(), nullptr);
                 EXPECT_TRUE(m_prompts.messages().empty());
-                const auto [port, client] = window.links(*dialog);
-                EXPECT_FALSE(port->isOpen());
-                EXPECT_EQ(client->state(), QAbstractSocket::UnconnectedState);
                 if (auto* send = qobject_cast<frmSendMsg*>(dialog.get())) {
                     EXPECT_EQ(send->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
                 }
