@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when missing:
-# among them the sanitizer runtimes of g++, for the fuzz targets clang with libFuzzer,
-# and the tools that build and check the Debian package.
+# among them the sanitizer runtimes of g++, for the sanitised tree and the fuzz targets
+# clang with libFuzzer, lld (a faster linker), and the tools that build and check the
+# Debian package.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-liberation clang-format python3
-  libasan8 libubsan1 clang libclang-rt-14-dev
+  libasan8 libubsan1 clang libclang-rt-14-dev lld
   dpkg-dev desktop-file-utils lintian help2man
 )
 
