@@ -21,8 +21,10 @@ step "plain build" bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 export QT_QPA_PLATFORM=offscreen
 step "plain tests" ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
-# A short run of each benchmark, which the plain run leaves out.
-step benchmarks ctest --test-dir build -C Bench -L bench --output-on-failure --timeout 300
+# A short run of each benchmark, which the plain run leaves out; its figures
+# are not judged here, so the benchmarks may share the processors.
+step benchmarks ctest --test-dir build -C Bench -L bench --output-on-failure -j "$(nproc)" \
+    --timeout 300
 
 # Any finding fails its test: UBSan does not recover, ASan stops at the first
 # error, and LeakSanitizer checks every test program at its exit (the suite
