@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <algorithm>
 #include <string>
 
@@ -76,8 +77,12 @@ TEST(SlowLineTest, PassesBothWaysAtNoMoreThanItsRate) {
     EXPECT_GE(clock.elapsed(), 480) << "480 bytes each way take half a second";
     EXPECT_EQ(forward, bytes);
     EXPECT_EQ(back, bytes);
-    EXPECT_EQ(line.passedForward(), 480);
-    EXPECT_EQ(line.passedBack(), 480);
+    // The relay counts a chunk once its write has returned, which can be just
+    // after the reader has it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line.passedForward() == 480; }, 1000))
+        << line.passedForward();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line.passedBack() == 480; }, 1000))
+        << line.passedBack();
     ::close(first);
     ::close(second);
 }
