@@ -20,11 +20,17 @@ step setup bash scripts/setup.sh
 step "plain build" bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 export QT_QPA_PLATFORM=offscreen
-step "plain tests" ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
+# Most tests wait on a peer or a timer and use a fraction of a processor: a
+# small machine runs at least four at once (on two cores the suite then uses
+# about half of them, sanitised too).
+jobs=$(nproc)
+if ((jobs < 4)); then
+    jobs=4
+fi
+step "plain tests" ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 # A short run of each benchmark, which the plain run leaves out; its figures
 # are not judged here, so the benchmarks may share the processors.
-step benchmarks ctest --test-dir build -C Bench -L bench --output-on-failure -j "$(nproc)" \
-    --timeout 300
+step benchmarks ctest --test-dir build -C Bench -L bench --output-on-failure -j "$jobs" --timeout 300
 
 # Any finding fails its test: UBSan does not recover, ASan stops at the first
 # error, and LeakSanitizer checks every test program at its exit (the suite
@@ -39,8 +45,7 @@ step benchmarks ctest --test-dir build -C Bench -L bench --output-on-failure -j 
     step "sanitised build" bash scripts/build.sh build-san -DPAVRIX_FUZZ=ON \
         -DPAVRIX_BENCH=OFF -DPAVRIX_PACKAGE=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-    step "sanitised tests" ctest --test-dir build-san --output-on-failure -j "$(nproc)" \
-        --timeout 600
+    step "sanitised tests" ctest --test-dir build-san --output-on-failure -j "$jobs" --timeout 600
 )
 
 # The fuzz targets of the same tree. A fixed seed: the smoke run tries the
