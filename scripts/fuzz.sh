@@ -3,8 +3,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer) and runs each, one after
 # the other, on a copy of its seed corpus in fuzz/corpus/<target>/.
 #
-#   bash scripts/fuzz.sh [--seconds N] [--runs N] [--seed N] [--jobs N] [target ...]
+#   bash scripts/fuzz.sh [--build-dir DIR] [--seconds N] [--runs N] [--seed N] [--jobs N] [target ...]
 #
+# --build-dir DIR  builds in DIR (default build-fuzz/ in the source tree); a
+#              tree that DIR holds already keeps its settings, so the
+#              sanitised tree of scripts/test.sh serves as it is
 # --seconds N  stops each target after N seconds (default 10)
 # --runs N     stops each target after N executions instead
 # --seed N     the same inputs in the same order at every run (default: new ones)
@@ -14,11 +17,13 @@
 #
 # Prints one line per target (executions, findings) and exits non-zero when
 # any target wrote a crash, leak, timeout or out-of-memory input. Everything
-# lands under build-fuzz/: the build, build-fuzz/runs/<target>/corpus (the
+# lands under the build folder: the build, <build>/runs/<target>/corpus (the
 # copy that the run grows) and the inputs of the findings beside it.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 
+build="build-fuzz"
 seconds=10
 runs=
 seed=0
@@ -26,6 +31,12 @@ jobs=1
 targets=()
 while (($#)); do
     case $1 in
+    --build-dir)
+        build=${2:?--build-dir needs a folder}
+        # A relative folder is the caller's, wherever the script is.
+        [[ $build == /* ]] || build=$caller/$build
+        shift 2
+        ;;
     --seconds)
         seconds=${2:?--seconds needs a number}
         shift 2
@@ -43,7 +54,7 @@ while (($#)); do
         shift 2
         ;;
     -h | --help)
-        sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     -*)
@@ -69,16 +80,15 @@ for target in "${targets[@]}"; do
     fi
 done
 
-build=build-fuzz
-# Without the function check of UBSan: with the fuzzer's coverage, clang 14
-# cannot assemble its prologue data in the split parts of a coroutine ("Cannot
-# represent a difference across sections"); every other check stays.
-flags="-fsanitize=address,undefined -fno-sanitize=function -fno-sanitize-recover=all -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DPAVRIX_TESTS=OFF -DPAVRIX_BENCH=OFF -DPAVRIX_FUZZ=ON >/dev/null
-cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
+# The sanitisers come with PAVRIX_FUZZ (the top CMakeLists.txt). A new tree
+# holds only what the targets need, with line tables for the reports.
+configure=(-DPAVRIX_FUZZ=ON)
+if [[ ! -f $build/CMakeCache.txt ]]; then
+    configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+        -DPAVRIX_TESTS=OFF -DPAVRIX_BENCH=OFF -DPAVRIX_PACKAGE=OFF)
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja "${configure[@]}" >/dev/null
+cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 if [[ -n $runs ]]; then
     limit=(-runs="$(((runs + jobs - 1) / jobs))")
@@ -108,7 +118,7 @@ for target in "${targets[@]}"; do
     fi
     # The targets save files through the atomic save, which flushes each one to
     # disk: in memory (/dev/shm) the flushes cost nothing.
-    scratch=$(mktemp -d "${FUZZ_SCRATCH:-/dev/shm}/pavrix-fuzz.XXXXXX" 2>/dev/null || mktemp -d "$PWD/$out/scratch.XXXXXX")
+    scratch=$(mktemp -d "${FUZZ_SCRATCH:-/dev/shm}/pavrix-fuzz.XXXXXX" 2>/dev/null || mktemp -d "$(cd "$out" && pwd)/scratch.XXXXXX")
     start=$(date +%s)
     status=0
     (cd "$out" && TMPDIR="$scratch" "../../bin/fuzz_$target" "${limit[@]}" -seed="$seed" -timeout=20 \

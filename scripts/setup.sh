@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when missing:
-# among them the sanitizer runtimes of g++, for the fuzz targets clang with libFuzzer,
-# and the tools that build and check the Debian package.
+# among them the sanitizer runtimes of g++, for the sanitised tree and the fuzz targets
+# clang with libFuzzer, lld (a faster linker), and the tools that build and check the
+# Debian package.
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-liberation clang-format python3
   xfonts-base libfreetype-dev libwebp-dev
-  libasan8 libubsan1 clang libclang-rt-14-dev
+  libasan8 libubsan1 clang libclang-rt-14-dev lld
   dpkg-dev desktop-file-utils lintian help2man
   devscripts appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils zsh
 )

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -407,59 +408,78 @@ TEST_F(FrmDisplaysTest, SendMessageFileRefusesADisplayOfAnotherDimensionInItsRow
 // Cancel, Escape and closing the window each stop a refresh of 40 silent
 // displays: those that run and those that wait their turn end cancelled, and
 // no further frame leaves.
-TEST_F(FrmDisplaysTest, CancelEscapeAndCloseStopARefresh) {
+enum class Stop { Cancel, Escape, Close };
+
+class FrmDisplaysStopTest : public FrmDisplaysTest, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(FrmDisplaysStopTest, StopsARefresh) {
+    const Stop stop = GetParam();
     std::set<int> silent;
     for (int id = 1; id <= 40; ++id) {
         silent.insert(id);
     }
     AddPanels(40, silent);
-    enum class Stop { Cancel, Escape, Close };
-    for (Stop stop : {Stop::Cancel, Stop::Escape, Stop::Close}) {
-        SCOPED_TRACE(int(stop));
-        const auto window = Open(100);
-        const auto sent = [&] {
-            std::size_t frames = 0;
-            for (const auto& panel : panels) {
-                frames += panel->frames().size();
-            }
-            return frames;
-        };
-        const std::size_t before = sent();
-        QTest::mouseClick(window->butRefresh, Qt::LeftButton);
-        // The first attempt of as many displays as run together.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sent() == before + std::size_t(kDefaultFleetParallel); }, 10000));
-        ASSERT_TRUE(window->running());
-        switch (stop) {
-            case Stop::Cancel:
-                QTest::mouseClick(window->butCancel, Qt::LeftButton);
-                break;
-            case Stop::Escape:
-                QTest::keyClick(window->GridDisplays, Qt::Key_Escape);
-                break;
-            case Stop::Close:
-                window->close();
-                break;
-        }
-        ASSERT_TRUE(WaitForEnd(*window, 5000));
-        EXPECT_EQ(window->isVisible(), stop != Stop::Close);
-        std::vector<std::size_t> frames;
+    const auto window = Open(testing::kWireTickMs);
+    const auto sent = [&] {
+        std::size_t frames = 0;
         for (const auto& panel : panels) {
-            frames.push_back(panel->frames().size());
+            frames += panel->frames().size();
         }
-        QTest::qWait(1500);
-        for (int id = 1; id <= 40; ++id) {
-            SCOPED_TRACE(id);
-            EXPECT_EQ(Row(*window, id).state.toStdString(), "cancelled");
-            EXPECT_EQ(PanelOf(id).frames().size(), frames[std::size_t(id - 1)]);
-        }
-        if (stop != Stop::Close) {
-            EXPECT_TRUE(window->butRefresh->isEnabled());
-            EXPECT_FALSE(window->butCancel->isEnabled());
-        }
+        return frames;
+    };
+    QTest::mouseClick(window->butRefresh, Qt::LeftButton);
+    // The first attempt of as many displays as run together.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sent() >= std::size_t(kDefaultFleetParallel); }, 10000));
+    ASSERT_TRUE(window->running());
+    switch (stop) {
+        case Stop::Cancel:
+            QTest::mouseClick(window->butCancel, Qt::LeftButton);
+            break;
+        case Stop::Escape:
+            QTest::keyClick(window->GridDisplays, Qt::Key_Escape);
+            break;
+        case Stop::Close:
+            window->close();
+            break;
+    }
+    ASSERT_TRUE(WaitForEnd(*window, 5000));
+    EXPECT_EQ(window->isVisible(), stop != Stop::Close);
+    std::vector<std::size_t> frames;
+    for (const auto& panel : panels) {
+        frames.push_back(panel->frames().size());
+    }
+    // Longer than an acknowledgement's wait at that tick: a further attempt would be there.
+    QTest::qWait(15 * testing::kWireTickMs);
+    for (int id = 1; id <= 40; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "cancelled");
+        EXPECT_EQ(PanelOf(id).frames().size(), frames[std::size_t(id - 1)]);
+    }
+    if (stop != Stop::Close) {
+        EXPECT_TRUE(window->butRefresh->isEnabled());
+        EXPECT_FALSE(window->butCancel->isEnabled());
     }
     EXPECT_TRUE(m_prompts.messages().empty());
 }
+
+const char* StopName(Stop stop) {
+    switch (stop) {
+        case Stop::Cancel:
+            return "Cancel";
+        case Stop::Escape:
+            return "Escape";
+        case Stop::Close:
+            break;
+    }
+    return "Close";
+}
+
+void PrintTo(Stop stop, std::ostream* out) { *out << StopName(stop); }
+
+INSTANTIATE_TEST_SUITE_P(Stops, FrmDisplaysStopTest,
+                         ::testing::Values(Stop::Cancel, Stop::Escape, Stop::Close),
+                         [](const auto& info) { return std::string(StopName(info.param)); });
 
 // The program asked to quit while the board, run from the main loop, polls
 // silent displays: the loops return at once, the window goes, and no display
@@ -473,7 +493,7 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
         // A quit that the window refuses leaves the loops running.
         QTimer::singleShot(4000, [] { std::_Exit(2); });
         QTimer::singleShot(0, [&] {
-            frmDisplays board(LinkFactory::FromSettings());
+            frmDisplays board(LinkFactory::FromSettings(testing::kWireTickMs));
             QTimer::singleShot(0, &board,
                                [&] { QTest::mouseClick(board.butRefresh, Qt::LeftButton); });
             QTimer watch;
@@ -490,7 +510,7 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
         QCoreApplication::exec();
         const qint64 quitMs = sinceQuit.isValid() ? sinceQuit.elapsed() : -1;
         // Longer than the acknowledgement wait: a second attempt would have come.
-        QTest::qWait(2000);
+        QTest::qWait(15 * testing::kWireTickMs);
         std::size_t frames = 0;
         for (const auto& panel : panels) {
             frames += panel->frames().size();
@@ -509,15 +529,19 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
 // timer comes again is left to end, never doubled.
 TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
     AddPanels(1, {1});
-    const auto window = Open(100);
+    const auto window = Open(testing::kWireTickMs);
     window->txtRefreshSeconds->setValue(1);
     QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
     ASSERT_TRUE(window->chkAutoRefresh->isChecked());
     EXPECT_EQ(window->TimerRefresh->interval(), 1000);
+    // The timer's turns come faster than the silent display's five attempts
+    // end: in the test a turn every 50 ms, not every second.
+    window->TimerRefresh->setInterval(50);
+    QSignalSpy turns(window->TimerRefresh, &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->running(); }, 5000));
-    // The silent display holds the refresh for its five attempts, over
-    // several turns of the timer.
-    QTest::qWait(2500);
+    // The silent display holds the refresh over several turns of the timer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 4; }, 5000));
+    EXPECT_TRUE(window->running());
     EXPECT_EQ(PanelOf(1).connections(), 1);
     ASSERT_TRUE(WaitForEnd(*window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() == 2; }, 5000));

@@ -68,6 +68,7 @@ void SlowLine::Run() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!m_stop) {
+        ++m_step;
         std::this_thread::sleep_for(kStep);
         const auto now = Clock::now();
         const double earned = std::chrono::duration<double>(now - last).count() * m_rate;
@@ -75,6 +76,19 @@ void SlowLine::Run() {
         Pass(m_ends[0], m_ends[1], earned);
         Pass(m_ends[1], m_ends[0], earned);
     }
+}
+
+int SlowLine::DrainForward(int timeoutMs) {
+    // A step that starts after this call reads what was written before it.
+    const std::uint64_t since = m_step.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_ends[0].idleStep.load() <= since) {
+        if (!ok() || std::chrono::steady_clock::now() > deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(kStep);
+    }
+    return m_ends[0].lineEnds.load();
 }
 
 // Reads from one master no more than the line has carried since the last
@@ -89,7 +103,9 @@ void SlowLine::Pass(End& from, End& to, double earned) {
         std::string chunk(whole, '\0');
         const ssize_t got = ::read(from.pty.master, chunk.data(), chunk.size());
         from.busy = got == ssize_t(whole);
-        if (got > 0) {
+        if (got <= 0) {
+            from.idleStep = m_step.load();
+        } else {
             chunk.resize(std::size_t(got));
             from.inFlight = std::move(chunk);
             from.budget -= double(got);
@@ -98,6 +114,8 @@ void SlowLine::Pass(End& from, End& to, double earned) {
     if (!from.inFlight.empty()) {
         const ssize_t put = ::write(to.pty.master, from.inFlight.data(), from.inFlight.size());
         if (put > 0) {
+            from.lineEnds +=
+                int(std::count(from.inFlight.begin(), from.inFlight.begin() + put, '\n'));
             from.inFlight.erase(0, std::size_t(put));
             from.passed += put;
         } else if (put < 0 && errno != EAGAIN && errno != EINTR) {

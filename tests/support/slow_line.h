@@ -47,6 +47,13 @@ public:
     std::int64_t passedForward() const { return m_ends[0].passed; }
     std::int64_t passedBack() const { return m_ends[1].passed; }
 
+    // Waits up to timeoutMs until the line has carried every byte written to
+    // first() before the call (none left in the relay or waiting for it), and
+    // gives the line ends it carried from first() to second() in all: the
+    // frames that the panel at second() gets, once it has read them. -1 when
+    // the line did not drain in time.
+    int DrainForward(int timeoutMs);
+
     // Ends the relay and closes both pseudo-terminals, as when a cable is pulled.
     void Stop();
 
@@ -60,6 +67,9 @@ private:
         bool busy = false;
         std::string inFlight;  // read from this end, not yet written to the other
         std::atomic<std::int64_t> passed = 0;
+        std::atomic<int> lineEnds = 0;  // of the bytes passed
+        // The last step that found nothing to read and nothing in flight.
+        std::atomic<std::uint64_t> idleStep = 0;
     };
 
     void Run();
@@ -68,6 +78,7 @@ private:
     const int m_rate;
     std::array<End, 2> m_ends;
     std::atomic<bool> m_stop = false;
+    std::atomic<std::uint64_t> m_step = 0;
     std::thread m_thread;
 };
 

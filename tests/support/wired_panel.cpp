@@ -148,4 +148,8 @@ QStringList WiredPanel::Summaries(int expected, int timeoutMs) {
     return summaries;
 }
 
+int WiredPanel::FramesOnTheLine(int timeoutMs) {
+    return m_slowLine ? m_slowLine->DrainForward(timeoutMs) : -1;
+}
+
 }  // namespace pavrix::testing

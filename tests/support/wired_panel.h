@@ -99,6 +99,12 @@ public:
     QStringList ReceivedOnce(int expected, int timeoutMs = 5000);
     // The same wait as Received; the panel's summary of each frame ("page 7 line 1: ...").
     QStringList Summaries(int expected, int timeoutMs = 5000);
+    // Over the slow line, once the program has ended: waits until the line has
+    // carried all that the program wrote, and gives the frames it carried, which
+    // is what the panel has received once it has read them (-1 when the line
+    // did not drain within timeoutMs). A test waits for that many frames,
+    // rather than for a spell in which nothing more arrives.
+    int FramesOnTheLine(int timeoutMs = 30000);
 
 private:
     Wire m_wire;

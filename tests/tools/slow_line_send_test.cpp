@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <algorithm>
 #include <string>
 
@@ -76,10 +77,31 @@ TEST(SlowLineTest, PassesBothWaysAtNoMoreThanItsRate) {
     EXPECT_GE(clock.elapsed(), 480) << "480 bytes each way take half a second";
     EXPECT_EQ(forward, bytes);
     EXPECT_EQ(back, bytes);
-    EXPECT_EQ(line.passedForward(), 480);
-    EXPECT_EQ(line.passedBack(), 480);
+    // The relay counts a chunk once its write has returned, which can be just
+    // after the reader has it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line.passedForward() == 480; }, 1000))
+        << line.passedForward();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line.passedBack() == 480; }, 1000))
+        << line.passedBack();
     ::close(first);
     ::close(second);
+}
+
+// A drain waits for what was written before it, however slow the line: the
+// frames it tells are all that the other end gets.
+TEST(SlowLineTest, ADrainWaitsForTheBytesWrittenBeforeItAndCountsTheirFrames) {
+    testing::SlowLine line;
+    ASSERT_TRUE(line.ok());
+    const int first = ::open(QFile::encodeName(line.first()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(first, 0);
+    std::string frames;
+    for (int i = 0; i < 4; ++i) {
+        frames += std::string(22, 'x') + "\r\n";
+    }
+    ASSERT_EQ(::write(first, frames.data(), frames.size()), ssize_t(frames.size()));
+    EXPECT_EQ(line.DrainForward(5000), 4);
+    EXPECT_EQ(line.passedForward(), 96) << "a tenth of a second on the line";
+    ::close(first);
 }
 
 // Display 10, three rows of 3000 dot-columns, tri-colour, on the slow line.
@@ -120,8 +142,10 @@ TEST_F(SlowLineSendTest, AThreeLinePageOf5KBLinesArrivesOncePerLineAndSucceeds) 
     const SendResult run = SendLongPage();
     EXPECT_EQ(run.status, kExitOk) << run.out << run.err;
     EXPECT_EQ(run.out, "Transmission finished!\n") << run.err;
-    // A retry would be a fourth frame: wait long enough for one to arrive.
-    const QStringList summaries = m_wired.Summaries(4, 8000);
+    // A retry would be a fourth frame on the line.
+    const int carried = m_wired.FramesOnTheLine();
+    ASSERT_GE(carried, 0) << "the line drains";
+    const QStringList summaries = m_wired.Summaries(carried);
     ASSERT_EQ(summaries.size(), 3) << summaries.join('\n').toStdString();
     for (int line = 1; line <= 3; ++line) {
         EXPECT_TRUE(summaries[line - 1].startsWith(QStringLiteral("page 5 line %1: ").arg(line)))
@@ -135,9 +159,11 @@ TEST_F(SlowLineSendTest, APollRightAfterTheLongPageSucceedsAtOnce) {
     const SendResult poll = Send({"poll", "--id", "10"});
     EXPECT_EQ(poll.status, kExitOk) << poll.out << poll.err;
     EXPECT_EQ(poll.out, "Command is sent successfully!\n") << poll.err;
-    // The three lines and the poll, and time for one more frame that should not come.
-    // (A late answer to the page would pass for the poll's: the frames tell.)
-    const QStringList frames = m_wired.Received(5, 3000);
+    // The three lines and the poll, all that the line carried. (A late answer
+    // to the page would pass for the poll's: the frames tell.)
+    const int carried = m_wired.FramesOnTheLine();
+    ASSERT_GE(carried, 0) << "the line drains";
+    const QStringList frames = m_wired.Received(carried);
     const QString pollFrame = QStringLiteral("<ID0A><?>\\r\\n");
     EXPECT_EQ(frames.count(pollFrame), 1) << "the poll went out once";
     ASSERT_FALSE(frames.isEmpty());
@@ -151,7 +177,9 @@ TEST_F(SlowLineSendTest, A1000CharacterScrollingMessageSucceeds) {
     const SendResult run = Send({"scroll", Path(QStringLiteral("long.srl")), "--id", "10"});
     EXPECT_EQ(run.status, kExitOk) << run.out << run.err;
     EXPECT_EQ(run.out, "Transmission finished!\n") << run.err;
-    const QStringList frames = m_wired.Received(2, 8000);
+    const int carried = m_wired.FramesOnTheLine();
+    ASSERT_GE(carried, 0) << "the line drains";
+    const QStringList frames = m_wired.Received(carried);
     ASSERT_EQ(frames.size(), 1);
     EXPECT_TRUE(frames[0].startsWith(QStringLiteral("<ID0A><L1><SA><CA>A<SB><CB>B")))
         << frames[0].left(60).toStdString();

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tests/support/loopback_panel.h"
 #include "tests/support/low_port.h"
 #include "tests/support/shared_state.h"
+#include "tests/support/wired_panel.h"
 #include "transfer/command_transfer.h"
 #include "transfer/status_transfer.h"
 
@@ -50,10 +52,16 @@ protected:
                "     2x80     Tri-Color     " + address;
     }
 
+    // A link whose timer ticks kWireTickMs apart for each 100 ms it counts:
+    // a silent display's five attempts take about a second.
+    static std::unique_ptr<AsyncLink> ShortTickLink() {
+        return LinkFactory::FromSettings(testing::kWireTickMs).Make();
+    }
+
     static FleetRun::MakeTransfer Polls() {
         return [](std::size_t, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            return std::make_unique<CommandTransfer>(LinkFactory::FromSettings().Make(),
-                                                     display.entry, int(Command::Polling), nullptr);
+            return std::make_unique<CommandTransfer>(ShortTickLink(), display.entry,
+                                                     int(Command::Polling), nullptr);
         };
     }
 
@@ -82,29 +90,38 @@ protected:
     std::vector<std::unique_ptr<testing::LoopbackPanel>> panels;
 };
 
-TEST_F(FleetRunTest, NoMoreRunTogetherThanTheBoundAndTheSerialLineRunsOneAtATime) {
-    struct Case {
-        LinkKind kind;
-        int parallel;
-        int together;
-    };
-    for (const Case& c :
-         {Case{LinkKind::Tcp, 3, 3}, Case{LinkKind::Tcp, 0, 1}, Case{LinkKind::Serial, 8, 1}}) {
-        SCOPED_TRACE(c.parallel);
-        panels.clear();
-        FleetRun fleet(Fleet(7), c.kind, c.parallel, Polls());
-        EXPECT_EQ(RunCountingTogether(fleet), c.together);
-        EXPECT_EQ(fleet.succeeded(), 7);
-        for (std::size_t i = 0; i < fleet.outcomes().size(); ++i) {
-            const FleetOutcome& outcome = fleet.outcomes()[i];
-            EXPECT_TRUE(outcome.ended);
-            EXPECT_EQ(outcome.address, QString::fromStdString(panels[i]->address()));
-            EXPECT_EQ(outcome.finalMessage, QStringLiteral("Command is sent successfully!"));
-            EXPECT_GT(outcome.seconds, 0);
-            EXPECT_EQ(panels[i]->frames().size(), 1u) << "each display is polled once";
-        }
+// The link kind, the bound asked for, and the most that may run together.
+struct BoundCase {
+    const char* name;
+    LinkKind kind;
+    int parallel;
+    int together;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << c.name; }
+
+class FleetBoundTest : public FleetRunTest, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(FleetBoundTest, NoMoreRunTogetherThanTheBoundAndTheSerialLineRunsOneAtATime) {
+    const BoundCase& c = GetParam();
+    FleetRun fleet(Fleet(7), c.kind, c.parallel, Polls());
+    EXPECT_EQ(RunCountingTogether(fleet), c.together);
+    EXPECT_EQ(fleet.succeeded(), 7);
+    for (std::size_t i = 0; i < fleet.outcomes().size(); ++i) {
+        const FleetOutcome& outcome = fleet.outcomes()[i];
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.address, QString::fromStdString(panels[i]->address()));
+        EXPECT_EQ(outcome.finalMessage, QStringLiteral("Command is sent successfully!"));
+        EXPECT_GT(outcome.seconds, 0);
+        EXPECT_EQ(panels[i]->frames().size(), 1u) << "each display is polled once";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bounds, FleetBoundTest,
+                         ::testing::Values(BoundCase{"TcpThree", LinkKind::Tcp, 3, 3},
+                                           BoundCase{"TcpNone", LinkKind::Tcp, 0, 1},
+                                           BoundCase{"SerialEight", LinkKind::Serial, 8, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FleetRunTest, ADisplayWithoutATransferIsRefusedAndTheOthersRun) {
     std::vector<FleetDisplay> displays = Fleet(3);
@@ -155,8 +172,7 @@ TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
     FleetRun fleet(
         displays, LinkKind::Tcp, 8,
         [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            auto status =
-                std::make_unique<StatusTransfer>(LinkFactory::FromSettings().Make(), display.entry);
+            auto status = std::make_unique<StatusTransfer>(ShortTickLink(), display.entry);
             statuses[index] = status.get();
             return status;
         });

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -149,8 +148,9 @@ protected:
     testing::PtyPair pty;
 };
 
-// Cancelled while it waits for a silent panel's answer: it ends within
-// 200 ms, the connection is closed and no further frame is written.
+// Cancelled while it waits for a silent panel's answer: the connection is
+// closed at once, the transfer ends before its timer ticks again, and no
+// further frame is written.
 TEST_F(CancelTest, ACancelledTransferStopsAtOnceAndWritesNoMore) {
     panel.Silence();
     auto link = std::make_unique<TcpLink>();
@@ -160,13 +160,12 @@ TEST_F(CancelTest, ACancelledTransferStopsAtOnceAndWritesNoMore) {
     QSignalSpy status(transfer.get(), &Transfer::statusChanged);
     transfer->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.frames().size() == 1; }, 3000));
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy ticks(&tcp.timer(), &TransferTimer::ticked);
     transfer->cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
-    EXPECT_LT(clock.elapsed(), 200);
-    EXPECT_EQ(transfer->result(), TransferResult::Cancelled);
     EXPECT_EQ(tcp.client().state(), QAbstractSocket::UnconnectedState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
+    EXPECT_EQ(ticks.count(), 0) << "it ended before another tick";
+    EXPECT_EQ(transfer->result(), TransferResult::Cancelled);
     EXPECT_EQ(transfer->status(), QStringLiteral("Transfer cancelled!"));
     EXPECT_TRUE(transfer->messages().empty()) << "a cancelled transfer tells no failure";
     QTest::qWait(400);  // past the pause after the failed attempt
@@ -184,12 +183,11 @@ TEST_F(CancelTest, ACancelledSerialTransferClosesItsPort) {
     QByteArray received;
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (received += silent.readAll()).endsWith("\r\n"); }, 3000));
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy ticks(&serial.timer(), &TransferTimer::ticked);
     transfer->cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
-    EXPECT_LT(clock.elapsed(), 200);
     EXPECT_FALSE(serial.port().isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
+    EXPECT_EQ(ticks.count(), 0) << "it ended before another tick";
     QTest::qWait(400);
     EXPECT_EQ(received + silent.readAll(), QByteArray("<ID0A><?>\r\n"));
 }
