@@ -4,24 +4,14 @@
 
 #include "app/frm_main.h"
 #include "app/program_arguments.h"
+#include "platform/command_line.h"
 #include "platform/program_icon.h"
 #include "platform/qt_prompts.h"
 
-namespace {
-
-QStringList Arguments(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    return arguments;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     // Read before the application exists: --help and --version need no display.
-    const pavrix::ProgramArguments parsed = pavrix::ParseProgramArguments(Arguments(argc, argv));
+    const pavrix::ProgramArguments parsed =
+        pavrix::ParseProgramArguments(pavrix::CommandLineArguments(argc, argv));
     if (!parsed.error.isEmpty()) {
         std::fprintf(stderr, "pavrix: %s\n\n%s", parsed.error.toLocal8Bit().constData(),
                      pavrix::ProgramUsage().toUtf8().constData());

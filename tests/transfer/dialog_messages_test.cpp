@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "link/link_factory.h"
 #include "tests/support/loopback_panel.h"
+#include "tests/support/noting_prompts.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
@@ -20,29 +21,7 @@
 namespace pavrix {
 namespace {
 
-// Hands every call to the scripted prompts, and notes the moment of each message.
-class NotingPrompts final : public Prompts {
-public:
-    NotingPrompts(ScriptedPrompts& inner, std::function<void()> atMessage)
-        : m_inner(inner), m_atMessage(std::move(atMessage)) {
-        SetActivePrompts(this);
-    }
-    ~NotingPrompts() override { SetActivePrompts(&m_inner); }
-
-    PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
-                         PromptButtons buttons) override {
-        m_atMessage();
-        return m_inner.Message(text, title, icon, buttons);
-    }
-    std::optional<QString> ChooseFile(const FileDialogRequest& request) override {
-        return m_inner.ChooseFile(request);
-    }
-    void Beep() override { m_inner.Beep(); }
-
-private:
-    ScriptedPrompts& m_inner;
-    std::function<void()> m_atMessage;
-};
+using testing::NotingPrompts;
 
 class DialogMessagesTest : public testing::ProgramDirTest {
 protected:

@@ -20,6 +20,7 @@
 #include "tests/support/hostile_peer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
+#include "tests/support/noting_prompts.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
@@ -31,29 +32,7 @@ namespace {
 
 using testing::AnswerNextModal;
 
-// Forwards to the scripted prompts and runs a step of the test at each message.
-class NotingPrompts final : public Prompts {
-public:
-    NotingPrompts(ScriptedPrompts& inner, std::function<void()> atMessage)
-        : m_inner(inner), m_atMessage(std::move(atMessage)) {
-        SetActivePrompts(this);
-    }
-    ~NotingPrompts() override { SetActivePrompts(&m_inner); }
-
-    PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
-                         PromptButtons buttons) override {
-        m_atMessage();
-        return m_inner.Message(text, title, icon, buttons);
-    }
-    std::optional<QString> ChooseFile(const FileDialogRequest& request) override {
-        return m_inner.ChooseFile(request);
-    }
-    void Beep() override { m_inner.Beep(); }
-
-private:
-    ScriptedPrompts& m_inner;
-    std::function<void()> m_atMessage;
-};
+using testing::NotingPrompts;
 
 // The four controls disabled and the busy pointer shown.
 bool LooksBusy(const frmCommand& dialog) {

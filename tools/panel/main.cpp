@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/command_line.h"
 #include "platform/program_icon.h"
 #include "tools/panel/panel_options.h"
 #include "tools/panel/panel_server.h"
@@ -23,19 +24,11 @@ void PrintProblem(const QString& text) {
     PrintLine(stderr, QStringLiteral("pavrix-panel: ") + text);
 }
 
-QStringList Arguments(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-    return arguments;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Read before the application exists: only a window needs a display.
-    const auto parsed = pavrix::ParsePanelOptions(Arguments(argc, argv));
+    const auto parsed = pavrix::ParsePanelOptions(pavrix::CommandLineArguments(argc, argv));
     if (!parsed.error.isEmpty()) {
         PrintProblem(parsed.error);
         std::fputs(pavrix::PanelUsage().toUtf8().constData(), stderr);

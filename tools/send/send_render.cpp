@@ -62,16 +62,12 @@ std::vector<QImage> ScrollPass(const ShiftMessage& message, int cells, int scale
 
 int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSettingsFn& load,
                      std::ostream& out, std::ostream& err) {
+    const auto content = ContentArgumentsOrStop(arguments, out, err);
+    if (const int* stop = std::get_if<int>(&content)) {
+        return *stop;
+    }
+    const ContentArguments* split = &std::get<ContentArguments>(content);
     std::string error;
-    const auto split = SplitContentArguments(arguments, error);
-    if (!split) {
-        err << "pavrix-send: " << error << "\n\n" << SendUsage();
-        return kExitInvalid;
-    }
-    if (split->help) {
-        out << SendUsage();
-        return kExitOk;
-    }
     if (!split->output ||
         !(EndsWith(*split->output, ".png") || EndsWith(*split->output, ".webp"))) {
         return Refuse(err,

@@ -240,10 +240,10 @@ std::vector<std::string> ContentLines(const std::vector<std::string>& words) {
     return lines;
 }
 
-int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSettingsFn& load,
-                   std::ostream& out, std::ostream& err) {
+std::variant<ContentArguments, int> ContentArgumentsOrStop(
+    const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto split = SplitContentArguments(arguments, error);
+    auto split = SplitContentArguments(arguments, error);
     if (!split) {
         err << "pavrix-send: " << error << "\n\n" << SendUsage();
         return kExitInvalid;
@@ -252,6 +252,16 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
         out << SendUsage();
         return kExitOk;
     }
+    return std::move(*split);
+}
+
+int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSettingsFn& load,
+                   std::ostream& out, std::ostream& err) {
+    const auto content = ContentArgumentsOrStop(arguments, out, err);
+    if (const int* stop = std::get_if<int>(&content)) {
+        return *stop;
+    }
+    const ContentArguments* split = &std::get<ContentArguments>(content);
     const std::vector<std::string> lines = ContentLines(split->words);
     if (split->output) {
         return WriteTextOutput(*split, lines, load, err);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "pages/text_page.h"
@@ -46,6 +47,11 @@ struct ContentArguments {
 
 std::optional<ContentArguments> SplitContentArguments(const std::vector<std::string>& arguments,
                                                       std::string& error);
+
+// The arguments split, or the exit status that ends the command before it
+// starts: a usage error (with the usage on `err`) or --help (on `out`).
+std::variant<ContentArguments, int> ContentArgumentsOrStop(
+    const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 // The display of a text page: --size ROWSxCOLUMNS (tri-colour), else the one
 // display of --id from the settings; nothing, with the reason, otherwise.
