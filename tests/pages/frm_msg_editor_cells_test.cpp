@@ -280,5 +280,61 @@ TEST_F(FrmMsgEditorCellsTest, ADraggedSelectionTakesTheColourSizeAndBlinkChosen)
     EXPECT_EQ(Line(2).ColorCodes, "APPPAA");
 }
 
+TEST_F(FrmMsgEditorCellsTest, AFieldIsRemovedAndBroughtBackWhole) {
+    OpenPage(2, 80);
+    QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    Type(1, "A");
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    Type(1, "B");
+    const std::string dated = "ADD MMM YYYYB";
+    ASSERT_EQ(Line(1).Text, dated);
+
+    // Backspace after the date, Delete within it, a cell of it typed over.
+    Key(1, Qt::Key_Left);
+    Key(1, Qt::Key_Backspace);
+    EXPECT_EQ(Line(1).Text, "AB");
+    EXPECT_EQ(editor->CursorColumn(1), 1);
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, dated) << "undo brings the date back whole";
+    EXPECT_EQ(Line(1).ColorCodes.size(), dated.size());
+
+    Key(1, Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) {
+        Key(1, Qt::Key_Right);
+    }
+    Key(1, Qt::Key_Delete);
+    EXPECT_EQ(Line(1).Text, "AB");
+    EXPECT_EQ(editor->CursorColumn(1), 1);
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Line(1).Text, dated);
+
+    Key(1, Qt::Key_Home);
+    Key(1, Qt::Key_Right);
+    Key(1, Qt::Key_Right, Qt::ShiftModifier);
+    Type(1, "x");
+    EXPECT_EQ(Line(1).Text, "AxB") << "typing over one cell replaces the field";
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Line(1).Text, dated);
+
+    // A graphic: typing between its mark and letter goes after it; a cut of
+    // its letter takes the mark with it, and the paste brings back both.
+    Key(1, Qt::Key_End);
+    editor->ComboGraphic->setCurrentIndex(2);
+    emit editor->ComboGraphic->activated(2);
+    ASSERT_EQ(Line(1).Text, dated + "~C");
+    Key(1, Qt::Key_Left);
+    Type(1, "y");
+    EXPECT_EQ(Line(1).Text, dated + "~Cy");
+    EXPECT_EQ(editor->CursorColumn(1), int(dated.size()) + 3);
+    Key(1, Qt::Key_Left);
+    Key(1, Qt::Key_Left, Qt::ShiftModifier);
+    Key(1, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, dated + "y");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "~C");
+    Key(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, dated + "~Cy");
+    EXPECT_EQ(m_prompts.beeps(), 0);
+}
+
 }  // namespace
 }  // namespace pavrix
