@@ -207,6 +207,8 @@ void frmMsgEditor::Load() {
         LangApplyFrmMsgEditor(*this);
     }
     m_modified = false;
+    // Every cell is drawn now, as in the preview's "on" phase.
+    Preview->SetPhase(BlinkPhase::On);
     Timer2->start();
 }
 

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "pages/char_canvas.h"
+#include "pages/dot_font.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/qt_named.h"
 
@@ -92,6 +93,14 @@ void frmMsgEditor::KeepCaretInView(int line) {
     const MsgLineArea& area = Area(line);
     scrollLines->ensureVisible(area.x() + CursorColumn(line) * kCellWidth,
                                area.y() + kLineAreaHeight / 2, kCaretMargin, 0);
+    // The preview shows the same part of the page: the caret's dot-column is
+    // the width of the cells before it, in their sizes.
+    const PageLine& text = m_page.Line(line);
+    int column = 0;
+    for (std::size_t j = 0; j < std::size_t(CursorColumn(line)) && j < text.size(); ++j) {
+        column += CellDotWidth(text.SizeCodes[j]);
+    }
+    Preview->FollowDotColumn(column);
 }
 
 void frmMsgEditor::ShiftLines(int direction) {

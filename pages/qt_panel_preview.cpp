@@ -98,6 +98,28 @@ const QImage& PanelPreview::Picture() {
     return m_picture;
 }
 
+void PanelPreview::SetPhase(BlinkPhase phase) {
+    m_blinkTimer.stop();
+    m_phase = phase;
+    refresh();
+}
+
+void PanelPreview::FollowDotColumn(int column) {
+    m_followedColumn = column;
+    ShowFollowedColumn();
+}
+
+void PanelPreview::ShowFollowedColumn() {
+    if (m_followedColumn < 0 || m_dots.Width() <= 0) {
+        return;
+    }
+    // A quarter of the view on either side, so that what was just typed and
+    // what follows are both seen.
+    const int zoom = m_picture.width() / m_dots.Width();
+    const int x = std::min(m_followedColumn, m_dots.Width()) * zoom;
+    m_view->ensureVisible(x, 0, m_view->viewport()->width() / 4, 0);
+}
+
 void PanelPreview::onBlinkTick() {
     m_phase = m_phase == BlinkPhase::On ? BlinkPhase::Off : BlinkPhase::On;
     // Also runs the date and time fields on.
@@ -121,6 +143,7 @@ void PanelPreview::draw() {
     const bool scrolls = m_picture.width() > kMaxPreviewViewWidth;
     m_view->setFixedHeight(m_picture.height() + 2 * m_view->frameWidth() +
                            (scrolls ? m_view->horizontalScrollBar()->sizeHint().height() : 0));
+    ShowFollowedColumn();
 }
 
 }  // namespace pavrix

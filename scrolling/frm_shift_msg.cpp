@@ -153,6 +153,8 @@ void frmShiftMsg::Load() {
     m_blinkPhase = false;
     SetFileName(NewDocumentFilePath(kNewFileName));
     StartMessage(ShiftMessage{});
+    // Every cell is drawn now, as in the preview's "on" phase.
+    Preview->SetPhase(BlinkPhase::On);
     Timer2->start();
 }
 
