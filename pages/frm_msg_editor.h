@@ -136,6 +136,9 @@ private:
     // Wide pages (frm_msg_editor_wide.cpp): the scroll area and the free cells.
     void LayOutLineColumn(QBoxLayout& layout);
     void FitLinesPanel();
+    int LinesPanelHeight() const;
+    // The window at the size of the page it holds, unless maximised.
+    void FitToPage();
     // Undoable edits (frm_msg_editor_cells.cpp): each replaces `count` cells
     // of a line from `position` on by `cells`, then the caret stands at
     // `caretAfter`.

@@ -66,12 +66,21 @@ void frmMsgEditor::LayOutLineColumn(QBoxLayout& layout) {
     row->addWidget(scrollLines, 1);
     row->addWidget(freeColumn, 0, Qt::AlignTop);
     layout.addLayout(row);
-    layout.addStretch();
+}
+
+int frmMsgEditor::LinesPanelHeight() const {
+    // No page yet: room for two lines, the smallest sign.
+    const int lines = ShownRows() > 0 ? ShownRows() : 2;
+    return kLineAreaTop * 2 + lines * kLineAreaPitch;
 }
 
 void frmMsgEditor::FitLinesPanel() {
     const int width = kLineAreaLeft + LineAreaWidth(Capacity()) + kLineAreaLeft;
-    Panel3D1->setMinimumSize(std::max(width, 1), kPanelHeight);
+    // As high as the page's lines, so that the preview stands right below.
+    Panel3D1->setMinimumSize(std::max(width, 1), LinesPanelHeight());
+    scrollLines->setFixedHeight(LinesPanelHeight() +
+                                scrollLines->horizontalScrollBar()->sizeHint().height());
+    findChild<QWidget*>(QStringLiteral("freeCells"))->setFixedHeight(scrollLines->height());
     scrollLines->horizontalScrollBar()->setValue(0);
     for (int line = 1; line <= kPageLineCount; ++line) {
         const bool shown = line <= ShownRows();

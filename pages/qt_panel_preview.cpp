@@ -65,6 +65,8 @@ PanelPreview::PanelPreview(DotSource source, const QString& description, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
+    // The caption stays on its board however tall the preview is made.
+    layout->addStretch(1);
     connect(&m_blinkTimer, &QTimer::timeout, this, &PanelPreview::onBlinkTick);
     m_blinkTimer.start(kBlinkIntervalMs);
     connect(&m_stepTimer, &QTimer::timeout, this, &PanelPreview::draw);
@@ -133,6 +135,7 @@ void PanelPreview::draw() {
     if (dots == m_dots && !m_picture.isNull()) {
         return;
     }
+    const QSize before = m_picture.size();
     m_picture = DrawLedBoard(dots, PreviewZoom(dots.Width()));
     m_dots = std::move(dots);
     m_board->Show(&m_picture);
@@ -144,6 +147,9 @@ void PanelPreview::draw() {
     m_view->setFixedHeight(m_picture.height() + 2 * m_view->frameWidth() +
                            (scrolls ? m_view->horizontalScrollBar()->sizeHint().height() : 0));
     ShowFollowedColumn();
+    if (m_picture.size() != before) {
+        emit pictureResized();
+    }
 }
 
 }  // namespace pavrix

@@ -55,6 +55,10 @@ public:
     // The label over the picture, whose text also names the picture.
     QLabel* Caption() const { return m_caption; }
 
+signals:
+    // The picture took another size (another page), after it was drawn.
+    void pictureResized();
+
 private:
     class Board;
 
