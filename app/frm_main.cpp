@@ -13,6 +13,7 @@
 #include "core/main_layout.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "lang/qt_lang_translator.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
@@ -141,6 +142,8 @@ void frmMain::Load() {
     if (FileReadFailure failure; !LoadSettings(&failure)) {
         ShowMessage(SettingsRefusalText(failure), QString(), PromptIcon::Warning);
     }
+    // It translates only while the second language is on.
+    InstallLangTranslator();
     if (ReadProfileInt(SettingsFilePath(), "Language", "Language", 1) == 2) {
         LanguageOn = true;
         if (FileReadFailure failure; !CheckLanguageFile(&failure)) {
