@@ -33,6 +33,7 @@ void LangApplyFrmConfig(frmConfig& window) {
                                {"frmConfig.lblIPAdress", window.lblIPAdress},
                                {"frmConfig.lblIPport", window.lblIPport},
                                {"frmConfig.FrameBaudRate", window.FrameBaudRate},
+                               {"frmConfig.lblSerialDevices", window.lblSerialDevices},
                            });
 }
 

@@ -23,8 +23,10 @@ void LangApplyFrmSchedule(frmSchedule& window) {
                       {"frmSchedule.butSaveAs", window.butSaveAs},
                       {"frmSchedule.butSend", window.butSend},
                       {"frmSchedule.butExit", window.butExit},
+                      {"frmSchedule.butRecent", window.butRecent},
                   },
                   Weight::Regular);
+    window.butRecent->setAccessibleName(window.butRecent->text());
     ApplyCaptions(section, {
                                {"frmSchedule.FrameDimension", window.FrameDimension},
                                {"frmSchedule.labelRow", window.labelRow},
@@ -100,6 +102,9 @@ void LangApplyFrmSendSch(frmSendSch& window) {
                                {"frmSendSch.butSend", window.butSend},
                                {"frmSendSch.butDone", window.butDone},
                            });
+    // The text that the window shows while its transfer runs, as the file
+    // gives it for this window.
+    ApplyCaptions(section, {{"frmSendSch.butCancel", window.butCancel}});
 }
 
 }  // namespace pavrix

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "lang/qt_lang_translator.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
@@ -28,6 +31,8 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
+#include "scrolling/frm_send_shift.h"
+#include "scrolling/frm_shift_msg.h"
 #include "tests/support/shared_state.h"
 #include "transfer/frm_command.h"
 #include "transfer/frm_page.h"
@@ -66,7 +71,10 @@ QStringList Captions(QWidget& window, bool withTitle) {
         texts << button->text();
     }
     for (const auto* label : window.findChildren<QLabel*>()) {
-        texts << label->text();
+        // A file's path is no caption.
+        if (label->objectName() != QLatin1String("lblFileName")) {
+            texts << label->text();
+        }
     }
     for (const auto* frame : window.findChildren<QGroupBox*>()) {
         texts << frame->title();
@@ -85,7 +93,7 @@ QStringList Captions(QWidget& window, bool withTitle) {
             }
         }
     }
-    for (const char* name : {"ComboColor", "ComboSize"}) {
+    for (const char* name : {"ComboColor", "ComboSize", "cboDisplay"}) {
         if (auto* list = window.findChild<QComboBox*>(QLatin1String(name))) {
             for (int i = 0; i < list->count(); ++i) {
                 texts << list->itemText(i);
@@ -94,6 +102,27 @@ QStringList Captions(QWidget& window, bool withTitle) {
     }
     texts.removeAll(QString());
     return texts;
+}
+
+// Whether `caption` is one of the values that hold "%1" (and "%2"), each
+// filled in with a number: "12 frei" from "%1 frei".
+bool FromTemplate(const QSet<QString>& values, const QString& caption) {
+    static const QRegularExpression placeholder(QStringLiteral("%[12]"));
+    for (const QString& value : values) {
+        if (!value.contains(placeholder)) {
+            continue;
+        }
+        QStringList pieces;
+        for (const QString& piece : value.split(placeholder)) {
+            pieces << QRegularExpression::escape(piece);
+        }
+        const QRegularExpression filled(
+            QRegularExpression::anchoredPattern(pieces.join(QStringLiteral("[0-9]+"))));
+        if (filled.match(caption).hasMatch()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct WindowCase {
@@ -119,36 +148,38 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
     LanguageOn = true;
 
     const std::vector<WindowCase> windows = {
-        {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {"Scrolling Message"}},
+        {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {}},
         {"frmDisplays", [] { return std::make_unique<frmDisplays>(); }, true, {}},
-        // The count below the table is made from the records.
-        {"frmTransferLog",
-         [] { return std::make_unique<frmTransferLog>(); },
-         true,
-         {"0 transfers"}},
-        // "Cancel" shows only while a transfer runs; the file has no key for it.
-        {"frmCommand", [] { return std::make_unique<frmCommand>(); }, true, {"Cancel"}},
+        {"frmTransferLog", [] { return std::make_unique<frmTransferLog>(); }, true, {}},
+        {"frmCommand", [] { return std::make_unique<frmCommand>(); }, true, {}},
         {"frmPage", [] { return std::make_unique<frmPage>(); }, true, {"(001 - 120)"}},
         {"frmConfig",
          [] { return std::make_unique<frmConfig>(); },
          true,
-         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200",
-          "Serial devices"}},
-        {"frmMsgEditor",
-         [] { return std::make_unique<frmMsgEditor>(); },
-         true,
-         {"<<", ">>", "Recent"}},
+         {
+             "300",
+             "600",
+             "1200",
+             "2400",
+             "4800",
+             "9600",
+             "19200",
+             "38400",
+             "57600",
+             "115200",
+         }},
+        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(); }, true, {"<<", ">>"}},
         {"frmDimension", [] { return std::make_unique<frmDimension>(); }, true, {}},
-        {"frmSendMsg",
-         [] { return std::make_unique<frmSendMsg>(); },
-         true,
-         {" Page :", "(001 - 120)", "Cancel"}},
+        {"frmSendMsg", [] { return std::make_unique<frmSendMsg>(); }, true, {"(001 - 120)"}},
         {"frmSchedule",
          [] { return std::make_unique<frmSchedule>(); },
          true,
-         {"Hour:            Minute:           ( ** for every time.)", "Recent"}},
+         {"Hour:            Minute:           ( ** for every time.)"}},
         {"frmDelay", [] { return std::make_unique<frmDelay>(); }, true, {}},
-        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); }, true, {"(A - J)", "Cancel"}},
+        {"frmSendSch", [] { return std::make_unique<frmSendSch>(); }, true, {"(A - J)"}},
+        // Its title names the new file first: checked below.
+        {"frmShiftMsg", [] { return std::make_unique<frmShiftMsg>(); }, false, {}},
+        {"frmSendShift", [] { return std::make_unique<frmSendShift>(); }, true, {}},
     };
     const QString file = QString::fromUtf8(utf8);
     for (const WindowCase& window : windows) {
@@ -160,8 +191,19 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
         const QStringList captions = Captions(*shown, window.titleLocalised);
         EXPECT_GE(captions.size(), 4) << window.section;
         for (const QString& caption : captions) {
-            EXPECT_TRUE(values.contains(caption) || window.keptEnglish.contains(caption))
+            EXPECT_TRUE(values.contains(caption) || FromTemplate(values, caption) ||
+                        window.keptEnglish.contains(caption))
                 << window.section << ": \"" << caption.toStdString() << "\" is not from the file";
+        }
+        if (!window.titleLocalised) {
+            const QString title = shown->windowTitle();
+            EXPECT_TRUE(std::any_of(values.begin(), values.end(),
+                                    [&](const QString& value) {
+                                        return title == value ||
+                                               title.endsWith(QStringLiteral(" - ") + value);
+                                    }) ||
+                        window.section == std::string_view("frmMain"))
+                << window.section << ": title \"" << title.toStdString() << "\"";
         }
     }
 }
@@ -347,6 +389,31 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LocalisedWindowsTest, ::testing::Values(fals
                          [](const auto& info) {
                              return info.param ? std::string("Cp1252") : std::string("Utf8");
                          });
+
+TEST_F(LocalisedWindowsKeyTest, TheToolkitsButtonsComeFromTheFile) {
+    WriteFile(QStringLiteral("langSetting.INI"), ExampleFile());
+    InstallLangTranslator();
+    const auto texts = [] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDetailedText(QStringLiteral("why"));
+        QStringList shown;
+        for (QMessageBox::StandardButton button :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            shown << box.button(button)->text();
+        }
+        for (const QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(const_cast<QAbstractButton*>(button)) == QMessageBox::ActionRole) {
+                shown << button->text();
+            }
+        }
+        return shown;
+    };
+    LanguageOn = true;
+    EXPECT_EQ(texts(), (QStringList{"&Ja", "&Nein", "Abbrechen", "Details einblenden..."}));
+    LanguageOn = false;
+    EXPECT_EQ(texts(), (QStringList{"&Yes", "&No", "Cancel", "Show Details..."}));
+}
 
 }  // namespace
 }  // namespace pavrix
