@@ -79,7 +79,8 @@ void DisplayBoardModel::SetActionResult(int index, TransferResult result, const 
     row.state = TranslatedResult(result);
     row.result = message;
     row.detail = detail;
-    row.failed = result != TransferResult::Succeeded;
+    // Sent is no failure; nor is it an answer.
+    row.failed = result != TransferResult::Succeeded && result != TransferResult::Sent;
     if (result == TransferResult::Succeeded && answeredAt.isValid()) {
         row.lastAnswer = answeredAt;
     }

@@ -50,7 +50,7 @@ std::optional<std::string> AskPage(QWidget* parent) {
 
 }  // namespace
 
-frmDisplays::frmDisplays(QWidget* parent)
+frmDisplays::frmDisplays(LinkFactory links, QWidget* parent)
     : EnterlessDialog(parent),
       GridDisplays(Named(new QTableView(this), "GridDisplays")),
       butRefresh(Button(this, "butRefresh", "Refresh")),
@@ -65,7 +65,8 @@ frmDisplays::frmDisplays(QWidget* parent)
       butCancel(Button(this, "butCancel", "Cancel")),
       butDone(Button(this, "butDone", "Done")),
       lblStatus(Captioned<QLabel>(this, "lblStatus", "")),
-      TimerRefresh(Named(new QTimer(this), "TimerRefresh")) {
+      TimerRefresh(Named(new QTimer(this), "TimerRefresh")),
+      m_links(std::move(links)) {
     setObjectName(QStringLiteral("frmDisplays"));
     setWindowTitle(QStringLiteral("Displays"));
     SetUpGrid();
@@ -208,17 +209,9 @@ std::vector<int> frmDisplays::AllRows() const {
     return rows;
 }
 
-std::unique_ptr<AsyncLink> frmDisplays::MakeLink() const {
-    std::unique_ptr<AsyncLink> link = MakeTransferLink();
-    if (auto* device = dynamic_cast<DeviceLink*>(link.get())) {
-        device->timer().setInterval(m_tickIntervalMs);
-    }
-    return link;
-}
-
 void frmDisplays::onButRefreshClicked() {
     StartRun(AllRows(), Action::Refresh, [this](const std::string& entry) {
-        return std::make_unique<StatusTransfer>(MakeLink(), entry);
+        return std::make_unique<StatusTransfer>(m_links.Make(), entry);
     });
 }
 
@@ -233,8 +226,8 @@ void frmDisplays::onTimerRefresh() {
 
 void frmDisplays::CommandOnSelected(Action action, int commandRow, std::string page) {
     StartRun(SelectedRows(), action, [this, commandRow, page](const std::string& entry) {
-        return std::make_unique<CommandTransfer>(
-            MakeLink(), entry, commandRow, [page]() -> std::optional<std::string> { return page; });
+        return std::make_unique<CommandTransfer>(m_links.Make(), entry, commandRow,
+                                                 CommandTransfer::KnownPage(page));
     });
 }
 
@@ -272,7 +265,7 @@ void frmDisplays::onButSendMsgClicked() {
     // dimension is refused in its own row.
     StartRun(SelectedRows(), Action::SendMsgFile,
              [this, file = *path, pageText = *page](const std::string& entry) {
-                 return std::make_unique<PageTransfer>(MakeLink(), file, entry, pageText);
+                 return std::make_unique<PageTransfer>(m_links.Make(), file, entry, pageText);
              });
 }
 
@@ -297,7 +290,7 @@ void frmDisplays::StartRun(std::vector<int> rows, Action action, MakeTransfer ma
         m_board.SetState(index, LangTranslate(QStringLiteral("waiting")));
     }
     m_run = std::make_unique<FleetRun>(
-        std::move(displays), LinkKindForSendMode(LinkSettings.SendMode), kDefaultFleetParallel,
+        std::move(displays), m_links.kind(), kDefaultFleetParallel,
         [this, make = std::move(make)](std::size_t index, const FleetDisplay& display) {
             std::unique_ptr<Transfer> transfer = make(display.entry);
             Transfer* made = transfer.get();
@@ -369,9 +362,12 @@ void frmDisplays::onDisplayFinished(std::size_t index) {
 void frmDisplays::onRunFinished() {
     const int ok = m_run->succeeded();
     const int total = int(m_runRows.size());
-    const char* summary =
-        m_action == Action::Refresh ? "%1 of %2 displays online" : "%1 of %2 displays ok";
-    lblStatus->setText(LangTranslate(QLatin1String(summary)).arg(ok).arg(total));
+    const int sent = m_run->count(TransferResult::Sent);
+    const char* summary = m_action == Action::Refresh ? "%1 of %2 displays online"
+                          : sent > 0                  ? "%1 of %2 displays ok, %3 sent"
+                                                      : "%1 of %2 displays ok";
+    QString text = LangTranslate(QLatin1String(summary)).arg(ok).arg(total);
+    lblStatus->setText(sent > 0 ? text.arg(sent) : text);
     // The run is inside its own signal: it goes from the event loop.
     m_run->disconnect(this);
     m_run.release()->deleteLater();

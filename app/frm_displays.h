@@ -16,6 +16,7 @@
 
 #include "app/display_board.h"
 #include "app/frm_transfer_log.h"
+#include "link/link_factory.h"
 #include "platform/qt_enterless_dialog.h"
 #include "transfer/fleet_run.h"
 
@@ -26,7 +27,8 @@ namespace pavrix {
 class frmDisplays : public EnterlessDialog {
     Q_OBJECT
 public:
-    explicit frmDisplays(QWidget* parent = nullptr);
+    // Its transfers run on links that `links` makes.
+    explicit frmDisplays(LinkFactory links, QWidget* parent = nullptr);
     // Stops what still runs.
     ~frmDisplays() override;
 
@@ -49,8 +51,6 @@ public:
     bool running() const { return m_run != nullptr; }
     // The Transfer Log window, once Transfer Log has opened it and until it is closed.
     frmTransferLog* transferLog() const { return m_transferLog; }
-    // The real interval of each transfer's 100 ms tick; tests run it faster.
-    void setTickInterval(int realMs) { m_tickIntervalMs = realMs; }
 
 public slots:
     // Escape: cancels what runs; otherwise closes the window.
@@ -91,7 +91,6 @@ private:
     void onDisplayFinished(std::size_t index);
     void onRunFinished();
     void UpdateControls();
-    std::unique_ptr<AsyncLink> MakeLink() const;
     void StopRun();
 
     DisplayBoardModel m_board;
@@ -103,7 +102,7 @@ private:
     std::size_t m_runEnded = 0;
     QString m_browseName;   // what the file dialog held last
     bool m_asking = false;  // an action asks for its page or file: no refresh starts
-    int m_tickIntervalMs = 100;
+    LinkFactory m_links;
     QPointer<frmTransferLog> m_transferLog;
 };
 

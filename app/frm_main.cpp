@@ -199,23 +199,48 @@ void frmMain::showEvent(QShowEvent* event) {
     }
 }
 
+void frmMain::OpenDocuments(const std::vector<ProgramDocument>& documents) {
+    for (const ProgramDocument& document : documents) {
+        switch (document.kind) {
+            case DocumentKind::Message: {
+                frmMsgEditor editor(LinkFactory::FromSettings(), this);
+                editor.OpenMsgFile(document.path);
+                editor.exec();
+                break;
+            }
+            case DocumentKind::Schedule: {
+                frmSchedule editor(LinkFactory::FromSettings(), this);
+                editor.OpenSchFile(document.path);
+                editor.exec();
+                break;
+            }
+            case DocumentKind::Scrolling: {
+                frmShiftMsg editor(LinkFactory::FromSettings(), this);
+                editor.OpenSrlFile(document.path);
+                editor.exec();
+                break;
+            }
+        }
+    }
+}
+
 void frmMain::onButMsgEditClicked() {
-    frmMsgEditor editor(this);
+    frmMsgEditor editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButSchEditClicked() {
-    frmSchedule editor(this);
+    frmSchedule editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButShiftMsgClicked() {
-    frmShiftMsg editor(this);
+    frmShiftMsg editor(LinkFactory::FromSettings(), this);
     editor.exec();
 }
 
 void frmMain::onButDisplaysClicked() {
-    frmDisplays board(this);
+    frmDisplays board(LinkFactory::FromSettings(), this);
     board.exec();
 }
 
@@ -225,7 +250,7 @@ void frmMain::onButConfigEditClicked() {
 }
 
 void frmMain::onButCommandClicked() {
-    frmCommand dialog(this);
+    frmCommand dialog(LinkFactory::FromSettings(), this);
     dialog.exec();
 }
 

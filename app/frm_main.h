@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
+#include <vector>
+
+#include "app/program_arguments.h"
 
 namespace pavrix {
 
@@ -13,6 +16,10 @@ class frmMain : public QWidget {
 public:
     // Runs the start-up steps: settings, language, caption localisation.
     explicit frmMain(QWidget* parent = nullptr);
+
+    // Opens each document in its editor, one after another, as the buttons
+    // open the editors.
+    void OpenDocuments(const std::vector<ProgramDocument>& documents);
 
     QToolButton* butMsgEdit;
     QToolButton* butSchEdit;

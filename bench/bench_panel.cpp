@@ -35,7 +35,7 @@ bool WriteBytes(const QString& path, const std::string& bytes) {
 std::vector<std::string> FullPageRecords() {
     std::vector<std::string> records;
     for (int line = 1; line <= kPageLineCount; ++line) {
-        const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+        const std::string number = std::string(line < 10 ? "0" : "").append(std::to_string(line));
         records.push_back("<L" + number + "><SA><CA>Line " + number + " <SE><CB>DD MMM YYYY");
     }
     records[2] += " HH:MM ~A";

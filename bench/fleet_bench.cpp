@@ -16,6 +16,7 @@
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
 #include "link/async_link.h"
+#include "link/link_factory.h"
 #include "pages/page_transfer.h"
 #include "tests/support/panel_process.h"
 #include "transfer/fleet_run.h"
@@ -85,8 +86,8 @@ void PageToDisplays(benchmark::State& state, int count, int parallel) {
     }
     const auto displays = Configure({fleet.get()});
     const auto make = [&path](std::size_t, const pavrix::FleetDisplay& display) {
-        return std::make_unique<pavrix::PageTransfer>(pavrix::MakeTransferLink(), path,
-                                                      display.entry, "001");
+        return std::make_unique<pavrix::PageTransfer>(pavrix::LinkFactory::FromSettings().Make(),
+                                                      path, display.entry, "001");
     };
     for (auto _ : state) {
         const auto outcomes = RunFleet(displays, parallel, make);
@@ -127,7 +128,8 @@ void StatusOfDisplays(benchmark::State& state, int answering, int silent) {
     }
     const auto displays = Configure(started);
     const auto make = [](std::size_t, const pavrix::FleetDisplay& display) {
-        return std::make_unique<pavrix::StatusTransfer>(pavrix::MakeTransferLink(), display.entry);
+        return std::make_unique<pavrix::StatusTransfer>(pavrix::LinkFactory::FromSettings().Make(),
+                                                        display.entry);
     };
     for (auto _ : state) {
         const auto outcomes = RunFleet(displays, pavrix::kDefaultFleetParallel, make);

@@ -13,6 +13,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "tests/support/hostile_peer.h"
 #include "tests/support/low_port.h"
 #include "transfer/frm_command.h"
@@ -83,7 +84,7 @@ void DialogPoll(benchmark::State& state, bool flood) {
     pavrix::DisplayTable[1] = {2, 80, 1, "127.0.0.1:" + std::to_string(peer.port())};
     double added = 0;
     for (auto _ : state) {
-        pavrix::frmCommand dialog;
+        pavrix::frmCommand dialog(pavrix::LinkFactory::FromSettings());
         dialog.show();
         const std::int64_t before = pavrix::testing::PeakMemoryKib(::getpid());
         dialog.butSend->click();

@@ -28,6 +28,7 @@
 #include "core/settings.h"
 #include "link/async_link.h"
 #include "link/commands.h"
+#include "link/link_factory.h"
 #include "link/link_frames.h"
 #include "link/link_layer.h"
 #include "tests/support/await_task.h"
@@ -104,11 +105,7 @@ void SilentPanelFiveAttempts(benchmark::State& state) {
     }
     pavrix::LinkSettings.SendMode = "TCPIP";
     pavrix::LinkSettings.DelayPeriod = 300;
-    QSerialPort port;
-    QTcpSocket client;
-    pavrix::TransferTimer timer;
-    const std::unique_ptr<pavrix::AsyncLink> link =
-        pavrix::MakeTransferLink(&port, &client, &timer);
+    const std::unique_ptr<pavrix::AsyncLink> link = pavrix::LinkFactory::FromSettings().Make();
     const std::string entry =
         "ID001     2x80     Tri-Color     127.0.0.1:" + std::to_string(panel.port());
     if (pavrix::AwaitBlocking(link->Open(entry)) != pavrix::LinkOpenResult::Opened) {
@@ -132,11 +129,7 @@ void VanishedDeviceFiveAttempts(benchmark::State& state) {
     pavrix::LinkSettings.SendMode = "RS232";
     pavrix::LinkSettings.ComPort = 1;
     pavrix::LinkSettings.DelayPeriod = 300;
-    QSerialPort port;
-    QTcpSocket client;
-    pavrix::TransferTimer timer;
-    const std::unique_ptr<pavrix::AsyncLink> link =
-        pavrix::MakeTransferLink(&port, &client, &timer);
+    const std::unique_ptr<pavrix::AsyncLink> link = pavrix::LinkFactory::FromSettings().Make();
     if (pavrix::AwaitBlocking(link->Open({})) != pavrix::LinkOpenResult::Opened) {
         state.SkipWithError("the pty did not open");
         return;

@@ -30,7 +30,7 @@ constexpr int kDelayPeriodMs = 300;
 using pavrix::bench::FullPageFileText;
 using pavrix::bench::FullPageRecords;
 
-// SendMsgFileTcp on one open connection: read the file, build the twelve
+// SendMsgFile on one open TCP connection: read the file, build the twelve
 // frames, send each and wait for its acknowledgement, pause the Delay Period.
 void PageDownloadTcp(benchmark::State& state) {
     const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId)});
@@ -51,7 +51,7 @@ void PageDownloadTcp(benchmark::State& state) {
     pavrix::PageFrameStore store;
     for (auto _ : state) {
         if (!pavrix::AwaitBlocking(
-                pavrix::SendMsgFileTcp(link, status, path, kDisplayId, "001", 12, 96, store))) {
+                pavrix::SendMsgFile(link, status, path, kDisplayId, "001", 12, 96, store))) {
             state.SkipWithError("the page was not acknowledged");
             break;
         }

@@ -30,7 +30,7 @@ constexpr int kPages = pavrix::kPagesPerSchedule;
 std::vector<std::string> PageRecords(int page) {
     std::vector<std::string> records;
     for (int line = 1; line <= pavrix::kPageLineCount; ++line) {
-        const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+        const std::string number = std::string(line < 10 ? "0" : "").append(std::to_string(line));
         records.push_back("<L" + number + "><SA><CA>Page " + std::to_string(page) + " line " +
                           number + " <SE><CB>DD MMM YYYY HH:MM");
     }
@@ -65,7 +65,7 @@ std::string ScheduleFileText(const QTemporaryDir& dir) {
 
 using pavrix::bench::WriteBytes;
 
-// SendSchFileTcp on one open connection: read and check the schedule and its
+// SendSchFile on one open TCP connection: read and check the schedule and its
 // twelve message files, download each page, pause, send the schedule frame.
 void ScheduleDownloadTcp(benchmark::State& state) {
     const pavrix::bench::BenchPanel panel({"--id", QString::number(kDisplayId), "--size", "12x96"});
@@ -91,8 +91,8 @@ void ScheduleDownloadTcp(benchmark::State& state) {
     const pavrix::SendNotice notice = [](const QString&) {};
     pavrix::TcpLink link(&client, &timer);
     for (auto _ : state) {
-        if (!pavrix::AwaitBlocking(
-                pavrix::SendSchFileTcp(link, status, notice, path, kDisplayId, "A"))) {
+        if (pavrix::AwaitBlocking(pavrix::SendSchFile(link, status, notice, path, kDisplayId,
+                                                      "A")) != pavrix::ScheduleSendResult::Sent) {
             state.SkipWithError("the schedule was not acknowledged");
             break;
         }
@@ -115,8 +115,10 @@ void RawScheduleRoundTrips(benchmark::State& state) {
     std::vector<std::vector<std::string>> pages;
     pavrix::SchedulePlan plan;
     plan.week = '*';
-    plan.hour = "07";
-    plan.minute = "15";
+    // Moved in, not copied: g++ 12 at -O3 takes a copy into the empty string
+    // for a read of its unset bytes (-Wmaybe-uninitialized).
+    plan.hour = std::string("07");
+    plan.minute = std::string("15");
     for (int page = 1; page <= kPages; ++page) {
         std::vector<std::string> frames;
         const std::string number = pavrix::PatternDigits(std::to_string(page), 3);

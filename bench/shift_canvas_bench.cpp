@@ -83,7 +83,7 @@ BENCHMARK(DrawText30)->Unit(benchmark::kMicrosecond);
 
 // One iteration is one key of the journey, handled and drawn by the editor.
 void ShiftCanvasKey(benchmark::State& state) {
-    auto editor = std::make_unique<pavrix::frmShiftMsg>();
+    auto editor = std::make_unique<pavrix::frmShiftMsg>(pavrix::LinkFactory::FromSettings());
     TypeMessage(*editor);
     const std::vector<Stroke> journey = Journey();
     std::size_t next = 0;

@@ -15,6 +15,7 @@
 #include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
 #include "core/settings.h"
+#include "link/link_factory.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void BM_RefreshDisplays(benchmark::State& state) {
     double longestGapMs = 0;
     double seconds = 0;
     for (auto _ : state) {
-        pavrix::frmDisplays window;
+        pavrix::frmDisplays window(pavrix::LinkFactory::FromSettings());
         window.show();
         QElapsedTimer sinceTurn;
         QTimer turn;

@@ -80,7 +80,7 @@ std::optional<long long> WholeNumberValue(std::string_view text) {
 }
 
 std::string SignPositionText(long long value) {
-    return value < 0 ? "-" + std::to_string(-value) : " " + std::to_string(value);
+    return std::string(value < 0 ? "-" : " ").append(std::to_string(value < 0 ? -value : value));
 }
 
 std::string PatternDigits(std::string_view text, std::size_t minDigits) {

@@ -1,6 +1,7 @@
 #include "lang/lang_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <array>
 #include <optional>
 #include <string>
@@ -119,7 +120,16 @@ QString FirstCharacters(const QString& text, qsizetype limit) {
 
 }  // namespace
 
-QString LanguageFilePath() { return SettingsDirFilePath(QStringLiteral("langSetting.INI")); }
+QString LanguageFilePath() {
+    const QString name = QStringLiteral("langSetting.INI");
+    const QString own = SettingsDirFilePath(name);
+    // An installed program's share folder sits beside its bin folder, so the
+    // rule holds for any prefix and for a package unpacked elsewhere.
+    const QString installed = QDir::toNativeSeparators(
+        QDir::cleanPath(ProgramDir() + QStringLiteral("/../share/pavrix/") + name));
+    // Any entry of the user's, a refused one included, is the user's choice.
+    return QFileInfo::exists(own) || !QFileInfo(installed).isFile() ? own : installed;
+}
 
 bool CheckLanguageFile(FileReadFailure* failure) {
     FileReadFailure why;

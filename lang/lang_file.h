@@ -12,7 +12,9 @@ namespace pavrix {
 // True once start-up has found Language = 2 in the settings file.
 extern bool LanguageOn;
 
-// The program folder's langSetting.INI.
+// The settings folder's langSetting.INI; when that folder has none, the one
+// installed with the program (PREFIX/share/pavrix beside PREFIX/bin) where it
+// stands.
 QString LanguageFilePath();
 
 // False when the language file exists but is refused (not a regular file,

@@ -62,13 +62,14 @@ bool DeviceLink::Settle(AckOutcome outcome, bool deviceOpen) {
     return false;
 }
 
-SerialLink::SerialLink(QSerialPort* port, TransferTimer* timer)
+SerialLink::SerialLink(QSerialPort* port, TransferTimer* timer, SerialLine line)
     : DeviceLink(timer),
       m_ownPort(port ? nullptr : std::make_unique<QSerialPort>()),
-      m_port(port ? port : m_ownPort.get()) {}
+      m_port(port ? port : m_ownPort.get()),
+      m_line(std::move(line)) {}
 
 Task<LinkOpenResult> SerialLink::Open(std::string) {
-    if (m_stop.stopped() || !OpenSerialPort(*m_port)) {
+    if (m_stop.stopped() || !OpenSerialPort(*m_port, m_line)) {
         SetFailureCause(SerialOpenFailureCause(*m_port));
         co_return LinkOpenResult::SerialFailed;
     }
@@ -166,8 +167,9 @@ Task<bool> TcpLink::WaitAck(int displayId) {
 void TcpLink::DiscardInput() { DiscardTcpInput(*m_client); }
 
 Task<void> TcpLink::Close() {
+    // Written is not yet sent: the frames still in the client's buffer leave first.
+    co_await DisconnectTcpLink(*m_client, m_stop);
     CloseTcpLink(*m_client);
-    co_return;
 }
 
 void TcpLink::CloseNow() { CloseTcpLink(*m_client); }
@@ -179,19 +181,6 @@ Task<bool> NoLink::Send(std::string) { co_return false; }
 Task<bool> NoLink::WaitAck(int) { co_return false; }
 
 Task<void> NoLink::Close() { co_return; }
-
-std::unique_ptr<AsyncLink> MakeTransferLink(QSerialPort* port, QTcpSocket* client,
-                                            TransferTimer* timer) {
-    switch (LinkKindForSendMode(LinkSettings.SendMode)) {
-        case LinkKind::Serial:
-            return std::make_unique<SerialLink>(port, timer);
-        case LinkKind::Tcp:
-            return std::make_unique<TcpLink>(client, timer);
-        case LinkKind::None:
-            break;
-    }
-    return std::make_unique<NoLink>(timer);
-}
 
 DryRunLink::DryRunLink(LinkKind kind, std::function<void(const std::string&)> output)
     : m_kind(kind), m_output(std::move(output)) {}

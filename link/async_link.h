@@ -105,8 +105,9 @@ private:
 // what an earlier one left unsent; the close waits for the output to leave.
 class SerialLink : public DeviceLink {
 public:
-    // Without a port or timer the link makes its own.
-    explicit SerialLink(QSerialPort* port = nullptr, TransferTimer* timer = nullptr);
+    // Without a port or timer the link makes its own; it opens `line`.
+    explicit SerialLink(QSerialPort* port = nullptr, TransferTimer* timer = nullptr,
+                        SerialLine line = CurrentSerialLine());
 
     QSerialPort& port() { return *m_port; }
     LinkKind kind() const override { return LinkKind::Serial; }
@@ -124,6 +125,7 @@ private:
 
     std::unique_ptr<QSerialPort> m_ownPort;
     QSerialPort* m_port;
+    SerialLine m_line;
 };
 
 // Over a TCP client to the host and port of the display's entry.
@@ -165,12 +167,6 @@ public:
 private:
     void CloseNow() override {}
 };
-
-// The link that LinkSettings.SendMode selects, over the given devices and
-// timer or its own.
-std::unique_ptr<AsyncLink> MakeTransferLink(QSerialPort* port = nullptr,
-                                            QTcpSocket* client = nullptr,
-                                            TransferTimer* timer = nullptr);
 
 // Sends nowhere: hands every frame that the link would send to `output` and
 // takes it as acknowledged. Pauses take no time.

@@ -40,8 +40,10 @@ constexpr CommandTexts kTexts[] = {
 
 const CommandTexts& TextsOf(Command command) { return kTexts[static_cast<int>(command)]; }
 
-CommandReport Report(bool success, const QString& text, const QString& title) {
-    return {true, success, text, title, success ? PromptIcon::Information : PromptIcon::Warning};
+CommandReport Report(bool success, const QString& text, const QString& title,
+                     bool confirmed = true) {
+    return {true, success, success && confirmed,
+            text, title,   success ? PromptIcon::Information : PromptIcon::Warning};
 }
 
 Task<CommandReport> RunSetClock(AsyncLink& link, int displayId, QDateTime now) {
@@ -52,11 +54,14 @@ Task<CommandReport> RunSetClock(AsyncLink& link, int displayId, QDateTime now) {
     link.NoteAttempt(1);
     co_await link.Send(*CommandFrame(Command::SetClock, displayId, {}, now));
     if (link.kind() == LinkKind::Tcp) {
-        co_return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"));
+        co_return Report(true, LangTranslate("Set Clock Finished!"), LangTranslate("Command"),
+                         false);
     }
-    // The panel's answer does not change what the operator is told.
-    co_await link.WaitAck(displayId);
-    co_return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"));
+    // The panel's answer does not change what the operator is told, only
+    // whether the clock counts as confirmed.
+    const bool acknowledged = co_await link.WaitAck(displayId);
+    co_return Report(true, LangTranslate("Set clock is done!"), LangTranslate("Command"),
+                     acknowledged);
 }
 
 }  // namespace

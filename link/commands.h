@@ -52,15 +52,17 @@ Task<bool> ExchangeFrame(AsyncLink& link, int displayId, std::string frame,
                          int attempts = kFrameAttempts, ExchangeSteps steps = {});
 // What the operator is told at the end of a command.
 struct CommandReport {
-    bool shown = false;    // false: the command ends without a message
-    bool success = false;  // acknowledged (Set Clock: done)
-    QString text;          // translated
-    QString title;         // translated
+    bool shown = false;      // false: the command ends without a message
+    bool success = false;    // acknowledged (Set Clock: done)
+    bool confirmed = false;  // the display acknowledged it
+    QString text;            // translated
+    QString title;           // translated
     PromptIcon icon = PromptIcon::None;
 };
 
 // Runs one command over an open link: the exchange (Set Clock: one frame, an
-// acknowledgement wait only on the serial link) and its report. A page text
+// acknowledgement wait only on the serial link, which confirms it) and its
+// report. A page text
 // that no frame may carry sends nothing and fails the command.
 Task<CommandReport> RunCommand(AsyncLink& link, Command command, int displayId,
                                std::string pageText, QDateTime now);

@@ -130,18 +130,24 @@ QString SerialOpenFailureCause(const QSerialPort& port) {
     return port.property(kOpenFailure).toString();
 }
 
-bool OpenSerialPort(QSerialPort& port) {
+SerialLine CurrentSerialLine() {
+    return {SerialDeviceForPort(IniFile::Load(SettingsFilePath()), LinkSettings.ComPort),
+            LinkSettings.Baudrate};
+}
+
+bool OpenSerialPort(QSerialPort& port) { return OpenSerialPort(port, CurrentSerialLine()); }
+
+bool OpenSerialPort(QSerialPort& port, const SerialLine& line) {
     CloseSerialPort(port);
     port.setProperty(kOpenFailure, QString());
     CloseOnReadFailure(port);
     port.setReadBufferSize(kLinkInputBufferBytes);
-    port.setPortName(SerialDeviceForPort(IniFile::Load(SettingsFilePath()), LinkSettings.ComPort));
-    const bool opened = port.setBaudRate(LinkSettings.Baudrate) &&
-                        port.setParity(QSerialPort::NoParity) &&
+    port.setPortName(line.device);
+    const bool opened = port.setBaudRate(line.baudrate) && port.setParity(QSerialPort::NoParity) &&
                         port.setDataBits(QSerialPort::Data8) &&
                         port.setStopBits(QSerialPort::OneStop) && port.open(QIODevice::ReadWrite);
     // Settings are applied again once open; a rate the device refuses fails here.
-    if (!opened || !port.setBaudRate(LinkSettings.Baudrate)) {
+    if (!opened || !port.setBaudRate(line.baudrate)) {
         // Closing a port that never opened sets its error anew: the cause first.
         port.setProperty(kOpenFailure, OpenFailureCause(port));
         port.close();
@@ -190,6 +196,26 @@ bool CloseTcpLink(QTcpSocket& client) {
         client.abort();
     }
     return true;
+}
+
+Task<void> DisconnectTcpLink(QTcpSocket& client, const LinkStop& stop) {
+    if (client.state() != QAbstractSocket::ConnectedState || stop.stopped()) {
+        co_return;
+    }
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    Wake wake;
+    wake.On(&client, &QAbstractSocket::disconnected);
+    wake.On(&client, &QAbstractSocket::errorOccurred);
+    wake.On(&deadline, &QTimer::timeout);
+    wake.On(&stop, &LinkStop::stopRequested);
+    deadline.start(kTcpCloseMs);
+    client.disconnectFromHost();
+    while (client.state() != QAbstractSocket::UnconnectedState && deadline.isActive() &&
+           !stop.stopped()) {
+        co_await wake.Sleep();
+    }
 }
 
 Task<AckOutcome> WaitSerialAck(QSerialPort& port, TransferTimer& timer, int displayId,

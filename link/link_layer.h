@@ -133,8 +133,20 @@ private:
     std::vector<QMetaObject::Connection> m_connections;
 };
 
-// Opens LinkSettings.ComPort at LinkSettings.Baudrate, no parity, 8 data bits,
-// 1 stop bit; false (and the port closed) when any step fails.
+// The device of a serial port and its bit rate.
+struct SerialLine {
+    QString device;
+    qint32 baudrate = 9600;
+};
+
+// LinkSettings.ComPort's device (the settings file's serial devices) at
+// LinkSettings.Baudrate, as they are now.
+SerialLine CurrentSerialLine();
+
+// Opens the line's device at its rate, no parity, 8 data bits, 1 stop bit;
+// false (and the port closed) when any step fails.
+bool OpenSerialPort(QSerialPort& port, const SerialLine& line);
+// The current serial line.
 bool OpenSerialPort(QSerialPort& port);
 bool CloseSerialPort(QSerialPort& port);
 
@@ -152,7 +164,15 @@ inline constexpr int kTcpConnectMs = 500;
 // Connects to host and port; true once connected, false on an error, a stop
 // or when the connection is not up within kTcpConnectMs.
 Task<bool> OpenTcpLink(QTcpSocket& client, QString host, std::int32_t port, const LinkStop& stop);
+// Drops the connection at once, with whatever it has not yet written: for a
+// cancel, a quit, and a connection that did not open.
 bool CloseTcpLink(QTcpSocket& client);
+
+inline constexpr int kTcpCloseMs = 1000;
+
+// Ends the connection once what was written has left: done when it is
+// closed, on a stop, or after kTcpCloseMs, when the caller drops it.
+Task<void> DisconnectTcpLink(QTcpSocket& client, const LinkStop& stop);
 
 // How an acknowledgement wait ended.
 enum class AckOutcome { Acknowledged, WrongReply, TimedOut };

@@ -22,6 +22,7 @@ struct TaskPromiseBase {
     std::coroutine_handle<> continuation;
     std::function<void()> onDone;  // the owner's, for a task that nobody awaits
     std::exception_ptr error;
+    bool orphaned = false;  // its owner went while it ran: it destroys itself at its end
 
     std::suspend_always initial_suspend() noexcept { return {}; }
 
@@ -30,13 +31,22 @@ struct TaskPromiseBase {
         template <typename Promise>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> done) noexcept {
             TaskPromiseBase& promise = done.promise();
+            if (promise.orphaned) {
+                done.destroy();
+                return std::noop_coroutine();
+            }
             if (promise.continuation) {
                 return promise.continuation;
             }
             if (promise.onDone) {
                 // The owner may destroy the task here: nothing touches it after.
                 std::function<void()> notify = std::move(promise.onDone);
-                notify();
+                // A receiver of the owner's end that throws has nowhere to go
+                // from this noexcept step: it must not end the program.
+                try {
+                    notify();
+                } catch (...) {
+                }
             }
             return std::noop_coroutine();
         }
@@ -107,6 +117,22 @@ public:
 
     // The result of a task that is done; rethrows what escaped it.
     T Result() { return m_handle.promise().Take(); }
+
+    // Lets go of a root task that is running now (its owner goes in the
+    // middle of one of its steps): a task that has returned is destroyed,
+    // any other destroys itself once it has unwound, and tells nobody.
+    void Orphan() {
+        if (!m_handle) {
+            return;
+        }
+        Handle handle = std::exchange(m_handle, {});
+        if (handle.done()) {
+            handle.destroy();
+            return;
+        }
+        handle.promise().onDone = {};
+        handle.promise().orphaned = true;
+    }
 
     // Awaiting a task runs it and resumes the caller when it has returned.
     auto operator co_await() && noexcept {

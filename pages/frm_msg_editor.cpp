@@ -35,7 +35,7 @@ constexpr int kBlinkInterval = 700;
 
 }  // namespace
 
-frmMsgEditor::frmMsgEditor(QWidget* parent)
+frmMsgEditor::frmMsgEditor(LinkFactory links, QWidget* parent)
     : PromptedEditor(parent),
       frameFileFunction(
           Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFileFunction")),
@@ -78,7 +78,8 @@ frmMsgEditor::frmMsgEditor(QWidget* parent)
       Timer1(Named(new QTimer(this), "Timer1")),
       Timer2(Named(new QTimer(this), "Timer2")),
       scrollLines(nullptr),
-      lblFree() {
+      lblFree(),
+      m_links(std::move(links)) {
     setObjectName(QStringLiteral("frmMsgEditor"));
     setWindowTitle(QStringLiteral("Message Editor"));
     setModal(true);
@@ -433,7 +434,7 @@ void frmMsgEditor::onButSendClicked() {
     if (!SavePrompt()) {
         return;
     }
-    frmSendMsg dialog(this);
+    frmSendMsg dialog(m_links, this);
     UnsavedCopy copy;
     const bool fileHoldsPage = m_page.Rows == 0 || FileHoldsDocument();
     if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "core/qt_recent_files_button.h"
+#include "link/link_factory.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/message_file.h"
@@ -30,7 +31,12 @@ namespace pavrix {
 class frmMsgEditor : public PromptedEditor {
     Q_OBJECT
 public:
-    explicit frmMsgEditor(QWidget* parent = nullptr);
+    // Its Send dialog runs on links that `links` makes.
+    explicit frmMsgEditor(LinkFactory links, QWidget* parent = nullptr);
+
+    // Open's steps after the file dialog; also a file given to the program
+    // on its command line.
+    void OpenMsgFile(const QString& path);
     // A visible editor hides as it goes, and its line areas lose the focus then:
     // by that time this object is gone, so they no longer call it.
     ~frmMsgEditor() override;
@@ -111,6 +117,7 @@ private slots:
     void onRedo();
 
 private:
+    LinkFactory m_links;
     void Load();
     void LayoutLines();
     void RedrawLine(int line);
@@ -122,8 +129,6 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WritePage(const QString& path);
-    // Open's steps after the file dialog.
-    void OpenMsgFile(const QString& path);
     void EnablePageControls();
     void ShowDimension();
     void SetFileName(const QString& path);

@@ -28,8 +28,8 @@
 
 namespace pavrix {
 
-frmSendMsg::frmSendMsg(QWidget* parent)
-    : TransferDialog(parent),
+frmSendMsg::frmSendMsg(LinkFactory links, QWidget* parent)
+    : TransferDialog(std::move(links), parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Message File"), this), "frameFile")),
       lblFileName(Captioned<QLabel>(frameFile, "lblFileName", "")),
       LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),
@@ -47,10 +47,7 @@ frmSendMsg::frmSendMsg(QWidget* parent)
       FrameStatus(Named(new QGroupBox(QStringLiteral("Send Status"), this), "FrameStatus")),
       lblSendStatus(Captioned<QLabel>(FrameStatus, "lblSendStatus", "")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), this), "butSend")),
-      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")),
-      Comm1(Named(new QSerialPort(this), "Comm1")),
-      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
-      Timer1(Named(new TransferTimer(this), "Timer1")) {
+      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")) {
     setObjectName(QStringLiteral("frmSendMsg"));
     setWindowTitle(QStringLiteral("Send Message"));
     setModal(true);
@@ -162,8 +159,7 @@ void frmSendMsg::Send() {
                                   ? std::string()
                                   : ToCp1252(ComboID->currentText()).value_or(std::string());
     const std::string pageText = ToCp1252(txtPage->text()).value_or(std::string());
-    StartTransfer(std::make_unique<PageTransfer>(MakeTransferLink(Comm1, Winsock1, Timer1),
-                                                 FileToSend(), entry, pageText),
+    StartTransfer(std::make_unique<PageTransfer>(links().Make(), FileToSend(), entry, pageText),
                   TransferControls(), lblSendStatus);
 }
 

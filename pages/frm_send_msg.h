@@ -7,10 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 
-#include "link/transfer_timer.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -18,7 +15,7 @@ namespace pavrix {
 class frmSendMsg : public TransferDialog {
     Q_OBJECT
 public:
-    explicit frmSendMsg(QWidget* parent = nullptr);
+    explicit frmSendMsg(LinkFactory links, QWidget* parent = nullptr);
 
     QGroupBox* frameFile;
     QLabel* lblFileName;
@@ -37,9 +34,6 @@ public:
     QLabel* lblSendStatus;
     QPushButton* butSend;
     QPushButton* butDone;
-    QSerialPort* Comm1;
-    QTcpSocket* Winsock1;
-    TransferTimer* Timer1;
 
     // The file to send is `copyPath`, a copy of the editor's unsaved content
     // of `fileName`, and the file label says so; Browse puts a file of the

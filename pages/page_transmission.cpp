@@ -176,18 +176,4 @@ Task<bool> SendMsgFile(AsyncLink& link, SendStatus status, QString path, int dis
     co_return true;
 }
 
-Task<bool> SendMsgFileSerial(SerialLink& link, SendStatus status, QString path, int displayId,
-                             std::string page, std::int16_t rows, std::int16_t columns,
-                             PageFrameStore& store, int* failedLine) {
-    return SendMsgFile(link, std::move(status), std::move(path), displayId, std::move(page), rows,
-                       columns, store, failedLine);
-}
-
-Task<bool> SendMsgFileTcp(TcpLink& link, SendStatus status, QString path, int displayId,
-                          std::string page, std::int16_t rows, std::int16_t columns,
-                          PageFrameStore& store, int* failedLine) {
-    return SendMsgFile(link, std::move(status), std::move(path), displayId, std::move(page), rows,
-                       columns, store, failedLine);
-}
-
 }  // namespace pavrix

@@ -44,12 +44,4 @@ Task<bool> SendMsgFile(AsyncLink& link, SendStatus status, QString path, int dis
                        std::string page, std::int16_t rows, std::int16_t columns,
                        PageFrameStore& store, int* failedLine = nullptr);
 
-// The download over each kind of link.
-Task<bool> SendMsgFileSerial(SerialLink& link, SendStatus status, QString path, int displayId,
-                             std::string page, std::int16_t rows, std::int16_t columns,
-                             PageFrameStore& store, int* failedLine = nullptr);
-Task<bool> SendMsgFileTcp(TcpLink& link, SendStatus status, QString path, int displayId,
-                          std::string page, std::int16_t rows, std::int16_t columns,
-                          PageFrameStore& store, int* failedLine = nullptr);
-
 }  // namespace pavrix

@@ -59,7 +59,7 @@ void PlaceOverBlanks(QLabel& label, QLineEdit& field, const QString& before, int
 
 }  // namespace
 
-frmSchedule::frmSchedule(QWidget* parent)
+frmSchedule::frmSchedule(LinkFactory links, QWidget* parent)
     : PromptedEditor(parent),
       FrameDimension(Named(new QGroupBox(QStringLiteral("Dimension"), this), "FrameDimension")),
       labelRow(Captioned<QLabel>(FrameDimension, "labelRow", "Row :")),
@@ -81,7 +81,8 @@ frmSchedule::frmSchedule(QWidget* parent)
       butAdd(Captioned<QPushButton>(FrameSchTable, "butAdd", "Add")),
       butInsert(Captioned<QPushButton>(FrameSchTable, "butInsert", "Insert")),
       butDelete(Captioned<QPushButton>(FrameSchTable, "butDelete", "Delete")),
-      butClear(Captioned<QPushButton>(FrameSchTable, "butClear", "Clear")) {
+      butClear(Captioned<QPushButton>(FrameSchTable, "butClear", "Clear")),
+      m_links(std::move(links)) {
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Schedule"));
     setModal(true);
@@ -424,7 +425,7 @@ void frmSchedule::onButSendClicked() {
     if (!SavePrompt("Cannot Save: Empty Schedule!")) {
         return;
     }
-    frmSendSch dialog(this);
+    frmSendSch dialog(m_links, this);
     // A schedule without entries that its file does not hold has nothing to send.
     UnsavedCopy copy;
     const QString fileName = lblFileName->text();

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/qt_recent_files_button.h"
+#include "link/link_factory.h"
 #include "platform/prompts.h"
 #include "platform/qt_prompted_editor.h"
 #include "schedules/schedule_file.h"
@@ -25,7 +26,12 @@ extern bool DoubleClickMark;
 class frmSchedule : public PromptedEditor {
     Q_OBJECT
 public:
-    explicit frmSchedule(QWidget* parent = nullptr);
+    // Its Send dialog runs on links that `links` makes.
+    explicit frmSchedule(LinkFactory links, QWidget* parent = nullptr);
+
+    // Open's steps after the file dialog; also a file given to the program
+    // on its command line.
+    void OpenSchFile(const QString& path);
 
     QGroupBox* FrameDimension;
     QLabel* labelRow;
@@ -96,6 +102,7 @@ private slots:
     void onTableDoubleClicked(int row, int column);
 
 private:
+    LinkFactory m_links;
     void SetUpTable();
     void LayOut();
     void Load();
@@ -105,8 +112,6 @@ private:
     // schedule was written.
     void SaveTo(const QString& path);
     void SetFileName(const QString& path);
-    // Open's steps after the file dialog.
-    void OpenSchFile(const QString& path);
     // False when the operation is to stop: Cancel, an empty schedule, or a
     // save that did not happen.
     bool SavePrompt(const char* emptyMessage);

@@ -26,8 +26,8 @@
 
 namespace pavrix {
 
-frmSendSch::frmSendSch(QWidget* parent)
-    : TransferDialog(parent),
+frmSendSch::frmSendSch(LinkFactory links, QWidget* parent)
+    : TransferDialog(std::move(links), parent),
       frameFile(Named(new QGroupBox(QStringLiteral("Schedule File"), this), "frameFile")),
       lblSchFileName(Captioned<QLabel>(frameFile, "lblSchFileName", "")),
       LabelRow(Captioned<QLabel>(frameFile, "LabelRow", "Row:")),
@@ -46,10 +46,7 @@ frmSendSch::frmSendSch(QWidget* parent)
       FrameStatus(Named(new QGroupBox(QStringLiteral("Send Status"), this), "FrameStatus")),
       lblSendStatus(Captioned<QLabel>(FrameStatus, "lblSendStatus", "")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), this), "butSend")),
-      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")),
-      Comm1(Named(new QSerialPort(this), "Comm1")),
-      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
-      Timer1(Named(new TransferTimer(this), "Timer1")) {
+      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")) {
     setObjectName(QStringLiteral("frmSendSch"));
     setWindowTitle(QStringLiteral("Send Schedule"));
     setModal(true);
@@ -167,10 +164,9 @@ void frmSendSch::Send() {
     // The dimension that Browse (or the editor) read from the file's header.
     const ScheduleDimension dimension{NumericValue(ToCp1252Lossy(lblRow->text())),
                                       NumericValue(ToCp1252Lossy(lblCol->text()))};
-    StartTransfer(
-        std::make_unique<ScheduleTransfer>(MakeTransferLink(Comm1, Winsock1, Timer1), FileToSend(),
-                                           entry, ToCp1252Lossy(txtSchNo->text()), dimension),
-        TransferControls(), lblSendStatus);
+    StartTransfer(std::make_unique<ScheduleTransfer>(links().Make(), FileToSend(), entry,
+                                                     ToCp1252Lossy(txtSchNo->text()), dimension),
+                  TransferControls(), lblSendStatus);
 }
 
 void frmSendSch::onButDoneClicked() { accept(); }

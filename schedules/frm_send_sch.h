@@ -8,10 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 
-#include "link/transfer_timer.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -19,7 +16,7 @@ namespace pavrix {
 class frmSendSch : public TransferDialog {
     Q_OBJECT
 public:
-    explicit frmSendSch(QWidget* parent = nullptr);
+    explicit frmSendSch(LinkFactory links, QWidget* parent = nullptr);
 
     QGroupBox* frameFile;
     QLabel* lblSchFileName;
@@ -39,9 +36,6 @@ public:
     QLabel* lblSendStatus;
     QPushButton* butSend;
     QPushButton* butDone;
-    QSerialPort* Comm1;
-    QTcpSocket* Winsock1;
-    TransferTimer* Timer1;
 
     // The file to send is `copyPath`, a copy of the editor's unsaved content
     // of `fileName`, and the file label says so; Browse puts a file of the

@@ -176,10 +176,10 @@ bool CheckMsgFiles(const SchedulePlan& plan, const SendNotice& notice) {
 
 std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
 
-// File j into page firstPage + j, as far as the block reaches.
-Task<bool> SendPages(AsyncLink& link, const SendStatus& status, const SendNotice& notice,
-                     const SchedulePlan& plan, int displayId, const ScheduleBlock& block,
-                     QString* failedStep) {
+// File j into page firstPage + j, as far as the block reaches. Its arguments
+// are values, as every step's: the step outlives the call that made it.
+Task<bool> SendPages(AsyncLink& link, SendStatus status, SendNotice notice, SchedulePlan plan,
+                     int displayId, ScheduleBlock block, QString* failedStep) {
     PageFrameStore store;
     for (std::size_t j = 0; j < plan.msgFiles.size() && j < std::size_t(kPagesPerSchedule); ++j) {
         const QString path = FromCp1252(plan.msgFiles[j]);
@@ -311,20 +311,6 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
     status(QStringLiteral("<--- Ack"));
     co_await PauseTimes(link, kPausesAfterSchedule);
     co_return ScheduleSendResult::Sent;
-}
-
-Task<bool> SendSchFileSerial(SerialLink& link, SendStatus status, SendNotice notice, QString path,
-                             int displayId, std::string scheduleNumber) {
-    co_return co_await SendSchFile(link, std::move(status), std::move(notice), std::move(path),
-                                   displayId,
-                                   std::move(scheduleNumber)) == ScheduleSendResult::Sent;
-}
-
-Task<bool> SendSchFileTcp(TcpLink& link, SendStatus status, SendNotice notice, QString path,
-                          int displayId, std::string scheduleNumber) {
-    co_return co_await SendSchFile(link, std::move(status), std::move(notice), std::move(path),
-                                   displayId,
-                                   std::move(scheduleNumber)) == ScheduleSendResult::Sent;
 }
 
 }  // namespace pavrix

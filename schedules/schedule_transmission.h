@@ -87,10 +87,4 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
                                      QString path, int displayId, std::string scheduleNumber,
                                      QString* failedStep = nullptr);
 
-// The download over each kind of link; true once it was sent.
-Task<bool> SendSchFileSerial(SerialLink& link, SendStatus status, SendNotice notice, QString path,
-                             int displayId, std::string scheduleNumber);
-Task<bool> SendSchFileTcp(TcpLink& link, SendStatus status, SendNotice notice, QString path,
-                          int displayId, std::string scheduleNumber);
-
 }  // namespace pavrix

@@ -12,6 +12,7 @@ packages=(
   xfonts-base libfreetype-dev libwebp-dev
   libasan8 libubsan1 clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils lintian help2man
+  devscripts appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils zsh
   xvfb xauth
 )
 

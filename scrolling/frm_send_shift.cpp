@@ -25,8 +25,8 @@
 
 namespace pavrix {
 
-frmSendShift::frmSendShift(QWidget* parent)
-    : TransferDialog(parent),
+frmSendShift::frmSendShift(LinkFactory links, QWidget* parent)
+    : TransferDialog(std::move(links), parent),
       Source(Named(new QGroupBox(QStringLiteral("Scrolling Message File"), this), "Source")),
       butBrowse(Named(new QPushButton(QStringLiteral("Browse"), Source), "butBrowse")),
       lblFileName(Captioned<QLabel>(Source, "lblFileName", "")),
@@ -38,10 +38,7 @@ frmSendShift::frmSendShift(QWidget* parent)
       Frame3D2(Named(new QGroupBox(QStringLiteral("Send Status"), this), "Frame3D2")),
       lblSendStatus(Captioned<QLabel>(Frame3D2, "lblSendStatus", "")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), this), "butSend")),
-      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")),
-      Comm1(Named(new QSerialPort(this), "Comm1")),
-      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
-      Timer1(Named(new TransferTimer(this), "Timer1")) {
+      butDone(Named(new QPushButton(QStringLiteral("Done"), this), "butDone")) {
     setObjectName(QStringLiteral("frmSendShift"));
     setWindowTitle(QStringLiteral("Send Scrolling Message"));
     setModal(true);
@@ -140,15 +137,13 @@ void frmSendShift::Send() {
                                   ? std::string()
                                   : ToCp1252Lossy(ComboID->currentText());
     // Scrolling messages go over the serial port whatever the send mode says.
-    auto transfer = std::make_unique<ShiftTransfer>(
-        std::make_unique<SerialLink>(Comm1, Timer1), FileToSend(), entry,
-        ToCp1252Lossy(txtLine->text()), ShiftTransfer::FileSource::Browsed);
+    auto transfer = std::make_unique<ShiftTransfer>(links().Make(LinkKind::Serial), FileToSend(),
+                                                    entry, ToCp1252Lossy(txtLine->text()),
+                                                    ShiftTransfer::FileSource::Browsed);
     // The controls stay usable while the checks tell what is wrong, and wait
     // for the result from the moment the port opens.
     connect(transfer.get(), &ShiftTransfer::checksPassed, this,
-            [this] { m_busyControls.Disable(TransferControls()); });
-    connect(transfer.get(), &Transfer::concluded, this,
-            [this] { m_busyControls.Enable(TransferControls()); });
+            [this] { HoldControls(TransferControls()); });
     StartTransfer(std::move(transfer), {}, lblSendStatus);
 }
 

@@ -8,11 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
 
-#include "link/transfer_timer.h"
-#include "transfer/qt_busy_controls.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -20,7 +16,7 @@ namespace pavrix {
 class frmSendShift : public TransferDialog {
     Q_OBJECT
 public:
-    explicit frmSendShift(QWidget* parent = nullptr);
+    explicit frmSendShift(LinkFactory links, QWidget* parent = nullptr);
 
     QGroupBox* Source;
     QPushButton* butBrowse;
@@ -34,9 +30,6 @@ public:
     QLabel* lblSendStatus;
     QPushButton* butSend;
     QPushButton* butDone;
-    QSerialPort* Comm1;
-    QTcpSocket* Winsock1;  // carried by the dialog, never used: scrolling goes by serial
-    TransferTimer* Timer1;
 
     // The file to send is `copyPath`, a copy of the editor's unsaved content
     // of `fileName`, and the file label says so; Browse puts a file of the
@@ -57,7 +50,6 @@ private:
     // The controls that a transfer disables.
     QList<QWidget*> TransferControls() const;
 
-    BusyControls m_busyControls;
     QString m_browseName;   // what the file dialog held last; a cancel keeps it
     QString m_unsavedCopy;  // the editor's unsaved content, while it is the file to send
 };

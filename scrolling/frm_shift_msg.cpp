@@ -35,7 +35,7 @@ const QString kNewFileName = QStringLiteral("NEW.SRL");
 
 }  // namespace
 
-frmShiftMsg::frmShiftMsg(QWidget* parent)
+frmShiftMsg::frmShiftMsg(LinkFactory links, QWidget* parent)
     : PromptedEditor(parent),
       Frame3D1(Named(new QGroupBox(QStringLiteral("Message File"), this), "Frame3D1")),
       butNew(Captioned<QPushButton>(Frame3D1, "butNew", "New")),
@@ -65,7 +65,8 @@ frmShiftMsg::frmShiftMsg(QWidget* parent)
                     "Preview")),
       Timer1(Named(new QTimer(this), "Timer1")),
       Timer2(Named(new QTimer(this), "Timer2")),
-      lblFree(Captioned<QLabel>(this, "lblFree", "")) {
+      lblFree(Captioned<QLabel>(this, "lblFree", "")),
+      m_links(std::move(links)) {
     setObjectName(QStringLiteral("frmShiftMsg"));
     setWindowTitle(QStringLiteral("Scrolling Message Editor"));
     setModal(true);
@@ -279,7 +280,7 @@ void frmShiftMsg::onButSendClicked() {
     if (!SavePrompt()) {
         return;
     }
-    frmSendShift dialog(this);
+    frmSendShift dialog(m_links, this);
     UnsavedCopy copy;
     if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, FileHoldsDocument(),
                           [this](const QString& path) { return WriteMessage(path); })) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/qt_recent_files_button.h"
+#include "link/link_factory.h"
 #include "pages/cell_history.h"
 #include "pages/cell_selection.h"
 #include "pages/qt_msg_line_area.h"
@@ -30,7 +31,12 @@ inline constexpr int kShiftCanvasHeight = 20;
 class frmShiftMsg : public PromptedEditor {
     Q_OBJECT
 public:
-    explicit frmShiftMsg(QWidget* parent = nullptr);
+    // Its Send dialog runs on links that `links` makes.
+    explicit frmShiftMsg(LinkFactory links, QWidget* parent = nullptr);
+
+    // Open's steps after the file dialog; also a file given to the program
+    // on its command line.
+    void OpenSrlFile(const QString& path);
     // A visible editor hides as it goes, and its canvas loses the focus then:
     // by that time this object is gone, so the canvas no longer calls it.
     ~frmShiftMsg() override;
@@ -91,6 +97,7 @@ private slots:
     void onRedo();
 
 private:
+    LinkFactory m_links;
     void LayOut();
     void Load();
     void DrawCanvas();
@@ -101,8 +108,6 @@ private:
     // False when the operation is to stop: Cancel, or a write that failed.
     bool SavePrompt();
     bool WriteMessage(const QString& path);
-    // Open's steps after the file dialog.
-    void OpenSrlFile(const QString& path);
     void SetFileName(const QString& path);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);

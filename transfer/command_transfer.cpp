@@ -15,7 +15,13 @@ constexpr TransferKind kCommandKinds[] = {TransferKind::Poll, TransferKind::Cloc
                                           TransferKind::DeleteAll, TransferKind::DeletePage,
                                           TransferKind::RunPage};
 
+Task<std::optional<std::string>> Given(std::optional<std::string> page) { co_return page; }
+
 }  // namespace
+
+CommandTransfer::AskPage CommandTransfer::KnownPage(std::optional<std::string> page) {
+    return [page = std::move(page)] { return Given(page); };
+}
 
 CommandTransfer::CommandTransfer(std::unique_ptr<AsyncLink> link, std::string entry, int row,
                                  AskPage askPage, QObject* parent)
@@ -44,7 +50,10 @@ Task<TransferResult> CommandTransfer::Run() {
     bool run = m_row >= 0 && m_row < int(kCommandTexts.size());
     std::string page;
     if (run && CommandNeedsPage(command)) {
-        const std::optional<std::string> asked = m_askPage ? m_askPage() : std::nullopt;
+        std::optional<std::string> asked;
+        if (m_askPage) {
+            asked = co_await m_askPage();
+        }
         run = asked.has_value();
         page = asked.value_or(std::string());
         SetLogItem(FromCp1252(page));
@@ -60,7 +69,9 @@ Task<TransferResult> CommandTransfer::Run() {
                     : FailureDetail(displayId, QStringLiteral("the command frame"), kFrameAttempts);
             Report({report.text, report.title, report.icon, detail});
         }
-        result = report.success ? TransferResult::Succeeded : TransferResult::Failed;
+        result = !report.success    ? TransferResult::Failed
+                 : report.confirmed ? TransferResult::Succeeded
+                                    : TransferResult::Sent;
     }
     Conclude(result);
     co_await link().Pause(kPauseBeforeCloseMs);

@@ -24,10 +24,11 @@ Transfer* FleetRun::transfer(std::size_t index) const {
     return index < m_transfers.size() ? m_transfers[index].get() : nullptr;
 }
 
-int FleetRun::succeeded() const {
-    return int(std::count_if(m_outcomes.begin(), m_outcomes.end(), [](const FleetOutcome& outcome) {
-        return outcome.ended && outcome.result == TransferResult::Succeeded;
-    }));
+int FleetRun::count(TransferResult result) const {
+    return int(
+        std::count_if(m_outcomes.begin(), m_outcomes.end(), [result](const FleetOutcome& outcome) {
+            return outcome.ended && outcome.result == result;
+        }));
 }
 
 void FleetRun::start() {

@@ -61,7 +61,9 @@ public:
     const std::vector<FleetOutcome>& outcomes() const { return m_outcomes; }
     // The transfer of display `index` while it runs, or none.
     Transfer* transfer(std::size_t index) const;
-    int succeeded() const;
+    int succeeded() const { return count(TransferResult::Succeeded); }
+    // The displays that ended with `result`.
+    int count(TransferResult result) const;
 
 signals:
     void displayStarted(std::size_t index);

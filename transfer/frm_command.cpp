@@ -9,6 +9,7 @@
 #include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/dialog_results.h"
+#include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
@@ -18,8 +19,8 @@
 
 namespace pavrix {
 
-frmCommand::frmCommand(QWidget* parent)
-    : TransferDialog(parent),
+frmCommand::frmCommand(LinkFactory links, QWidget* parent)
+    : TransferDialog(std::move(links), parent),
       FrameID(Named(new QGroupBox(QStringLiteral("ID Number"), this), "FrameID")),
       ComboID(Named(new QComboBox(FrameID), "ComboID")),
       PanelCommand(Named(new QFrame(this), "PanelCommand")),
@@ -28,10 +29,7 @@ frmCommand::frmCommand(QWidget* parent)
       lblStatus(Captioned<QLabel>(FrameStatus, "lblStatus", "")),
       PanelButtons(Named(new QFrame(this), "PanelButtons")),
       butSend(Named(new QPushButton(QStringLiteral("Send"), PanelButtons), "butSend")),
-      butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")),
-      Comm1(Named(new QSerialPort(this), "Comm1")),
-      Winsock1(Named(new QTcpSocket(this), "Winsock1")),
-      Timer1(Named(new TransferTimer(this), "Timer1")) {
+      butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")) {
     setObjectName(QStringLiteral("frmCommand"));
     setWindowTitle(QStringLiteral("Command"));
     ComboID->setMinimumWidth(320);
@@ -80,16 +78,23 @@ void frmCommand::Send() {
         return;
     }
     auto transfer = std::make_unique<CommandTransfer>(
-        MakeTransferLink(Comm1, Winsock1, Timer1), ComboID->currentText().toStdString(),
-        ListCommand->currentRow(), [this]() -> std::optional<std::string> {
-            frmPage page(this);
-            page.exec();
-            if (!PageDialogResult) {
-                return std::nullopt;
-            }
-            return PageNumberText;
-        });
+        links().Make(), ComboID->currentText().toStdString(), ListCommand->currentRow(),
+        [this] { return AskPageNumber(); });
     StartTransfer(std::move(transfer), {butSend, butDone, ComboID, ListCommand}, lblStatus);
+}
+
+Task<std::optional<std::string>> frmCommand::AskPageNumber() {
+    // Open, not exec: the transfer waits for the answer as one of its steps,
+    // with no event loop of its own inside the transfer.
+    frmPage page(this);
+    Wake wake;
+    wake.On(&page, &QDialog::finished);
+    page.open();
+    co_await wake.Sleep();
+    if (!PageDialogResult) {
+        co_return std::nullopt;
+    }
+    co_return PageNumberText;
 }
 
 void frmCommand::onButDoneClicked() { accept(); }

@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSerialPort>
-#include <QTcpSocket>
+#include <optional>
+#include <string>
 
-#include "link/transfer_timer.h"
+#include "link/transfer_task.h"
 #include "transfer/qt_transfer_dialog.h"
 
 namespace pavrix {
@@ -20,7 +20,7 @@ namespace pavrix {
 class frmCommand : public TransferDialog {
     Q_OBJECT
 public:
-    explicit frmCommand(QWidget* parent = nullptr);
+    explicit frmCommand(LinkFactory links, QWidget* parent = nullptr);
 
     QGroupBox* FrameID;
     QComboBox* ComboID;
@@ -33,9 +33,6 @@ public:
     QFrame* PanelButtons;
     QPushButton* butSend;
     QPushButton* butDone;
-    QSerialPort* Comm1;
-    QTcpSocket* Winsock1;
-    TransferTimer* Timer1;
 
 private slots:
     void onButSendClicked();
@@ -44,6 +41,8 @@ private slots:
 private:
     void Load();
     void Send();
+    // The page dialog, while the transfer waits for its answer.
+    Task<std::optional<std::string>> AskPageNumber();
 };
 
 }  // namespace pavrix

@@ -9,6 +9,16 @@ namespace pavrix {
 
 class BusyControls {
 public:
+    BusyControls() = default;
+    BusyControls(const BusyControls&) = delete;
+    BusyControls& operator=(const BusyControls&) = delete;
+    // A window that goes while busy gives the pointer back.
+    ~BusyControls() {
+        if (m_waitCursor) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+
     void Disable(const QList<QWidget*>& controls) {
         SetEnabled(controls, false);
         if (!m_waitCursor) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <vector>
 
 #include "lang/lang_file.h"
 #include "platform/prompts.h"
@@ -10,9 +11,10 @@
 
 namespace pavrix {
 
-TransferDialog::TransferDialog(QWidget* parent)
+TransferDialog::TransferDialog(LinkFactory links, QWidget* parent)
     : EnterlessDialog(parent),
-      butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")) {
+      butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")),
+      m_links(std::move(links)) {
     butCancel->setAccessibleName(QStringLiteral("Cancel"));
     butCancel->hide();
     connect(butCancel, &QPushButton::clicked, this, [this] {
@@ -20,8 +22,11 @@ TransferDialog::TransferDialog(QWidget* parent)
             m_transfer->cancel();
         }
     });
-    qApp->installEventFilter(this);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_quitting = true; });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        if (m_transfer) {
+            m_quitting = true;
+        }
+    });
 }
 
 bool TransferDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -41,13 +46,14 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     if (m_transfer) {
         return;
     }
-    m_controls = std::move(controls);
     m_status = status;
     m_concluded = false;
-    // A window that passes no controls disables them, with the busy pointer,
-    // itself, when its transfer says so.
-    if (!m_controls.isEmpty()) {
-        m_busyControls.Disable(m_controls);
+    m_quitting = false;
+    // The program's quit request is watched only while the transfer runs.
+    qApp->installEventFilter(this);
+    // A window that passes no controls holds them itself, when its transfer says so.
+    if (!controls.isEmpty()) {
+        HoldControls(std::move(controls));
     }
     butCancel->setText(LangTranslate(QStringLiteral("Cancel")));
     butCancel->setEnabled(true);
@@ -57,13 +63,10 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
         m_status->clear();
         connect(transfer.get(), &Transfer::statusChanged, m_status, &QLabel::setText);
     }
-    // Told while the window still looks busy, as the transfer reaches it.
-    connect(transfer.get(), &Transfer::messageReported, this, [](const TransferMessage& message) {
-        ShowMessageWithDetail(message.text, message.detail, message.title, message.icon);
-    });
-    connect(transfer.get(), &Transfer::concluded, this,
-            [this](TransferResult result) { Conclude(result); });
-    // The transfer is dropped once its steps have unwound, from the event loop.
+    connect(transfer.get(), &Transfer::concluded, this, [this] { Conclude(); });
+    // The transfer is dropped once its steps have unwound, from the event
+    // loop; its messages are told then, with its link closed and its record
+    // written.
     connect(
         transfer.get(), &Transfer::finished, this, [this](TransferResult result) { End(result); },
         Qt::QueuedConnection);
@@ -71,26 +74,43 @@ void TransferDialog::StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWi
     m_transfer->start();
 }
 
-void TransferDialog::Conclude(TransferResult result) {
+void TransferDialog::HoldControls(QList<QWidget*> controls) {
+    m_controls = std::move(controls);
+    m_busyControls.Disable(m_controls);
+}
+
+void TransferDialog::Conclude() {
     if (m_concluded) {
         return;
     }
     m_concluded = true;
     butCancel->hide();
-    m_busyControls.Enable(m_controls);
-    // A transfer that did not succeed keeps its last status (where it
-    // stopped, or the cancel) until the next one starts.
-    if (m_status && result == TransferResult::Succeeded) {
-        m_status->clear();
-    }
 }
 
 void TransferDialog::End(TransferResult result) {
     if (!m_transfer) {
         return;
     }
-    Conclude(result);
+    Conclude();
+    const std::vector<TransferMessage> messages = m_transfer->messages();
     m_transfer.reset();
+    qApp->removeEventFilter(this);
+    // Told as the Part tells them, the window still busy and its status
+    // shown; a window that goes with the program tells nothing more.
+    if (!m_quitting) {
+        for (const TransferMessage& message : messages) {
+            ShowMessageWithDetail(message.text, message.detail, message.title, message.icon);
+        }
+    }
+    m_busyControls.Enable(m_controls);
+    m_controls.clear();
+    // A transfer that did not succeed keeps its last status (where it
+    // stopped, or the cancel) until the next one starts.
+    if (m_status && (result == TransferResult::Succeeded || result == TransferResult::Sent)) {
+        m_status->clear();
+    }
+    // A session logout that was cancelled meanwhile leaves the window as it was.
+    m_quitting = false;
     emit transferEnded(result);
 }
 

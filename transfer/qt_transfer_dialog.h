@@ -1,7 +1,8 @@
 // What every window that runs a transfer shares: while it runs, the busy
 // pointer, its controls disabled, its status in the status element and an
-// enabled "Cancel" (Escape too); its messages as it tells them, and once it
-// has told its outcome, the window usable again.
+// enabled "Cancel" (Escape too); once it has told its outcome, the window
+// usable again; once it has ended (its link closed, its record written),
+// its messages in their order.
 #pragma once
 
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "link/link_factory.h"
 #include "platform/qt_enterless_dialog.h"
 #include "transfer/qt_busy_controls.h"
 #include "transfer/transfer.h"
@@ -21,7 +23,8 @@ namespace pavrix {
 class TransferDialog : public EnterlessDialog {
     Q_OBJECT
 public:
-    explicit TransferDialog(QWidget* parent = nullptr);
+    // Its transfers run on links that `links` makes.
+    explicit TransferDialog(LinkFactory links, QWidget* parent = nullptr);
     ~TransferDialog() override;
 
     // Shown and enabled only while a transfer runs.
@@ -38,24 +41,29 @@ public slots:
     void done(int result) override;
 
 signals:
-    // After a transfer's messages have been shown and the window is usable again.
+    // After a transfer has ended and its messages have been shown.
     void transferEnded(pavrix::TransferResult result);
 
 protected:
+    const LinkFactory& links() const { return m_links; }
     // Runs the transfer: `controls` (when any: with the busy pointer) stay
     // disabled while it runs, `status` (when given) shows its status text,
     // cleared after a success; after a failure or a cancel it stays until the
     // next transfer starts.
     void StartTransfer(std::unique_ptr<Transfer> transfer, QList<QWidget*> controls,
                        QLabel* status = nullptr);
+    // Disables `controls` under the busy pointer until the running transfer
+    // has ended and its messages are told.
+    void HoldControls(QList<QWidget*> controls);
     void closeEvent(QCloseEvent* event) override;
     // Notes the program's quit request, which closes every window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Conclude(TransferResult result);
+    void Conclude();
     void End(TransferResult result);
 
+    LinkFactory m_links;
     BusyControls m_busyControls;
     std::unique_ptr<Transfer> m_transfer;
     QList<QWidget*> m_controls;

@@ -2,7 +2,6 @@
 // counted as the failure of the step that raised them.
 #pragma once
 
-#include <QSerialPort>
 #include <QString>
 #include <exception>
 
@@ -20,16 +19,6 @@ inline void ShowTranslated(const char* english, bool exclamation = false) {
         text += QLatin1Char('!');
     }
     ShowMessage(text);
-}
-
-// The message of a link that did not open; a serial port's cause goes below it.
-inline void ShowLinkOpenFailure(LinkOpenResult result, const QSerialPort& port,
-                                const QString& title = QString(),
-                                PromptIcon icon = PromptIcon::None) {
-    const QString cause =
-        result == LinkOpenResult::SerialFailed ? SerialOpenFailureCause(port) : QString();
-    ShowMessageWithDetail(LangTranslate(QLatin1String(LinkOpenFailureText(result))), cause, title,
-                          icon);
 }
 
 // Errors that the platform raises inside a check or a transfer count as its failure.

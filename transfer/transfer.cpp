@@ -1,5 +1,6 @@
 #include "transfer/transfer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <exception>
 
@@ -9,6 +10,26 @@
 
 namespace pavrix {
 
+namespace {
+
+// Unwinds the steps of a transfer that a receiver of its signals destroyed:
+// no step catches it, and the orphaned task ends without telling anybody.
+struct TransferDropped {};
+
+}  // namespace
+
+template <typename Emit>
+bool Transfer::Told(Emit emitSignal) {
+    const std::shared_ptr<bool> alive = m_alive;
+    ++m_emitting;
+    emitSignal();
+    if (!*alive) {
+        return false;
+    }
+    --m_emitting;
+    return true;
+}
+
 Transfer::Transfer(std::unique_ptr<AsyncLink> link, QObject* parent)
     : QObject(parent), m_link(std::move(link)) {}
 
@@ -16,13 +37,30 @@ Transfer::~Transfer() {
     if (m_running) {
         m_link->Stop();
         // Dropped while it ran (its window closed, the program quit): stopped
-        // like a cancel.
-        m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
-        m_cancelled = true;
-        Record(TransferResult::Cancelled);
+        // like a cancel, unless its outcome was already known.
+        if (m_concluded) {
+            Record(m_concludedResult);
+        } else {
+            m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
+            m_cancelled = true;
+            Record(TransferResult::Cancelled);
+        }
     }
-    // The suspended steps go first: their waits still name the link.
-    m_task = {};
+    *m_alive = false;
+    // The suspended steps go first: their waits still name the link. Steps
+    // that run now (a receiver drops the transfer) unwind on their own.
+    if (m_emitting > 0) {
+        m_task.Orphan();
+        // The link's device may be the sender of the signal that runs now: it
+        // goes from the event loop, once that signal has returned.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app, [link = std::shared_ptr<AsyncLink>(std::move(m_link))] {},
+                Qt::QueuedConnection);
+        }
+    } else {
+        m_task = {};
+    }
 }
 
 void Transfer::start() {
@@ -43,30 +81,46 @@ void Transfer::cancel() {
     if (!m_running || m_cancelled) {
         return;
     }
-    SetStatus(LangTranslate(QStringLiteral("Transfer cancelled!")));
+    // Once the outcome is told it stands: the cancel only cuts the closing
+    // steps short.
+    if (m_concluded) {
+        m_link->Stop();
+        return;
+    }
+    m_status = LangTranslate(QStringLiteral("Transfer cancelled!"));
     m_cancelled = true;
     // Every wait of the link ends at its next turn of the event loop, and the
     // steps after it run through without writing or waiting.
     m_link->Stop();
+    Told([this] { emit statusChanged(m_status); });
 }
 
 void Transfer::Finish() {
     TransferResult result = TransferResult::Failed;
     try {
         result = m_task.Result();
-    } catch (const std::exception&) {
-        // An error that the platform raised counts as the failure of the transfer.
+    } catch (...) {
+        // An error that the platform (or a receiver) raised counts as the
+        // failure of the transfer.
         result = TransferResult::Failed;
     }
     if (m_cancelled) {
         result = TransferResult::Cancelled;
+    } else if (m_concluded) {
+        result = m_concludedResult;
     }
     m_result = result;
     m_seconds = seconds();
     m_running = false;
-    Conclude(result);
     Record(result);
-    emit finished(result);
+    if (!m_concluded) {
+        m_concluded = true;
+        m_concludedResult = result;
+        if (!Told([&] { emit concluded(result); })) {
+            return;
+        }
+    }
+    Told([&] { emit finished(result); });
 }
 
 void Transfer::SetLogSubject(TransferKind kind, std::string entry, QString item) {
@@ -126,7 +180,10 @@ void Transfer::Conclude(TransferResult result) {
         return;
     }
     m_concluded = true;
-    emit concluded(m_cancelled ? TransferResult::Cancelled : result);
+    m_concludedResult = m_cancelled ? TransferResult::Cancelled : result;
+    if (!Told([this] { emit concluded(m_concludedResult); })) {
+        throw TransferDropped{};
+    }
 }
 
 void Transfer::SetStatus(const QString& text) {
@@ -134,7 +191,9 @@ void Transfer::SetStatus(const QString& text) {
         return;
     }
     m_status = text;
-    emit statusChanged(text);
+    if (!Told([&] { emit statusChanged(text); })) {
+        throw TransferDropped{};
+    }
 }
 
 void Transfer::Report(TransferMessage message) {
@@ -142,7 +201,9 @@ void Transfer::Report(TransferMessage message) {
         return;
     }
     m_messages.push_back(message);
-    emit messageReported(message);
+    if (!Told([&] { emit messageReported(message); })) {
+        throw TransferDropped{};
+    }
 }
 
 void Transfer::ReportTranslated(const char* english, const QString& detail) {

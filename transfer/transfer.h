@@ -19,7 +19,10 @@
 
 namespace pavrix {
 
-enum class TransferResult { Succeeded, Failed, Refused, Cancelled };
+// Sent: it went out and the Part's messages say it is done, but nothing
+// confirmed it (Set Clock awaits no answer over TCP, and its serial answer
+// does not change what the operator is told).
+enum class TransferResult { Succeeded, Failed, Refused, Cancelled, Sent };
 
 // What a transfer does, as the transfer log names it.
 enum class TransferKind {
@@ -53,7 +56,9 @@ public:
     // Runs the transfer; finished() follows, possibly before start returns.
     void start();
     // Stops a running transfer at once: no further frame is written, the link
-    // is closed, the status says so; finished(Cancelled) follows.
+    // is closed, the status says so; finished(Cancelled) follows. Once the
+    // transfer has concluded its result stands: the cancel only cuts its
+    // closing steps short.
     void cancel();
 
     bool running() const { return m_running; }
@@ -74,8 +79,9 @@ signals:
     void messageReported(const pavrix::TransferMessage& message);
     // The outcome is known and told; only the link's closing steps remain.
     void concluded(pavrix::TransferResult result);
-    // May come inside a signal of the link's device (its last input): a
-    // receiver that drops the transfer connects with Qt::QueuedConnection.
+    // May come inside a signal of the link's device (its last input). A
+    // receiver of any of these signals may drop the transfer: its steps
+    // unwind without running on, and nothing more is told.
     void finished(pavrix::TransferResult result);
 
 protected:
@@ -104,6 +110,9 @@ protected:
     QString FailureDetail(int displayId, const QString& step, int attempts) const;
 
 private:
+    // Emits a signal of the transfer; false when a receiver destroyed it.
+    template <typename Emit>
+    bool Told(Emit emitSignal);
     void Finish();
     // Appends the transfer's record to the transfer log (never fails it).
     void Record(TransferResult result) const;
@@ -113,6 +122,7 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_concluded = false;
+    TransferResult m_concludedResult = TransferResult::Refused;
     TransferResult m_result = TransferResult::Refused;
     QString m_status;
     std::vector<TransferMessage> m_messages;
@@ -121,6 +131,8 @@ private:
     QString m_logItem;
     QElapsedTimer m_elapsed;
     double m_seconds = 0;  // of the last run, once it has ended
+    int m_emitting = 0;    // signals being emitted now
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pavrix

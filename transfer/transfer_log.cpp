@@ -40,7 +40,8 @@ constexpr auto kKindTexts = std::to_array<const char*>({
     "scroll",
     "status",
 });
-constexpr auto kResultTexts = std::to_array<const char*>({"ok", "failed", "refused", "cancelled"});
+constexpr auto kResultTexts =
+    std::to_array<const char*>({"ok", "failed", "refused", "cancelled", "sent"});
 constexpr int kFieldCount = 10;
 
 // A text field keeps at most this many characters, so that a record stays

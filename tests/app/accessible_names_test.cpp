@@ -19,6 +19,7 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
@@ -56,7 +57,13 @@ std::vector<Named> EditorNames(std::initializer_list<Named> own) {
 
 template <class T>
 std::function<std::unique_ptr<QWidget>()> Opens() {
-    return [] { return std::make_unique<T>(); };
+    return [] {
+        if constexpr (std::is_constructible_v<T, LinkFactory>) {
+            return std::make_unique<T>(LinkFactory::FromSettings());
+        } else {
+            return std::make_unique<T>();
+        }
+    };
 }
 
 // The name a screen reader is given. A combo box on this desktop reports its

@@ -11,6 +11,7 @@
 
 #include "app/frm_main.h"
 #include "core/frm_config.h"
+#include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "schedules/frm_schedule.h"
@@ -34,9 +35,12 @@ struct EditorCase {
 
 TEST_F(EditorKeysTest, FileKeysPressTheFileButtons) {
     const EditorCase editors[] = {
-        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(); }, "Picture1_1", true},
-        {"frmSchedule", [] { return std::make_unique<frmSchedule>(); }, "comboWeek", true},
-        {"frmShiftMsg", [] { return std::make_unique<frmShiftMsg>(); }, "Picture1", false},
+        {"frmMsgEditor", [] { return std::make_unique<frmMsgEditor>(LinkFactory::FromSettings()); },
+         "Picture1_1", true},
+        {"frmSchedule", [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); },
+         "comboWeek", true},
+        {"frmShiftMsg", [] { return std::make_unique<frmShiftMsg>(LinkFactory::FromSettings()); },
+         "Picture1", false},
     };
     const struct {
         QKeyCombination key;
@@ -83,7 +87,7 @@ TEST_F(EditorKeysTest, FileKeysPressTheFileButtons) {
 }
 
 TEST_F(EditorKeysTest, KeysLeaveADisabledButtonUnpressed) {
-    frmMsgEditor editor;
+    frmMsgEditor editor(LinkFactory::FromSettings());
     Show(editor);
     ASSERT_FALSE(editor.butSave->isEnabled());
     const QSignalSpy clicked(editor.butSave, &QAbstractButton::clicked);

@@ -24,6 +24,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
@@ -61,8 +62,7 @@ protected:
 
     // A window whose transfers tick `tickMs` apart for each 100 ms they count.
     std::unique_ptr<frmDisplays> Open(int tickMs = 1) {
-        auto window = std::make_unique<frmDisplays>();
-        window->setTickInterval(tickMs);
+        auto window = std::make_unique<frmDisplays>(LinkFactory::FromSettings(tickMs));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
@@ -327,7 +327,8 @@ TEST_F(FrmDisplaysTest, PollOnTheSelectedRowsShowsEachRowsResult) {
 }
 
 // Set Clock goes to each selected display; over TCP it awaits no answer, so
-// a silent display is told the time too and its row shows no answer.
+// a silent display is told the time too, its row shows no answer, and no row
+// reads "ok": nothing confirmed the clock.
 TEST_F(FrmDisplaysTest, SetClockGoesToEachSelectedDisplay) {
     AddPanels(3, {2});
     const auto window = Open();
@@ -338,11 +339,12 @@ TEST_F(FrmDisplaysTest, SetClockGoesToEachSelectedDisplay) {
         SCOPED_TRACE(id);
         ASSERT_EQ(PanelOf(id).frames().size(), 1u);
         EXPECT_EQ(PanelOf(id).frames()[0].substr(0, 2), "<T");
-        EXPECT_EQ(Row(*window, id).state.toStdString(), "ok");
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "sent");
         EXPECT_EQ(Row(*window, id).result.toStdString(), "Set Clock Finished!");
         EXPECT_FALSE(Row(*window, id).lastAnswer.isValid());
     }
     EXPECT_EQ(PanelOf(3).connections(), 0);
+    EXPECT_EQ(window->lblStatus->text().toStdString(), "0 of 2 displays ok, 2 sent");
 }
 
 // Run Page asks for the page once, and every selected display gets it.
@@ -471,7 +473,7 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
         // A quit that the window refuses leaves the loops running.
         QTimer::singleShot(4000, [] { std::_Exit(2); });
         QTimer::singleShot(0, [&] {
-            frmDisplays board;
+            frmDisplays board(LinkFactory::FromSettings());
             QTimer::singleShot(0, &board,
                                [&] { QTest::mouseClick(board.butRefresh, Qt::LeftButton); });
             QTimer watch;

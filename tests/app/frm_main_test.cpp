@@ -19,6 +19,9 @@
 
 #include "app/frm_displays.h"
 #include "lang/lang_file.h"
+#include "pages/frm_msg_editor.h"
+#include "schedules/frm_schedule.h"
+#include "scrolling/frm_shift_msg.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
 
@@ -268,6 +271,44 @@ TEST_F(FrmMainTest, DisplaysOpensTheStatusBoardOfTheConfiguredDisplays) {
     EXPECT_TRUE(modal);
 }
 
+// The files of the command line open one after another, each in its editor,
+// as a double-click in a file manager gives them.
+TEST_F(FrmMainTest, CommandLineFilesOpenEachInItsEditorInTurn) {
+    WriteFile("NEWS.MSG",
+              "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01>HELLO\r\n"
+              "<L02>WORLD\r\n");
+    WriteFile("ticker.Srl", "*** Pavrix Shift Message File ***\r\n<SA><CA>OPEN TODAY\r\n");
+    WriteFile("week.sch",
+              "*** Pavrix Schedule File ***\r\nWeek = 2\r\nHour =8\r\nMin =30\r\n"
+              "Row = 2\r\nCol = 80\r\nNo of Sequence = 1\r\n" +
+                  Path("NEWS.MSG").toStdString() + std::string(100 - Path("NEWS.MSG").size(), ' ') +
+                  "\r\n5\r\n" + "Appear" + std::string(14, ' ') + "\r\n");
+    const auto window = Open();
+    std::vector<QString> shown;
+    const auto fileOf = [](QWidget& editor) {
+        return Child<QLabel>(editor, "lblFileName")->text();
+    };
+    testing::AnswerNextModal<frmMsgEditor>([&](frmMsgEditor& editor) {
+        shown.push_back("message " + fileOf(editor));
+        testing::AnswerNextModal<frmSchedule>([&](frmSchedule& next) {
+            shown.push_back("schedule " + fileOf(next));
+            testing::AnswerNextModal<frmShiftMsg>([&](frmShiftMsg& last) {
+                shown.push_back("scrolling " + fileOf(last));
+                last.close();
+            });
+            next.close();
+        });
+        editor.close();
+    });
+    window->OpenDocuments({{DocumentKind::Message, Path("NEWS.MSG")},
+                           {DocumentKind::Schedule, Path("week.sch")},
+                           {DocumentKind::Scrolling, Path("ticker.Srl")}});
+    EXPECT_EQ(shown,
+              (std::vector<QString>{"message " + Path("NEWS.MSG"), "schedule " + Path("week.sch"),
+                                    "scrolling " + Path("ticker.Srl")}));
+    EXPECT_TRUE(m_prompts.messages().empty());
+}
+
 TEST_F(FrmMainTest, AtItsMinimumSizeNoCaptionIsCut) {
     for (const bool longCaptions : {false, true}) {
         SCOPED_TRACE(longCaptions);
@@ -320,6 +361,39 @@ TEST_F(FrmMainTest, ExitEndsTheEventLoopAndWritesNothing) {
             EXPECT_FALSE(QFile::exists(Path("pavrix.ini")));
         }
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), withSettings ? 1 : 0);
+    }
+}
+
+// Read before any window exists: a platform plug-in that cannot load would
+// end the program if it made one.
+TEST(FrmMainProgram, HelpVersionAndBadArgumentsNeedNoDisplay) {
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* output;
+        const char* errors;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: pavrix [OPTION]... [FILE]...\n", ""},
+        {{"--version"}, 0, "pavrix " PAVRIX_VERSION "\n", ""},
+        {{"--frobnicate"}, 2, "", "pavrix: unknown option --frobnicate\n\nUsage: pavrix"},
+        {{"notes.txt"}, 2, "", "pavrix: notes.txt is no message (.msg)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+        process.setProcessEnvironment(environment);
+        process.start(PAVRIX_BIN_DIR "/pavrix", c.arguments);
+        ASSERT_TRUE(process.waitForFinished(10000)) << process.errorString().toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        const std::string output = process.readAllStandardOutput().toStdString();
+        const std::string errors = process.readAllStandardError().toStdString();
+        EXPECT_EQ(output.rfind(c.output, 0), 0u) << output;
+        EXPECT_EQ(errors.rfind(c.errors, 0), 0u) << errors;
+        EXPECT_EQ(output.empty(), c.exitCode != 0);
+        EXPECT_EQ(errors.empty(), c.exitCode == 0);
     }
 }
 

@@ -114,6 +114,28 @@ TEST_F(InstalledSettingsTest, APavrixIniBesideTheProgramKeepsEveryFileThere) {
               QStringLiteral("Beside"));
 }
 
+TEST_F(InstalledSettingsTest, TheInstalledLanguageFileServesWhenTheUserHasNone) {
+    const QString user = Path(QStringLiteral("config/pavrix/langSetting.INI"));
+    const QString installed = Path(QStringLiteral("usr/share/pavrix/langSetting.INI"));
+    const QString caption = QStringLiteral("Caption");
+    EXPECT_EQ(LanguageFilePath(), QDir::toNativeSeparators(user));
+
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("usr/share/pavrix"))));
+    WriteFile(QStringLiteral("usr/share/pavrix/langSetting.INI"), "[Main]\r\nCaption=Paket\r\n");
+    EXPECT_EQ(LanguageFilePath(), QDir::toNativeSeparators(installed));
+    EXPECT_EQ(LangRead(QStringLiteral("Main"), caption, QString()), QStringLiteral("Paket"));
+
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("config/pavrix"))));
+    WriteFile(QStringLiteral("config/pavrix/langSetting.INI"), "[Main]\r\nCaption=Eigen\r\n");
+    EXPECT_EQ(LangRead(QStringLiteral("Main"), caption, QString()), QStringLiteral("Eigen"));
+
+    // A refused file of the user's is reported, not passed over for the package's.
+    QFile::remove(user);
+    ASSERT_TRUE(QDir().mkpath(user));
+    EXPECT_EQ(LanguageFilePath(), QDir::toNativeSeparators(user));
+    EXPECT_FALSE(CheckLanguageFile());
+}
+
 TEST_F(InstalledSettingsTest, FileDialogsStartInTheDocumentsThenWhereTheKindWasLastChosen) {
     const FileDialogRequest message{"Open", ProgramDir(), {}, "All|*.*|Message File|*.msg", 2};
     const FileDialogRequest schedule{"Open", ProgramDir(), {}, "All|*.*|Schedule|*.sch", 2};

@@ -57,7 +57,7 @@ std::vector<std::string> SectionLines(std::string_view text, std::string_view na
             if (inside) {
                 break;
             }
-            inside = line == "[" + std::string(name) + "]";
+            inside = line == std::string("[").append(name).append("]");
             continue;
         }
         if (inside) {

@@ -128,10 +128,10 @@ using LangApplyFrmMsgEditorTest = testing::ProgramDirTest;
 // One colour named in the file: the fourth entry changes, every other entry of
 // both lists keeps its English name.
 TEST_F(LangApplyFrmMsgEditorTest, OneColourKeyReplacesOnlyItsOwnEntry) {
-    const frmMsgEditor english;
+    const frmMsgEditor english(LinkFactory::FromSettings());
     WriteFile("langSetting.INI", "[frmMsgEditor]\r\nfrmMsgEditor.ComboColor.List(3)=Gelb\r\n");
     LanguageOn = true;
-    const frmMsgEditor localised;
+    const frmMsgEditor localised(LinkFactory::FromSettings());
     QStringList colours = Entries(*english.ComboColor);
     ASSERT_EQ(colours.size(), 16);
     colours[3] = QStringLiteral("Gelb");

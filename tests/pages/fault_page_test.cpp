@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "pages/frm_send_msg.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
@@ -32,7 +33,7 @@ protected:
     static void ExpectUsable(const frmSendMsg& dialog, bool succeeded = true) {
         FaultDialogTest::ExpectUsable(
             {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtPage},
-            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1, succeeded);
+            dialog.lblSendStatus, dialog, succeeded);
     }
 };
 
@@ -40,8 +41,7 @@ protected:
 TEST_P(FaultPageTest, ThePageEndsInItsMessageAndTheNextPageArrives) {
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
-    frmSendMsg dialog;
-    dialog.Timer1->setInterval(testing::kWireTickMs);
+    frmSendMsg dialog(LinkFactory::FromSettings(testing::kWireTickMs));
     dialog.lblFileName->setText(Path(QStringLiteral("page.msg")));
     dialog.show();
     ASSERT_EQ(dialog.ComboID->count(), 2);

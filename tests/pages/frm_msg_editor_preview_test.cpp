@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
         WriteFile("page.msg", kPageFile);
-        editor = std::make_unique<frmMsgEditor>();
+        editor = std::make_unique<frmMsgEditor>(LinkFactory::FromSettings());
         editor->show();
         QApplication::setActiveWindow(editor.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));

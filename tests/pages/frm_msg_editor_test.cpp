@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
         WriteFile("pavrix.ini", kSettings);
-        editor = std::make_unique<frmMsgEditor>();
+        editor = std::make_unique<frmMsgEditor>(LinkFactory::FromSettings());
         editor->show();
         Activate();
     }

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
+#include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "platform/program_dir.h"
 #include "tests/support/loopback_panel.h"
@@ -75,9 +76,8 @@ protected:
     }
 
     // A dialog whose 100 ms ticks come 1 ms apart, holding the file to send.
-    std::unique_ptr<frmSendMsg> OpenDialog(const QString& file) {
-        auto dialog = std::make_unique<frmSendMsg>();
-        dialog->Timer1->setInterval(1);
+    std::unique_ptr<frmSendMsg> OpenDialog(const QString& file, int tickMs = 1) {
+        auto dialog = std::make_unique<frmSendMsg>(LinkFactory::FromSettings(tickMs));
         dialog->lblFileName->setText(file);
         dialog->show();
         return dialog;
@@ -108,8 +108,7 @@ protected:
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(dialog.lblSendStatus->text(), status);
-        EXPECT_FALSE(dialog.Comm1->isOpen());
-        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+        EXPECT_FALSE(dialog.transferRunning());
     }
 
     testing::LoopbackPanel panel;
@@ -433,8 +432,7 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
     for (const auto& c : cases) {
         ASSERT_TRUE(wired.Start(QStringList{"--id", "10"} + c.faults)) << wired.Problem();
         m_prompts.clear();
-        auto dialog = OpenDialog(m_page);
-        dialog->Timer1->setInterval(testing::kWireTickMs);
+        auto dialog = OpenDialog(m_page, testing::kWireTickMs);
         dialog->txtPage->setText(QStringLiteral("9"));
         testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
-    frmMsgEditor editor;
+    frmMsgEditor editor(LinkFactory::FromSettings());
     Show(editor);
     testing::AnswerNextModal<frmDimension>([](frmDimension& dialog) {
         dialog.List1->setCurrentRow(0);
@@ -76,7 +76,7 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
 }
 
 TEST_F(LineAreaAccessibleTest, ScrollingLineReadsWholeWhileShowingPartOfIt) {
-    frmShiftMsg editor;
+    frmShiftMsg editor(LinkFactory::FromSettings());
     Show(editor);
     MsgLineArea* canvas = editor.Picture1;
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));

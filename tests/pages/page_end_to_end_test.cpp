@@ -32,12 +32,13 @@ protected:
         ASSERT_TRUE(m_wired.Start({"--id", "10", "--state", Path(QStringLiteral("panel.state"))}))
             << m_wired.Problem();
         // The serial link needs no address; TCP goes to the panel's port.
-        const std::string address = GetParam() == Wire::Tcp ? "," + m_wired.Address() : "";
+        const std::string address =
+            GetParam() == Wire::Tcp ? std::string(",").append(m_wired.Address()) : "";
         WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri" + address +
                                                     "\r\n" +
                                                     m_wired.LinkSections({"Delay Period=0"}));
         LoadSettings();
-        OpenEditor();
+        OpenEditor(testing::kWireTickMs);
     }
 
     QWidget* Area(int line) {
@@ -75,7 +76,6 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendMsg>([&answered](frmSendMsg& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtPage->setText(QStringLiteral("7"));
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
@@ -134,7 +134,6 @@ TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
     QString label;
     AnswerNextModal<frmSendMsg>([&label](frmSendMsg& dialog) {
         label = dialog.lblFileName->text();
-        dialog.Timer1->setInterval(testing::kWireTickMs);
         dialog.txtPage->setText(QStringLiteral("7"));
         testing::ClickAndWait(dialog, dialog.butSend);
         QTest::mouseClick(dialog.butDone, Qt::LeftButton);

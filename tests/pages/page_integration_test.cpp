@@ -75,12 +75,12 @@ TEST_P(PageIntegrationTest, TheTransmissionWritesEveryLineOfThePage) {
         ASSERT_TRUE(OpenTcpLink(client, QStringLiteral("127.0.0.1"),
                                 std::int16_t(m_wired.panel().tcpPort())));
         TcpLink link(&client, &timer);
-        sent = AwaitBlocking(SendMsgFileTcp(link, record, path, 10, "007", 3, 80, store));
+        sent = AwaitBlocking(SendMsgFile(link, record, path, 10, "007", 3, 80, store));
         CloseTcpLink(client);
     } else {
         ASSERT_TRUE(OpenSerialPort(port));
         SerialLink link(&port, &timer);
-        sent = AwaitBlocking(SendMsgFileSerial(link, record, path, 10, "007", 3, 80, store));
+        sent = AwaitBlocking(SendMsgFile(link, record, path, 10, "007", 3, 80, store));
         CloseSerialPort(port);
     }
     EXPECT_TRUE(sent);

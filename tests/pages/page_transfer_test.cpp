@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "pages/frm_send_msg.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
@@ -103,8 +104,7 @@ TEST_F(PageTransferTest, AFailedPageNamesItsDisplayLineAttemptsAndCause) {
         return frame.find("<L02>") == std::string::npos ? frame.substr(0, 6) + "\r\n"
                                                         : std::string();
     });
-    frmSendMsg dialog;
-    dialog.Timer1->setInterval(1);
+    frmSendMsg dialog(LinkFactory::FromSettings(1));
     dialog.lblFileName->setText(m_page);
     dialog.show();
     testing::ClickAndWait(dialog, dialog.butSend);
@@ -122,14 +122,13 @@ struct WindowCase {
     std::function<std::unique_ptr<TransferDialog>(const QString& page)> open;
     std::function<QAbstractButton*(TransferDialog&)> send;
     std::function<QList<QWidget*>(TransferDialog&)> controls;
-    std::function<std::pair<QSerialPort*, QTcpSocket*>(TransferDialog&)> links;
 };
 
 std::vector<WindowCase> WindowCases() {
     return {
         {"frmSendMsg",
          [](const QString& page) {
-             auto dialog = std::make_unique<frmSendMsg>();
+             auto dialog = std::make_unique<frmSendMsg>(LinkFactory::FromSettings());
              dialog->lblFileName->setText(page);
              return std::unique_ptr<TransferDialog>(std::move(dialog));
          },
@@ -138,21 +137,14 @@ std::vector<WindowCase> WindowCases() {
              auto& dialog = static_cast<frmSendMsg&>(d);
              return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.butBrowse,
                                     dialog.ComboID, dialog.txtPage};
-         },
-         [](TransferDialog& d) {
-             auto& dialog = static_cast<frmSendMsg&>(d);
-             return std::pair{dialog.Comm1, dialog.Winsock1};
          }},
-        {"frmCommand", [](const QString&) { return std::make_unique<frmCommand>(); },
+        {"frmCommand",
+         [](const QString&) { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); },
          [](TransferDialog& d) { return static_cast<frmCommand&>(d).butSend; },
          [](TransferDialog& d) {
              auto& dialog = static_cast<frmCommand&>(d);
              return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.ComboID,
                                     dialog.ListCommand};
-         },
-         [](TransferDialog& d) {
-             auto& dialog = static_cast<frmCommand&>(d);
-             return std::pair{dialog.Comm1, dialog.Winsock1};
          }},
     };
 }
@@ -210,9 +202,7 @@ TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
                 }
                 EXPECT_EQ(QApplication::overrideCursor(), nullptr);
                 EXPECT_TRUE(m_prompts.messages().empty());
-                const auto [port, client] = window.links(*dialog);
-                EXPECT_FALSE(port->isOpen());
-                EXPECT_EQ(client->state(), QAbstractSocket::UnconnectedState);
+                EXPECT_FALSE(dialog->transferRunning()) << "its link went with it";
                 if (auto* send = qobject_cast<frmSendMsg*>(dialog.get())) {
                     EXPECT_EQ(send->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
                 }
@@ -235,7 +225,7 @@ TEST_F(PageTransferTest, AQuitDuringATransferEndsAtOnceAndNothingSpins) {
         // A quit that the window refuses leaves the loops running.
         QTimer::singleShot(3000, [] { std::_Exit(2); });
         QTimer::singleShot(0, [&] {
-            frmSendMsg dialog;
+            frmSendMsg dialog(LinkFactory::FromSettings());
             dialog.lblFileName->setText(m_page);
             QTimer::singleShot(0, &dialog,
                                [&] { QTest::mouseClick(dialog.butSend, Qt::LeftButton); });

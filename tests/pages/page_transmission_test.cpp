@@ -277,7 +277,7 @@ TEST_F(SendMsgFileTest, EveryFrameIsBuiltBeforeTheFirstIsSent) {
 }
 
 // The same download over a real loopback connection with fast ticks.
-class SendMsgFileTcpTest : public SendMsgFileTest {
+class SendMsgFileOverTcpTest : public SendMsgFileTest {
 protected:
     void SetUp() override {
         SendMsgFileTest::SetUp();
@@ -292,7 +292,7 @@ protected:
     bool SendTcp(int id) {
         TcpLink link(&m_client, &m_timer);
         PageFrameStore store;
-        return AwaitBlocking(SendMsgFileTcp(
+        return AwaitBlocking(SendMsgFile(
             link, [this](const QString& text) { m_status.push_back(text); },
             Path(QStringLiteral("page.msg")), id, "001", 2, 80, store));
     }
@@ -302,20 +302,20 @@ protected:
     TransferTimer m_timer;
 };
 
-TEST_F(SendMsgFileTcpTest, AnsweredLinesReachThePanelInOrder) {
+TEST_F(SendMsgFileOverTcpTest, AnsweredLinesReachThePanelInOrder) {
     ASSERT_TRUE(SendTcp(1));
     EXPECT_EQ(m_panel.frames(), (std::vector<std::string>{"<ID01><L01><P001><SA><CA>HI \r\n",
                                                           "<ID01><L02><P001> \r\n"}));
 }
 
-TEST_F(SendMsgFileTcpTest, ASilentPanelReceivesLineOneFiveTimes) {
+TEST_F(SendMsgFileOverTcpTest, ASilentPanelReceivesLineOneFiveTimes) {
     m_panel.Silence();
     EXPECT_FALSE(SendTcp(1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_panel.frames().size() >= 5; }, 2000));
     EXPECT_EQ(m_panel.frames(), std::vector<std::string>(5, "<ID01><L01><P001><SA><CA>HI \r\n"));
 }
 
-TEST_F(SendMsgFileTcpTest, DisplayZeroGetsEachLineOnce) {
+TEST_F(SendMsgFileOverTcpTest, DisplayZeroGetsEachLineOnce) {
     Configure(0, 2, 80, 1);
     m_panel.Silence();
     ASSERT_TRUE(SendTcp(0));

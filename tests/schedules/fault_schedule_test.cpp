@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "schedules/frm_send_sch.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
@@ -47,7 +48,7 @@ protected:
     static void ExpectUsable(const frmSendSch& dialog, bool succeeded = true) {
         FaultDialogTest::ExpectUsable(
             {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboSchID, dialog.txtSchNo},
-            dialog.lblSendStatus, *dialog.Comm1, dialog.Winsock1, succeeded);
+            dialog.lblSendStatus, dialog, succeeded);
     }
 };
 
@@ -57,8 +58,7 @@ protected:
 TEST_P(FaultScheduleTest, TheScheduleEndsInItsMessagesAndTheNextScheduleArrives) {
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
-    frmSendSch dialog;
-    dialog.Timer1->setInterval(testing::kWireTickMs);
+    frmSendSch dialog(LinkFactory::FromSettings(testing::kWireTickMs));
     dialog.lblSchFileName->setText(Path(QStringLiteral("week.sch")));
     dialog.lblRow->setText(QStringLiteral(" 1"));
     dialog.lblCol->setText(QStringLiteral(" 80"));

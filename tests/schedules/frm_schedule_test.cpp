@@ -12,6 +12,7 @@
 #include "app/frm_main.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
+#include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "platform/program_dir.h"
 #include "schedules/frm_delay.h"
@@ -85,7 +86,7 @@ protected:
 
     void Reopen() {
         editor.reset();
-        editor = std::make_unique<frmSchedule>();
+        editor = std::make_unique<frmSchedule>(LinkFactory::FromSettings());
         editor->show();
         Activate();
     }

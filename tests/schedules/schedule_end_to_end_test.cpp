@@ -31,7 +31,8 @@ protected:
         ProgramDirTest::SetUp();
         ASSERT_TRUE(m_wired.Start({"--id", "10", "--state", Path(QStringLiteral("panel.state"))}))
             << m_wired.Problem();
-        const std::string address = GetParam() == Wire::Tcp ? "," + m_wired.Address() : "";
+        const std::string address =
+            GetParam() == Wire::Tcp ? std::string(",").append(m_wired.Address()) : "";
         WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri" + address +
                                                     "\r\n" +
                                                     m_wired.LinkSections({"Delay Period=0"}));
@@ -42,7 +43,7 @@ protected:
         WriteFile(QStringLiteral("y.msg"),
                   "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CC>Y ONE\r\n"
                   "<L02>\r\n");
-        OpenEditor();
+        OpenEditor(testing::kWireTickMs);
     }
 
     void Add(const QString& file, const QString& delay, const QString& feature) {
@@ -79,7 +80,6 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtSchNo->setText(QStringLiteral("b"));
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);

@@ -75,12 +75,14 @@ protected:
             EXPECT_TRUE(OpenTcpLink(client, QStringLiteral("127.0.0.1"),
                                     std::int16_t(m_wired.panel().tcpPort())));
             TcpLink link(&client, &timer);
-            sent = AwaitBlocking(SendSchFileTcp(link, status, notice, path, 10, "b"));
+            sent = (AwaitBlocking(SendSchFile(link, status, notice, path, 10, "b")) ==
+                    ScheduleSendResult::Sent);
             CloseTcpLink(client);
         } else {
             EXPECT_TRUE(OpenSerialPort(port));
             SerialLink link(&port, &timer);
-            sent = AwaitBlocking(SendSchFileSerial(link, status, notice, path, 10, "b"));
+            sent = (AwaitBlocking(SendSchFile(link, status, notice, path, 10, "b")) ==
+                    ScheduleSendResult::Sent);
             CloseSerialPort(port);
         }
         return sent;

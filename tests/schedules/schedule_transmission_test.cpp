@@ -593,7 +593,7 @@ TEST_F(SendSchFileTest, ThirteenFilesFillTheTwelvePagesOfTheBlockAndNoMore) {
     std::vector<std::string> expected;
     for (int k = 1; k <= 13; ++k) {
         const QString name = QStringLiteral("p%1.msg").arg(k);
-        const std::string tag = "P" + std::to_string(k);
+        const std::string tag = std::string("P").append(std::to_string(k));
         WriteFile(name, MsgText(2, 80, tag));
         entries.push_back({Path(name).toStdString(), 2, "Flip"});
         if (k <= 12) {
@@ -622,16 +622,18 @@ TEST_F(SendSchFileTest, TheSerialEntryPointReportsFalseAfterTheMessage) {
     const SendStatus status = [](const QString&) {};
     const QString path = Path(QStringLiteral("s.sch"));
     SerialLink link(&port, &timer);
-    EXPECT_FALSE(AwaitBlocking(SendSchFileSerial(link, status, notice, path, 1, "A")));
+    EXPECT_FALSE((AwaitBlocking(SendSchFile(link, status, notice, path, 1, "A")) ==
+                  ScheduleSendResult::Sent));
     EXPECT_EQ(notices, std::vector<QString>{"Error in sending " +
                                             QString::fromStdString(Msg("x.msg")) + "!"});
     notices.clear();
-    EXPECT_FALSE(AwaitBlocking(SendSchFileSerial(link, status, notice, path, 1, "Q")));
+    EXPECT_FALSE((AwaitBlocking(SendSchFile(link, status, notice, path, 1, "Q")) ==
+                  ScheduleSendResult::Sent));
     EXPECT_EQ(notices, std::vector<QString>{"Please enter A-J"});
 }
 
 // The same download over a real loopback connection with fast ticks.
-class SendSchFileTcpTest : public SendSchFileTest {
+class SendSchFileOverTcpTest : public SendSchFileTest {
 protected:
     void SetUp() override {
         SendSchFileTest::SetUp();
@@ -647,10 +649,10 @@ protected:
     }
     bool SendTcp(int id) {
         TcpLink link(&m_client, &m_timer);
-        return AwaitBlocking(SendSchFileTcp(
-            link, [this](const QString& text) { m_status.push_back(text); },
-            [this](const QString& text) { m_notices.push_back(text); },
-            Path(QStringLiteral("s.sch")), id, "A"));
+        return (AwaitBlocking(SendSchFile(
+                    link, [this](const QString& text) { m_status.push_back(text); },
+                    [this](const QString& text) { m_notices.push_back(text); },
+                    Path(QStringLiteral("s.sch")), id, "A")) == ScheduleSendResult::Sent);
     }
     static std::vector<std::string> PageFrames(int id) {
         const std::string prefix = AddressPrefix(id);
@@ -663,7 +665,7 @@ protected:
     TransferTimer m_timer;
 };
 
-TEST_F(SendSchFileTcpTest, APanelThatAnswersOnlyPagesGetsTheScheduleFrameFiveTimes) {
+TEST_F(SendSchFileOverTcpTest, APanelThatAnswersOnlyPagesGetsTheScheduleFrameFiveTimes) {
     m_panel.SetReply([](const std::string& frame) {
         return frame.find("<T") == std::string::npos ? AckFrame(1) : std::string();
     });
@@ -676,7 +678,7 @@ TEST_F(SendSchFileTcpTest, APanelThatAnswersOnlyPagesGetsTheScheduleFrameFiveTim
     EXPECT_EQ(m_status.back(), QStringLiteral("Schedule--->"));
 }
 
-TEST_F(SendSchFileTcpTest, DisplayZeroIsNeverWaitedFor) {
+TEST_F(SendSchFileOverTcpTest, DisplayZeroIsNeverWaitedFor) {
     m_panel.Silence();
     EXPECT_TRUE(SendTcp(0));
     std::vector<std::string> expected = PageFrames(0);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/shift_file.h"
 #include "tests/support/fault_dialog_test.h"
@@ -33,15 +34,14 @@ protected:
     static void ExpectUsable(const frmSendShift& dialog, bool succeeded = true) {
         FaultDialogTest::ExpectUsable(
             {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtLine},
-            dialog.lblSendStatus, *dialog.Comm1, nullptr, succeeded);
+            dialog.lblSendStatus, dialog, succeeded);
     }
 };
 
 TEST_P(FaultShiftTest, TheRowEndsInItsMessageAndTheNextRowArrives) {
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
-    frmSendShift dialog;
-    dialog.Timer1->setInterval(testing::kWireTickMs);
+    frmSendShift dialog(LinkFactory::FromSettings(testing::kWireTickMs));
     dialog.lblFileName->setText(Path(QStringLiteral("hello.srl")));
     dialog.show();
     ASSERT_EQ(dialog.ComboID->count(), 2);

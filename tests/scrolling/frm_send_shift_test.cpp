@@ -13,6 +13,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "platform/file_errors.h"
 #include "platform/program_dir.h"
 #include "tests/support/shared_state.h"
@@ -86,9 +87,8 @@ protected:
     }
 
     // The dialog as the scrolling editor opens it, its 100 ms ticks 1 ms apart.
-    std::unique_ptr<frmSendShift> OpenDialog(const QString& file) {
-        auto dialog = std::make_unique<frmSendShift>();
-        dialog->Timer1->setInterval(1);
+    std::unique_ptr<frmSendShift> OpenDialog(const QString& file, int tickMs = 1) {
+        auto dialog = std::make_unique<frmSendShift>(LinkFactory::FromSettings(tickMs));
         dialog->lblFileName->setText(file);
         dialog->show();
         return dialog;
@@ -120,7 +120,7 @@ protected:
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(dialog.lblSendStatus->text(), status);
-        EXPECT_FALSE(dialog.Comm1->isOpen());
+        EXPECT_FALSE(dialog.transferRunning());
     }
 
     QString m_file;
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(FrmSendShiftTest, OpensWithTheDisplaysWithoutAddressesAndLineOne) {
     DisplayTable[3] = {12, 1000, 0, "10.0.0.9:80"};
-    auto dialog = std::make_unique<frmSendShift>();
+    auto dialog = std::make_unique<frmSendShift>(LinkFactory::FromSettings());
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendShift"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Scrolling Message"));
     EXPECT_TRUE(dialog->isModal());
@@ -327,9 +327,7 @@ protected:
     }
 
     std::unique_ptr<frmSendShift> OpenWiredDialog() {
-        auto dialog = OpenDialog(m_file);
-        dialog->Timer1->setInterval(testing::kWireTickMs);
-        return dialog;
+        return OpenDialog(m_file, testing::kWireTickMs);
     }
 
     testing::WiredPanel m_wired{Wire::Pty};
@@ -400,8 +398,7 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
 // answer: no second attempt, the port closed, the status says so.
 TEST_F(FrmSendShiftWireTest, CancelStopsTheRowAndClosesThePort) {
     ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
-    auto dialog = OpenDialog(m_file);
-    dialog->Timer1->setInterval(100);  // the real ticks: each wait lasts seconds
+    auto dialog = OpenDialog(m_file, 100);  // the real ticks: each wait lasts seconds
     m_prompts.clear();
     QTest::mouseClick(dialog->butSend, Qt::LeftButton);
     ASSERT_TRUE(dialog->transferRunning());
@@ -411,7 +408,7 @@ TEST_F(FrmSendShiftWireTest, CancelStopsTheRowAndClosesThePort) {
     EXPECT_TRUE(testing::WaitForTransferEnd(*dialog, 1000));
     EXPECT_EQ(dialog->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
     EXPECT_TRUE(m_prompts.messages().empty());
-    EXPECT_FALSE(dialog->Comm1->isOpen());
+    EXPECT_FALSE(dialog->transferRunning());
     EXPECT_TRUE(dialog->butSend->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::qWait(400);  // past the 300 ms before the wait: a second attempt would be there

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         ProgramDirTest::SetUp();
         QGuiApplication::clipboard()->clear();
-        editor = std::make_unique<frmShiftMsg>();
+        editor = std::make_unique<frmShiftMsg>(LinkFactory::FromSettings());
         editor->show();
         QApplication::setActiveWindow(editor.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));

@@ -620,7 +620,7 @@ TEST_F(FrmShiftMsgTest, MessagesComeFromTheLanguageFile) {
     WriteFile("langSetting.INI",
               "[Message]\r\nmsgSave=Speichern?\r\nmsgErrOpen=Fehler beim Laden\r\n");
     LanguageOn = true;
-    frmShiftMsg localised;
+    frmShiftMsg localised(LinkFactory::FromSettings());
     EXPECT_EQ(localised.Caption(), "Scrolling Message Editor");
     EXPECT_EQ(localised.butSaveAs->text(), "Save As");
 

@@ -36,7 +36,7 @@ protected:
         WriteFile(QStringLiteral("pavrix.ini"),
                   "[Dimension Config]\r\nID010=2x080,Tri,127.0.0.1:1\r\n" + link);
         LoadSettings();
-        OpenEditor();
+        OpenEditor(testing::kWireTickMs);
     }
 
     // Types at the end of the message, as after a press right of its last character.
@@ -52,7 +52,6 @@ protected:
         QString openedWith;
         AnswerNextModal<frmSendShift>([&openedWith](frmSendShift& dialog) {
             openedWith = dialog.lblFileName->text();
-            dialog.Timer1->setInterval(testing::kWireTickMs);
             dialog.txtLine->setText(QStringLiteral("2"));
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);

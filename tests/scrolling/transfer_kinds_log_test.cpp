@@ -37,9 +37,8 @@ struct KindCase {
 
 std::unique_ptr<Transfer> MakeCommand(Link link, Command command, const char* page = nullptr) {
     return std::make_unique<CommandTransfer>(
-        std::move(link), kEntry, int(command), [page]() -> std::optional<std::string> {
-            return page ? std::optional<std::string>(page) : std::nullopt;
-        });
+        std::move(link), kEntry, int(command),
+        CommandTransfer::KnownPage(page ? std::optional<std::string>(page) : std::nullopt));
 }
 
 class TransferKindsLogTest : public testing::ProgramDirTest {};
@@ -60,7 +59,7 @@ TEST_F(TransferKindsLogTest, EachKindIsRecordedWithItsItemAndAttempts) {
          TransferKind::Clock,
          "",
          1,
-         TransferResult::Succeeded},
+         TransferResult::Sent},  // over TCP nothing confirms it
         {"delete all",
          {true},
          [](Link link, const QString&) { return MakeCommand(std::move(link), Command::DeleteAll); },

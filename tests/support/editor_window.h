@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "link/link_factory.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix::testing {
@@ -37,8 +38,9 @@ protected:
 template <class Editor>
 class EditorWindowTest : public ProgramDirTest {
 protected:
-    void OpenEditor() {
-        editor = std::make_unique<Editor>();
+    // Its Send dialogs' transfers tick every `tickMs`.
+    void OpenEditor(int tickMs = kTickIntervalMs) {
+        editor = std::make_unique<Editor>(LinkFactory::FromSettings(tickMs));
         editor->show();
         Activate();
     }

@@ -60,8 +60,7 @@ protected:
     // success (when the dialog has one: a failure keeps its last status) and
     // both links closed.
     static void ExpectUsable(std::initializer_list<const QWidget*> controls, const QLabel* status,
-                             const QSerialPort& port, const QTcpSocket* client,
-                             bool succeeded = true) {
+                             const TransferDialog& dialog, bool succeeded = true) {
         for (const QWidget* control : controls) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
@@ -69,10 +68,8 @@ protected:
         if (status && succeeded) {
             EXPECT_TRUE(status->text().isEmpty());
         }
-        EXPECT_FALSE(port.isOpen());
-        if (client) {
-            EXPECT_EQ(client->state(), QAbstractSocket::UnconnectedState);
-        }
+        // The link went with the transfer that owned it.
+        EXPECT_FALSE(dialog.transferRunning());
     }
 
     FaultWires m_wires{wire()};

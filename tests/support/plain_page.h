@@ -14,7 +14,7 @@ inline FileError WritePlainPage(const QString& path, std::int16_t rows, std::int
     page.Rows = rows;
     page.Columns = columns;
     for (int line = 1; line <= rows; ++line) {
-        const std::string text = "L" + std::to_string(line);
+        const std::string text = std::string("L").append(std::to_string(line));
         page.Line(line) = {text, std::string(text.size(), 'A'), std::string(text.size(), 'B'),
                            std::string(text.size(), 'N')};
     }

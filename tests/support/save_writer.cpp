@@ -77,8 +77,10 @@ bool SaveMsg(const QString& path, bool versionB) {
 bool SaveSch(const QString& path, bool versionB) {
     Schedule schedule;
     schedule.WeekIndex = versionB ? 3 : 0;
-    schedule.HourText = versionB ? "7" : "**";
-    schedule.MinuteText = versionB ? "45" : "**";
+    // Moved in, not copied: g++ 12 at -O3 takes a copy into the empty string
+    // for a read of its unset bytes (-Wmaybe-uninitialized).
+    schedule.HourText = std::string(versionB ? "7" : "**");
+    schedule.MinuteText = std::string(versionB ? "45" : "**");
     schedule.Rows = 2;
     schedule.Columns = 80;
     const int entries = versionB ? 20 : kMaxFileEntries;

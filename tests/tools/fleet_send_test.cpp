@@ -343,6 +343,24 @@ TEST_F(FleetSendTest, ACommandToAnUnconfiguredIdIsRefusedOnItsLine) {
     EXPECT_EQ(none.status, kExitInvalid);
 }
 
+// Set Clock over TCP awaits no answer: the result line says what is known,
+// that it went out ("sent"), whether the display answers or not, and the
+// summary counts it apart from the displays that confirmed.
+TEST_F(FleetSendTest, ASetClockThatNothingConfirmedIsSentNotOk) {
+    MakePanels(2);
+    m_silent.insert(1);
+    const SendResult run = Send({"clock", "--id", "1,2"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    for (int index = 0; index < 2; ++index) {
+        const std::string head = Tag(index + 1) + " " + m_panels[index]->address() + " sent ";
+        EXPECT_EQ(lines[index].substr(0, head.size()), head) << lines[index];
+        EXPECT_TRUE(lines[index].ends_with(" Set Clock Finished!")) << lines[index];
+    }
+    EXPECT_EQ(lines[2], "0 of 2 displays ok, 2 sent");
+}
+
 TEST_F(FleetSendTest, DryRunPrintsEachDisplaysFramesUnderItsId) {
     MakePanels(2, "ID200=2x096,Mono,127.0.0.1:2\r\n");
     WriteFile(QStringLiteral("hi.msg"), kPage2x80);

@@ -35,6 +35,9 @@ TEST(PanelOptionsTest, ReadsListenersDevicesIdsAndFaults) {
     EXPECT_EQ(defaults.options.baud, 9600);
     EXPECT_EQ(defaults.options.faults.answer, AnswerFault::None);
     EXPECT_TRUE(Parse("--help").options.help);
+    const auto version = Parse("--version");
+    EXPECT_TRUE(version.options.version);
+    EXPECT_EQ(version.error, QString()) << "it needs no link";
     EXPECT_FALSE(defaults.options.window);
     EXPECT_EQ(defaults.options.size, (PanelSize{2, 80}));
 }
@@ -199,11 +202,26 @@ TEST(PanelOptionsTest, RefusesBadCommandLines) {
 
 TEST(PanelOptionsTest, UsageHasALineForEveryOption) {
     const QString usage = PanelUsage();
-    for (const char* option :
-         {"--tcp [HOST:]PORT", "--serial DEVICE", "--baud N", "--id N", "--state FILE", "--silent",
-          "--ack-as N", "--garbage", "--nine", "--late MS", "--ignore-first K", "--close-after K",
-          "--dribble MS", "--split", "--window", "--size ROWSxCOLUMNS", "--fleet N",
-          "--tcp-base PORT", "--help"}) {
+    for (const char* option : {"--tcp [HOST:]PORT",
+                               "--serial DEVICE",
+                               "--baud N",
+                               "--id N",
+                               "--state FILE",
+                               "--silent",
+                               "--ack-as N",
+                               "--garbage",
+                               "--nine",
+                               "--late MS",
+                               "--ignore-first K",
+                               "--close-after K",
+                               "--dribble MS",
+                               "--split",
+                               "--window",
+                               "--size ROWSxCOLUMNS",
+                               "--fleet N",
+                               "--tcp-base PORT",
+                               "--help",
+                               "--version"}) {
         EXPECT_TRUE(usage.contains(QLatin1String("\n  ") + QLatin1String(option))) << option;
     }
 }

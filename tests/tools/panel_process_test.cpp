@@ -384,7 +384,7 @@ TEST(PanelProcessTest, BadCommandLinesExitWithStatus2AndTheUsage) {
         const Finished finished = RunPanel(arguments);
         EXPECT_EQ(finished.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(finished.errors.startsWith("pavrix-panel: ")) << finished.errors.toStdString();
-        EXPECT_TRUE(finished.errors.contains("usage: pavrix-panel"));
+        EXPECT_TRUE(finished.errors.contains("Usage: pavrix-panel"));
         EXPECT_TRUE(finished.output.isEmpty());
     }
     const Finished help = RunPanel({"--help"});

@@ -27,7 +27,8 @@ protected:
         ProgramDirTest::SetUp();
         ASSERT_TRUE(m_wired.ok());
         ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
-        const std::string address = wire() == Wire::Tcp ? "," + m_wired.Address() : "";
+        const std::string address =
+            wire() == Wire::Tcp ? std::string(",").append(m_wired.Address()) : "";
         WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID010=2x080,Tri" + address +
                                                     "\r\n" + m_wired.LinkSections());
         WriteFile(QStringLiteral("a.srl"), std::string(kSrlFileHeader) + "\r\n<SA><CA>HELLO\r\n");
@@ -75,10 +76,11 @@ TEST_P(SendCancelTest, TheTransferStopsAtOnceAndTheStatusNamesTheSignal) {
         // The first attempt was waiting for its answer: no second one went.
         EXPECT_EQ(m_wired.panel().FrameLines().size(), 1) << request.join(' ').toStdString();
         ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
-        WriteFile(QStringLiteral("pavrix.ini"),
-                  "[Dimension Config]\r\nID010=2x080,Tri" +
-                      (wire() == Wire::Tcp ? "," + m_wired.Address() : std::string()) + "\r\n" +
-                      m_wired.LinkSections());
+        WriteFile(
+            QStringLiteral("pavrix.ini"),
+            "[Dimension Config]\r\nID010=2x080,Tri" +
+                (wire() == Wire::Tcp ? std::string(",").append(m_wired.Address()) : std::string()) +
+                "\r\n" + m_wired.LinkSections());
     }
 }
 

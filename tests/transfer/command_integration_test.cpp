@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
@@ -123,15 +124,13 @@ TEST_P(CommandIntegrationTest, TheDialogPollsThePanelAndSurvivesAClosedLink) {
     StartPanel({"--close-after", "1"});
     SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
     LoadSettings();
-    frmCommand dialog;
-    dialog.Timer1->setInterval(20);
+    frmCommand dialog(LinkFactory::FromSettings(20));
     dialog.show();
     testing::ClickAndWait(dialog, dialog.butSend);
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("Command is sent successfully!"));
     EXPECT_TRUE(dialog.butSend->isEnabled());
-    EXPECT_FALSE(dialog.Comm1->isOpen());
-    EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_FALSE(dialog.transferRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, CommandIntegrationTest, ::testing::Values(Wire::Tcp, Wire::Pty),

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/shared_state.h"
 #include "transfer/frm_command.h"
@@ -25,16 +26,14 @@ protected:
 
     static void ExpectUsable(const frmCommand& dialog) {
         FaultDialogTest::ExpectUsable(
-            {dialog.butSend, dialog.butDone, dialog.ComboID, dialog.ListCommand}, nullptr,
-            *dialog.Comm1, dialog.Winsock1);
+            {dialog.butSend, dialog.butDone, dialog.ComboID, dialog.ListCommand}, nullptr, dialog);
     }
 };
 
 TEST_P(FaultCommandTest, PollingEndsInItsMessageAndTheNextPollSucceeds) {
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
-    frmCommand dialog;
-    dialog.Timer1->setInterval(testing::kWireTickMs);
+    frmCommand dialog(LinkFactory::FromSettings(testing::kWireTickMs));
     dialog.show();
     ASSERT_EQ(dialog.ComboID->count(), 2);
 

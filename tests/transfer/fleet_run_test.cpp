@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/low_port.h"
 #include "tests/support/shared_state.h"
@@ -51,8 +52,8 @@ protected:
 
     static FleetRun::MakeTransfer Polls() {
         return [](std::size_t, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            return std::make_unique<CommandTransfer>(MakeTransferLink(), display.entry,
-                                                     int(Command::Polling), nullptr);
+            return std::make_unique<CommandTransfer>(LinkFactory::FromSettings().Make(),
+                                                     display.entry, int(Command::Polling), nullptr);
         };
     }
 
@@ -154,7 +155,8 @@ TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
     FleetRun fleet(
         displays, LinkKind::Tcp, 8,
         [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            auto status = std::make_unique<StatusTransfer>(MakeTransferLink(), display.entry);
+            auto status =
+                std::make_unique<StatusTransfer>(LinkFactory::FromSettings().Make(), display.entry);
             statuses[index] = status.get();
             return status;
         });
@@ -183,7 +185,7 @@ TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
 
 TEST_F(FleetRunTest, DisplayZeroWhichNoPanelAnswersHasNoRoundTrip) {
     const std::vector<FleetDisplay> displays = Fleet(1);
-    StatusTransfer status(MakeTransferLink(),
+    StatusTransfer status(LinkFactory::FromSettings().Make(),
                           "ID000     2x80     Tri-Color     " + panels[0]->address());
     QSignalSpy finished(&status, &Transfer::finished);
     status.start();
@@ -199,7 +201,7 @@ TEST_F(FleetRunTest, StatusOfAPortThatDoesNotOpenIsAPortError) {
     SetSettingsFilePath(Path(QStringLiteral("pavrix.ini")));
     LinkSettings.SendMode = "RS232";
     LinkSettings.ComPort = 1;
-    StatusTransfer status(MakeTransferLink(), Entry(1, std::string()));
+    StatusTransfer status(LinkFactory::FromSettings().Make(), Entry(1, std::string()));
     QSignalSpy finished(&status, &Transfer::finished);
     status.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));

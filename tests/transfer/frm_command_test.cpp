@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <functional>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/dialog_results.h"
+#include "link/link_factory.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "tests/support/hostile_peer.h"
@@ -20,6 +23,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
+#include "transfer/command_transfer.h"
 #include "transfer/frm_page.h"
 
 namespace pavrix {
@@ -69,10 +73,16 @@ protected:
         LinkSettings.SendMode = "TCPIP";
     }
 
+    // The entry of display `id` as the ID list shows it.
+    std::string Entry(int id) const {
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "ID%03d", id);
+        return std::string(prefix) + " 2x080 Tri-Color " + panel.address();
+    }
+
     // A dialog whose 100 ms ticks come 1 ms apart.
     std::unique_ptr<frmCommand> OpenDialog() {
-        auto dialog = std::make_unique<frmCommand>();
-        dialog->Timer1->setInterval(1);
+        auto dialog = std::make_unique<frmCommand>(LinkFactory::FromSettings(1));
         dialog->show();
         return dialog;
     }
@@ -85,8 +95,7 @@ protected:
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(dialog.Winsock1->state(), QAbstractSocket::UnconnectedState);
-        EXPECT_FALSE(dialog.Comm1->isOpen());
+        EXPECT_FALSE(dialog.transferRunning());
     }
 
     const RecordedMessage& OnlyMessage() {
@@ -178,47 +187,51 @@ TEST_F(FrmCommandTest, EveryCommandRunsWithItsControlsDisabledUnderTheBusyPointe
         EXPECT_EQ(busyAtMessage, std::vector<bool>{true});
         ExpectUsable(*dialog);
     }
-    // Set Clock awaits no answer over TCP: its frame arrives after the result.
-    EXPECT_EQ(busyAtFrame, (std::vector<bool>{true, false, true, true, true}));
+    // Set Clock awaits no answer over TCP: its frame arrives after the result,
+    // while the window still waits for the transfer's end.
+    EXPECT_EQ(busyAtFrame, std::vector<bool>(5, true));
 }
 
 // The link stays open 300 ms (three ticks) after the result, or after the
 // page dialog was cancelled, and is closed then.
 TEST_F(FrmCommandTest, TheLinkClosesThreeHundredMillisecondsAfterTheCommand) {
-    auto dialog = OpenDialog();
-    int ticks = -1;  // counted from the message or the cancel on
-    int ticksAtClose = -1;
-    QObject::connect(dialog->Timer1, &TransferTimer::ticked, dialog.get(), [&] {
-        if (ticks >= 0) {
-            ++ticks;
-        }
-    });
-    QObject::connect(dialog->Winsock1, &QAbstractSocket::stateChanged, dialog.get(),
-                     [&](QAbstractSocket::SocketState state) {
-                         if (state == QAbstractSocket::UnconnectedState && ticks >= 0) {
-                             ticksAtClose = ticks;
-                         }
-                     });
-    NotingPrompts noting(m_prompts, [&] { ticks = 0; });
     const struct {
         int row;
         bool cancelPage;
     } cases[] = {{0, false}, {1, false}, {3, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
-        ticks = -1;
-        ticksAtClose = -1;
-        dialog->ListCommand->setCurrentRow(c.row);
-        if (c.cancelPage) {
-            AnswerNextModal<frmPage>([&](frmPage& page) {
+        QTcpSocket client;
+        TransferTimer timer;
+        timer.setInterval(1);
+        int ticks = -1;  // counted from the outcome or the cancelled page on
+        int ticksAtClose = -1;
+        QObject::connect(&timer, &TransferTimer::ticked, &timer, [&] {
+            if (ticks >= 0) {
+                ++ticks;
+            }
+        });
+        QObject::connect(&client, &QAbstractSocket::stateChanged, &timer,
+                         [&](QAbstractSocket::SocketState state) {
+                             if (state == QAbstractSocket::UnconnectedState && ticks >= 0) {
+                                 ticksAtClose = ticks;
+                             }
+                         });
+        CommandTransfer transfer(std::make_unique<TcpLink>(&client, &timer), Entry(10), c.row,
+                                 [&]() -> Task<std::optional<std::string>> {
+                                     ticks = 0;
+                                     co_return std::nullopt;
+                                 });
+        QObject::connect(&transfer, &Transfer::concluded, &timer, [&] {
+            if (!c.cancelPage) {
                 ticks = 0;
-                QTest::mouseClick(page.butCancel, Qt::LeftButton);
-            });
-        }
-        testing::ClickAndWait(*dialog, dialog->butSend);
+            }
+        });
+        QSignalSpy finished(&transfer, &Transfer::finished);
+        transfer.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
         EXPECT_EQ(ticksAtClose, 3);
         EXPECT_EQ(ticks, 3);
-        ExpectUsable(*dialog);
     }
 }
 
@@ -450,32 +463,47 @@ TEST_F(FrmCommandTest, ThePageDialogRefusesControlCharacters) {
 TEST_F(FrmCommandTest, AnAnswerBeforeTheFrameDoesNotRunThePage) {
     panel.Silence();
     panel.SetGreeting("<ID0A>\r\n");
-    auto dialog = OpenDialog();
-    dialog->ListCommand->setCurrentRow(4);
-    AnswerNextModal<frmPage>([&](frmPage& page) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Winsock1->bytesAvailable() == 8; }));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
-    });
-    testing::ClickAndWait(*dialog, dialog->butSend);
-    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Transmission error!"));
+    QTcpSocket client;
+    TransferTimer timer;
+    timer.setInterval(1);
+    CommandTransfer transfer(std::make_unique<TcpLink>(&client, &timer), Entry(10), 4,
+                             [&]() -> Task<std::optional<std::string>> {
+                                 Wake greeted;
+                                 greeted.On(&client, &QIODevice::readyRead);
+                                 while (client.bytesAvailable() < 8) {
+                                     co_await greeted.Sleep();
+                                 }
+                                 co_return "001";
+                             });
+    QSignalSpy finished(&transfer, &Transfer::finished);
+    transfer.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+    ASSERT_EQ(transfer.messages().size(), 1u);
+    EXPECT_EQ(transfer.messages()[0].text, QStringLiteral("Transmission error!"));
     EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><RP001>\r\n"));
 }
 
-// A peer that streams bytes: the poll fails, and the dialog's link never holds
-// more than its bound.
+// A peer that streams bytes: the poll fails, and the link never holds more
+// than its bound.
 TEST_F(FrmCommandTest, AFloodingPeerFailsThePollWithBoundedInput) {
     testing::FloodingPeer flood;
     ASSERT_TRUE(flood.ok());
-    DisplayTable[10].Address = "127.0.0.1:" + std::to_string(flood.port());
-    auto dialog = OpenDialog();
+    QTcpSocket client;
+    TransferTimer timer;
+    timer.setInterval(1);
     qint64 most = 0;
-    QObject::connect(dialog->Timer1, &TransferTimer::ticked, dialog.get(),
-                     [&] { most = std::max(most, dialog->Winsock1->bytesAvailable()); });
-    testing::ClickAndWait(*dialog, dialog->butSend);
-    EXPECT_EQ(OnlyMessage().text, QStringLiteral("Polling error!"));
+    QObject::connect(&timer, &TransferTimer::ticked, &timer,
+                     [&] { most = std::max(most, client.bytesAvailable()); });
+    CommandTransfer transfer(std::make_unique<TcpLink>(&client, &timer),
+                             "ID010 2x080 Tri-Color 127.0.0.1:" + std::to_string(flood.port()), 0,
+                             nullptr);
+    QSignalSpy finished(&transfer, &Transfer::finished);
+    transfer.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_EQ(transfer.messages().size(), 1u);
+    EXPECT_EQ(transfer.messages()[0].text, QStringLiteral("Polling error!"));
     EXPECT_GT(flood.sent(), 4 * kLinkInputBufferBytes);
     EXPECT_LE(most, kLinkInputBufferBytes);
-    ExpectUsable(*dialog);
 }
 
 }  // namespace

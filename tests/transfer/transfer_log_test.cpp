@@ -444,7 +444,8 @@ TEST_F(TransferLogFileTest, ALinkOrAnotherUsersFileIsRefusedAndSaidOnce) {
         {"another user's file",
          [&](const QString& log) {
              WriteAll(log, "theirs\n");
-             ::chown(QFile::encodeName(log).constData(), ::geteuid() + 1, ::getegid());
+             ASSERT_EQ(::chown(QFile::encodeName(log).constData(), ::geteuid() + 1, ::getegid()),
+                       0);
          },
          "another user"},
     };

@@ -45,6 +45,10 @@ int main(int argc, char* argv[]) {
         std::fputs(pavrix::PanelUsage().toUtf8().constData(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::puts("pavrix-panel " PAVRIX_VERSION);
+        return 0;
+    }
     const std::unique_ptr<QCoreApplication> app =
         parsed.options.window ? std::make_unique<QApplication>(argc, argv)
                               : std::make_unique<QCoreApplication>(argc, argv);

@@ -210,6 +210,11 @@ QString ApplyHelp(PanelOptions& options, const QString&) {
     return {};
 }
 
+QString ApplyVersion(PanelOptions& options, const QString&) {
+    options.version = true;
+    return {};
+}
+
 using ApplyOption = QString (*)(PanelOptions& options, const QString& value);
 
 struct OptionSpec {
@@ -261,6 +266,7 @@ constexpr OptionSpec kOptions[] = {
      "text rows (1 to 12) and dot-columns (5 to 3000) of the panels in the window (default 2x80)",
      ApplySize},
     {"--help", nullptr, "show this help and exit", ApplyHelp},
+    {"--version", nullptr, "show the version and exit", ApplyVersion},
 };
 
 const OptionSpec* FindOption(const QString& name) {
@@ -375,7 +381,7 @@ QString ResolveDisplays(PanelOptions& options) {
 OptionsResult ParsePanelOptions(const QStringList& arguments) {
     OptionsResult result;
     result.error = ApplyArguments(arguments, result.options);
-    if (!result.error.isEmpty() || result.options.help) {
+    if (!result.error.isEmpty() || result.options.help || result.options.version) {
         return result;
     }
     result.error = ResolveDisplays(result.options);
@@ -388,9 +394,10 @@ OptionsResult ParsePanelOptions(const QStringList& arguments) {
 
 QString PanelUsage() {
     QString text = QStringLiteral(
-        "usage: pavrix-panel [--tcp [HOST:]PORT]... [--serial DEVICE] [options]\n"
-        "       pavrix-panel --fleet N --tcp-base PORT [--serial DEVICE] [options]\n"
+        "Usage: pavrix-panel [OPTION]...\n"
         "Plays LED display panels: answers their frames and prints one line per frame.\n"
+        "It plays on the links that --tcp, --fleet with --tcp-base, and --serial give:\n"
+        "one of them at least.\n"
         "Each display keeps its own pages, schedules, rows and clock. With several --tcp, each\n"
         "listener plays one display: the n-th --id belongs to the n-th --tcp. The serial\n"
         "device plays every display of the process.\n");

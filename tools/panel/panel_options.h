@@ -39,6 +39,7 @@ struct PanelOptions {
     bool window = false;  // show the panels in a window
     PanelSize size;
     bool help = false;
+    bool version = false;
 };
 
 struct OptionsResult {

@@ -22,6 +22,7 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
     for (const EditorShot& shot : {EditorShot{small, "editor-2x80", "editor-2x80-max"},
                                    EditorShot{station, "editor-12x240", "editor-12x240-max"},
                                    EditorShot{wide, "editor-12x3000", "editor-12x3000-max"}}) {
-        frmMsgEditor editor;
+        frmMsgEditor editor(LinkFactory::FromSettings());
         prompts.files.push_back(shot.file);
         editor.butOpen->click();
         ok = Shoot(editor, name(shot.normal)) && ok;
@@ -174,17 +175,18 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> windows = {
-        {"schedule", [] { return std::make_unique<frmSchedule>(); }},
-        {"scrolling", [] { return std::make_unique<frmShiftMsg>(); }},
+        {"schedule", [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); }},
+        {"scrolling", [] { return std::make_unique<frmShiftMsg>(LinkFactory::FromSettings()); }},
         {"config", [] { return std::make_unique<frmConfig>(); }},
-        {"command", [] { return std::make_unique<frmCommand>(); }},
+        {"command", [] { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); }},
         {"page", [] { return std::make_unique<frmPage>(); }},
         {"dimension", [] { return std::make_unique<frmDimension>(); }},
         {"delay", [] { return std::make_unique<frmDelay>(); }},
-        {"send-message", [] { return std::make_unique<frmSendMsg>(); }},
-        {"send-schedule", [] { return std::make_unique<frmSendSch>(); }},
-        {"send-scrolling", [] { return std::make_unique<frmSendShift>(); }},
-        {"displays", [] { return std::make_unique<frmDisplays>(); }},
+        {"send-message", [] { return std::make_unique<frmSendMsg>(LinkFactory::FromSettings()); }},
+        {"send-schedule", [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); }},
+        {"send-scrolling",
+         [] { return std::make_unique<frmSendShift>(LinkFactory::FromSettings()); }},
+        {"displays", [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); }},
         {"transfer-log", [] { return std::make_unique<frmTransferLog>(); }},
     };
     for (const auto& [base, open] : windows) {

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
+#include "tools/send/send_common.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/send_text.h"
@@ -48,15 +49,23 @@ int Run(int argc, char** argv) {
         std::cout << pavrix::SendUsage();
         return pavrix::kExitOk;
     }
+    if (request.version) {
+        std::cout << "pavrix-send " PAVRIX_VERSION "\n";
+        return pavrix::kExitOk;
+    }
     if (const auto stop = LoadSendSettings(request.settingsFile)) {
         return *stop;
     }
-    return pavrix::RunSendRequest(request, std::cout, std::cerr);
+    return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),
+                                  std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // From here to the exit a stop signal is read by the runs, never fatal:
+    // a run that told its outcome ends with that outcome's status.
+    pavrix::InstallStopSignals();
     QCoreApplication app(argc, argv);
     pavrix::EscapingStreamBuf out(std::cout.rdbuf());
     pavrix::EscapingStreamBuf err(std::cerr.rdbuf());

@@ -24,39 +24,47 @@ extern "C" void OnStopSignal(int signal) {
 
 }  // namespace
 
+bool InstallStopSignals() {
+    static const bool installed = [] {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return false;
+        }
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, nullptr);
+        ::sigaction(SIGTERM, &action, nullptr);
+        return true;
+    }();
+    return installed;
+}
+
+int StopSignals::TakePending() {
+    int first = 0;
+    unsigned char number = 0;
+    while (g_signalPipe[0] >= 0 && ::read(g_signalPipe[0], &number, 1) == 1) {
+        if (first == 0) {
+            first = number;
+        }
+    }
+    return first;
+}
+
 StopSignals::StopSignals(std::function<void(int)> onSignal) {
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (!InstallStopSignals()) {
         return;
     }
     m_notifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated,
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
                      [onSignal = std::move(onSignal)] {
                          unsigned char number = 0;
                          while (::read(g_signalPipe[0], &number, 1) == 1) {
                              onSignal(number);
                          }
                      });
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &m_oldInt);
-    ::sigaction(SIGTERM, &action, &m_oldTerm);
-    m_installed = true;
 }
 
-StopSignals::~StopSignals() {
-    if (m_installed) {
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    }
-    m_notifier.reset();
-    for (int& fd : g_signalPipe) {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-}
+StopSignals::~StopSignals() = default;
 
 std::string DisplayEntryText(int id, bool withAddress) {
     for (std::string& entry : DisplayIdListEntries(withAddress)) {
@@ -82,23 +90,6 @@ std::vector<int> RequestedDisplays(const std::vector<int>& ids, bool all) {
     return all || ids.empty() ? ConfiguredDisplays() : ids;
 }
 
-std::unique_ptr<AsyncLink> MakeFleetLink(LinkKind kind, int tickMs) {
-    std::unique_ptr<DeviceLink> link;
-    switch (kind) {
-        case LinkKind::Serial:
-            link = std::make_unique<SerialLink>();
-            break;
-        case LinkKind::Tcp:
-            link = std::make_unique<TcpLink>();
-            break;
-        case LinkKind::None:
-            link = std::make_unique<NoLink>();
-            break;
-    }
-    link->timer().setInterval(tickMs);
-    return link;
-}
-
 int RunFleetToEnd(FleetRun& fleet) {
     QEventLoop loop;
     QObject::connect(&fleet, &FleetRun::finished, &loop, &QEventLoop::quit);
@@ -111,6 +102,11 @@ int RunFleetToEnd(FleetRun& fleet) {
     });
     // finished() comes from the event loop, never inside start().
     fleet.start();
+    // A signal that came before the run started stops it at once.
+    if (const int pending = StopSignals::TakePending()) {
+        signal = pending;
+        fleet.cancel();
+    }
     loop.exec();
     return signal;
 }

@@ -16,8 +16,10 @@ class QSocketNotifier;
 namespace pavrix {
 
 // Hands SIGINT and SIGTERM to `onSignal` from the event loop for as long as
-// it lives, and then puts the earlier handlers back. The handler only writes
-// the signal's number into a pipe, which the event loop reads.
+// it lives. The handler, installed once for the process (InstallStopSignals)
+// and kept until it exits, only writes the signal's number into one pipe,
+// which the event loop reads: a signal that comes between two runs, or after
+// the last, waits there and never ends the process by itself.
 class StopSignals {
 public:
     explicit StopSignals(std::function<void(int)> onSignal);
@@ -25,12 +27,16 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    // The first signal that came and was not read yet, or 0; reads them all.
+    static int TakePending();
+
 private:
     std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-    bool m_installed = false;
 };
+
+// Installs the process's handler of SIGINT and SIGTERM; false when its pipe
+// cannot be made. Later calls do nothing.
+bool InstallStopSignals();
 
 // The display's entry of the ID list, as the dialogs pick it; empty for a
 // display that is not configured.
@@ -42,10 +48,6 @@ std::vector<int> ConfiguredDisplays();
 // The displays of the request: those of --id, or with --all (and for status
 // without --id) every configured one.
 std::vector<int> RequestedDisplays(const std::vector<int>& ids, bool all);
-
-// The link of one display of a fleet, over a timer of its own that ticks
-// every `tickMs` real milliseconds; LinkKind::None gives the link that sends nothing.
-std::unique_ptr<AsyncLink> MakeFleetLink(LinkKind kind, int tickMs);
 
 // Runs the fleet until every display has ended; SIGINT and SIGTERM cancel it.
 // The signal that cancelled it, or 0.

@@ -111,6 +111,10 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             request.help = true;
             return {request, {}};
         }
+        if (argument == "--version") {
+            request.version = true;
+            return {request, {}};
+        }
         if (argument == "--dry-run") {
             request.dryRun = true;
         } else if (argument == "--all") {
@@ -214,9 +218,7 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string SendUsage() {
-    return "Usage: pavrix-send [--settings FILE] [--dry-run] COMMAND [FILE]\n"
-           "                   [--id LIST | --all] [--parallel N] [--page P] [--letter L]\n"
-           "                   [--row R] [--json]\n"
+    return "Usage: pavrix-send [OPTION]... COMMAND [FILE]\n"
            "\n"
            "Sends to the display panels of the settings file over the link that its\n"
            "SendMode selects (scrolling messages always over the serial link), as the\n"
@@ -271,6 +273,7 @@ std::string SendUsage() {
            "                         and take every frame as acknowledged\n"
            "  --tick-ms MS           real milliseconds per 100 ms timer tick (for tests; 100)\n"
            "  --help                 this text\n"
+           "  --version              the version\n"
            "\n"
            "For one display, the final message goes to standard output (to standard\n"
            "error with --dry-run), progress to standard error. Exit status: 0\n"

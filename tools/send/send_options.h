@@ -24,6 +24,7 @@ struct SendRequest {
     QString settingsFile;  // empty: pavrix.ini of the settings folder
     bool dryRun = false;
     bool help = false;
+    bool version = false;
     int tickMs = 100;       // real milliseconds between two ticks of the 100 ms timer
     std::optional<int> id;  // the display when --id names exactly one
     std::vector<int> ids;   // the displays of --id, in ascending order, each once

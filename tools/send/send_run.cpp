@@ -59,22 +59,23 @@ int ListPorts(std::ostream& out) {
 }
 
 // The link of one request: a printer of the frames for --dry-run, else the
-// link that SendMode selects (or the serial link, whatever SendMode says, for
-// a download that always goes by serial), over the request's own timer.
-std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, TransferTimer& timer,
-                                           std::ostream& out, bool serialOnly) {
-    timer.setInterval(request.tickMs);
+// link of the request's kind (the serial link, whatever SendMode says, for a
+// download that always goes by serial).
+// The link kind of the request's transfers.
+LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
+    // Scrolling messages go over the serial link whatever SendMode says.
+    return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
+}
+
+std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const LinkFactory& links,
+                                           std::ostream& out) {
+    const LinkKind kind = RequestLinkKind(request, links);
     if (request.dryRun) {
-        const LinkKind kind =
-            serialOnly ? LinkKind::Serial : LinkKindForSendMode(LinkSettings.SendMode);
-        return std::make_unique<DryRunLink>(kind, [&out](const std::string& frame) {
+        return links.MakeDryRun(kind, [&out](const std::string& frame) {
             out << EscapeFrame(frame) << '\n' << std::flush;
         });
     }
-    if (serialOnly) {
-        return std::make_unique<SerialLink>(nullptr, &timer);
-    }
-    return MakeTransferLink(nullptr, nullptr, &timer);
+    return links.Make(kind);
 }
 
 void WarnOfNoLink(std::ostream& err) {
@@ -99,25 +100,27 @@ struct TransferEnd {
 TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream& err,
                         bool statuses) {
     TransferEnd end;
-    QObject::connect(&transfer, &Transfer::messageReported, [&](const TransferMessage& message) {
-        end.told = true;
-        messages << message.text.toStdString() << '\n' << std::flush;
-        if (!message.detail.isEmpty()) {
-            err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
-        }
-    });
+    // The only event loop of the tool: it runs while the transfer does. It
+    // is also the context of the receivers below, which name this frame.
+    QEventLoop loop;
+    QObject::connect(
+        &transfer, &Transfer::messageReported, &loop, [&](const TransferMessage& message) {
+            end.told = true;
+            messages << message.text.toStdString() << '\n' << std::flush;
+            if (!message.detail.isEmpty()) {
+                err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
+            }
+        });
     if (statuses) {
-        QObject::connect(&transfer, &Transfer::statusChanged, [&](const QString& text) {
+        QObject::connect(&transfer, &Transfer::statusChanged, &loop, [&](const QString& text) {
             // The cancel's own status is told once, as the message.
             if (end.signal == 0) {
                 err << text.toStdString() << '\n';
             }
         });
     }
-    // The only event loop of the tool: it runs while the transfer does.
-    QEventLoop loop;
     bool finished = false;
-    QObject::connect(&transfer, &Transfer::finished, [&](TransferResult result) {
+    QObject::connect(&transfer, &Transfer::finished, &loop, [&](TransferResult result) {
         end.result = result;
         finished = true;
         loop.quit();
@@ -128,9 +131,18 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
         }
         transfer.cancel();
     });
-    transfer.start();
-    if (!finished) {
-        loop.exec();
+    // A signal that came before the transfer started stops it before anything is sent.
+    if (const int pending = StopSignals::TakePending()) {
+        end.signal = pending;
+        end.result = TransferResult::Cancelled;
+    } else {
+        transfer.start();
+        if (!finished) {
+            loop.exec();
+        }
+        // What came while a transfer ended without the event loop is read
+        // too; the transfer had its outcome, which stands.
+        StopSignals::TakePending();
     }
     if (end.result == TransferResult::Cancelled) {
         messages << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
@@ -141,13 +153,6 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
 
 // The exit status of a cancelled transfer: 128 and the signal.
 int CancelledStatus(const TransferEnd& end) { return 128 + (end.signal ? end.signal : SIGINT); }
-
-// The link kind of the request's transfers.
-LinkKind RequestLinkKind(const SendRequest& request) {
-    // Scrolling messages go over the serial link whatever SendMode says.
-    return request.subcommand == "scroll" ? LinkKind::Serial
-                                          : LinkKindForSendMode(LinkSettings.SendMode);
-}
 
 const CommandName* FindCommand(const std::string& subcommand) {
     const auto known = std::find_if(kCommands.begin(), kCommands.end(),
@@ -187,30 +192,31 @@ std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id
     }
     const std::string page = request.page.value_or("");
     return std::make_unique<CommandTransfer>(std::move(link), entry, int(command->command),
-                                             [page] { return std::optional<std::string>(page); });
+                                             CommandTransfer::KnownPage(page));
 }
 
 std::string NotConfiguredText(int id) {
     return "display " + std::to_string(id) + " is not configured";
 }
 
-int RunCommandRequest(const SendRequest& request, int id, std::ostream& out, std::ostream& err) {
+int RunCommandRequest(const SendRequest& request, const LinkFactory& links, int id,
+                      std::ostream& out, std::ostream& err) {
     if (DisplayEntryText(id).empty()) {
         err << "pavrix-send: " << NotConfiguredText(id) << '\n';
         return kExitInvalid;
     }
-    if (RequestLinkKind(request) == LinkKind::None) {
+    if (RequestLinkKind(request, links) == LinkKind::None) {
         WarnOfNoLink(err);
     }
-    TransferTimer timer;
     const std::unique_ptr<Transfer> transfer =
-        MakeRequestTransfer(request, id, MakeRequestLink(request, timer, out, false));
+        MakeRequestTransfer(request, id, MakeRequestLink(request, links, out));
     const TransferEnd end =
         RunTransfer(*transfer, MessagesStream(request, out, err), err, /*statuses=*/false);
     if (end.result == TransferResult::Cancelled) {
         return CancelledStatus(end);
     }
-    return end.result == TransferResult::Succeeded && end.told ? kExitOk : kExitFailed;
+    const bool done = end.result == TransferResult::Succeeded || end.result == TransferResult::Sent;
+    return done && end.told ? kExitOk : kExitFailed;
 }
 
 // What the downloads share once the transfer is made: with no link named the
@@ -218,13 +224,14 @@ int RunCommandRequest(const SendRequest& request, int id, std::ostream& out, std
 // the input is an invalid request. The download's own messages (a letter
 // outside A to J, a message file that does not fit, a page that failed) come
 // before the final one.
-int RunDownload(const SendRequest& request, int id, std::ostream& out, std::ostream& err) {
-    TransferTimer timer;
-    const std::unique_ptr<Transfer> transfer = MakeRequestTransfer(
-        request, id, MakeRequestLink(request, timer, out, request.subcommand == "scroll"));
+int RunDownload(const SendRequest& request, const LinkFactory& links, int id, std::ostream& out,
+                std::ostream& err) {
+    const std::unique_ptr<Transfer> transfer =
+        MakeRequestTransfer(request, id, MakeRequestLink(request, links, out));
     const TransferEnd end = RunTransfer(*transfer, MessagesStream(request, out, err), err, true);
     switch (end.result) {
         case TransferResult::Succeeded:
+        case TransferResult::Sent:
             return kExitOk;
         case TransferResult::Failed:
             return kExitFailed;
@@ -251,9 +258,9 @@ struct FleetRecord {
 // how many succeeded. Each display's messages and their detail go to errors as
 // they come, named by the display; with --dry-run its frames are kept apart
 // and printed under its ID once all have ended.
-int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std::ostream& out,
-                    std::ostream& err) {
-    const LinkKind kind = RequestLinkKind(request);
+int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
+                    const std::vector<int>& ids, std::ostream& out, std::ostream& err) {
+    const LinkKind kind = RequestLinkKind(request, links);
     if (kind == LinkKind::None) {
         WarnOfNoLink(err);
     }
@@ -268,17 +275,17 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
             FleetRecord& record = records[index];
             std::unique_ptr<AsyncLink> link;
             if (request.dryRun) {
-                link = std::make_unique<DryRunLink>(kind, [&record](const std::string& frame) {
+                link = links.MakeDryRun(kind, [&record](const std::string& frame) {
                     record.frames += EscapeFrame(frame) + "\n";
                 });
             } else {
-                link = MakeFleetLink(kind, request.tickMs);
+                link = links.Make(kind);
             }
             std::unique_ptr<Transfer> transfer =
                 MakeRequestTransfer(request, display.id, std::move(link));
             if (transfer) {
                 const std::string tag = "pavrix-send: " + DimensionKey(display.id) + ": ";
-                QObject::connect(transfer.get(), &Transfer::messageReported,
+                QObject::connect(transfer.get(), &Transfer::messageReported, &fleet,
                                  [&record, &err, tag](const TransferMessage& message) {
                                      record.told = true;
                                      err << tag << message.text.toStdString() << '\n';
@@ -301,6 +308,7 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
     std::ostream& results = MessagesStream(request, out, err);
     const QString cancelled = LangTranslate(QStringLiteral("Transfer cancelled!"));
     int ok = 0;
+    int sent = 0;
     int refused = 0;
     int failed = 0;
     for (std::size_t i = 0; i < displays.size(); ++i) {
@@ -312,6 +320,11 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
             case TransferResult::Succeeded:
                 word = "ok";
                 ++ok;
+                break;
+            case TransferResult::Sent:
+                // Out, and nothing confirmed it.
+                word = "sent";
+                ++sent;
                 break;
             case TransferResult::Failed:
                 ++failed;
@@ -349,7 +362,11 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
         results << DimensionKey(id) << ' ' << where << ' ' << word << ' ' << seconds << ' '
                 << message << '\n';
     }
-    results << ok << " of " << displays.size() << " displays ok\n";
+    results << ok << " of " << displays.size() << " displays ok";
+    if (sent > 0) {
+        results << ", " << sent << " sent";
+    }
+    results << '\n';
     if (signal != 0) {
         results << cancelled.toStdString() << '\n' << std::flush;
         return 128 + signal;
@@ -361,12 +378,13 @@ int RunFleetRequest(const SendRequest& request, const std::vector<int>& ids, std
     if (refused == int(displays.size())) {
         return kExitInvalid;
     }
-    return ok == int(displays.size()) ? kExitOk : kExitFailed;
+    return ok + sent == int(displays.size()) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
-int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
+int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::ostream& out,
+                   std::ostream& err) {
     if (request.subcommand == "list") {
         return ListDisplays(out, err);
     }
@@ -374,7 +392,7 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
         return ListPorts(out);
     }
     if (request.subcommand == "status") {
-        return RunStatusRequest(request, out, err);
+        return RunStatusRequest(request, links, out, err);
     }
     const bool download = request.subcommand == "page" || request.subcommand == "schedule" ||
                           request.subcommand == "scroll";
@@ -388,10 +406,10 @@ int RunSendRequest(const SendRequest& request, std::ostream& out, std::ostream& 
         return kExitInvalid;
     }
     if (ids.size() > 1) {
-        return RunFleetRequest(request, ids, out, err);
+        return RunFleetRequest(request, links, ids, out, err);
     }
-    return download ? RunDownload(request, ids.front(), out, err)
-                    : RunCommandRequest(request, ids.front(), out, err);
+    return download ? RunDownload(request, links, ids.front(), out, err)
+                    : RunCommandRequest(request, links, ids.front(), out, err);
 }
 
 }  // namespace pavrix

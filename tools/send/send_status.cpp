@@ -82,8 +82,9 @@ void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
 
 }  // namespace
 
-int RunStatusRequest(const SendRequest& request, std::ostream& out, std::ostream& err) {
-    const LinkKind kind = LinkKindForSendMode(LinkSettings.SendMode);
+int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::ostream& out,
+                     std::ostream& err) {
+    const LinkKind kind = links.kind();
     if (kind == LinkKind::None) {
         err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
             << "\" names neither RS232 nor TCPIP; no display can answer\n";
@@ -119,8 +120,7 @@ int RunStatusRequest(const SendRequest& request, std::ostream& out, std::ostream
     FleetRun fleet(
         displays, kind, request.parallel,
         [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            auto transfer = std::make_unique<StatusTransfer>(MakeFleetLink(kind, request.tickMs),
-                                                             display.entry);
+            auto transfer = std::make_unique<StatusTransfer>(links.Make(), display.entry);
             DisplayStatus& status = statuses[index];
             StatusTransfer* polled = transfer.get();
             // The fleet drops the transfer once it has ended: read it first.

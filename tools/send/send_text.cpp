@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/settings.h"
+#include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_options.h"
@@ -284,18 +285,19 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
     // A display that is not configured is refused by the page's own checks.
     request.file =
         request.displayFiles.empty() ? QStringLiteral("-") : request.displayFiles.begin()->second;
-    const int status = RunSendRequest(request, out, err);
+    const LinkFactory links = LinkFactory::FromSettings(request.tickMs);
+    const int status = RunSendRequest(request, links, out, err);
     if (!split->run || status != kExitOk) {
         return status;
     }
     request.subcommand = "run-page";
     request.page = request.page.value_or("001");
-    return RunSendRequest(request, out, err);
+    return RunSendRequest(request, links, out, err);
 }
 
 std::string ContentUsage() {
     return "\n"
-           "Content from text:\n"
+           "Commands that make content:\n"
            "  text --id LIST [--page P] [--run] [--truncate] LINE... | -\n"
            "                         make a page of the lines (standard input's for \"-\")\n"
            "                         for each display from its dimension and send it as\n"
@@ -310,6 +312,7 @@ std::string ContentUsage() {
            "                         (default 4), fields at the given time (default now);\n"
            "                         a scrolling message as an animated WebP of one pass\n"
            "                         across a row (30 characters unless a display is named)\n"
+           "\n"
            "Markup in a line: {word} sets what follows; {{ and }} are \"{\" and \"}\".\n"
            "  sizes    {normal} {compressed} {normal-bold} {compressed-bold}\n"
            "  colours  {red} {green} {yellow} {3d-red-green} {3d-red-yellow}\n"

@@ -1,0 +1,90 @@
+// A window tells a transfer's messages once the transfer has ended: its
+// link closed and its record written, so that the time a box stays open is
+// not the transfer's.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "link/link_factory.h"
+#include "tests/support/loopback_panel.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/shared_state.h"
+#include "tests/support/transfer_wait.h"
+#include "transfer/frm_command.h"
+#include "transfer/transfer_log.h"
+
+namespace pavrix {
+namespace {
+
+// Hands every call to the scripted prompts, and notes the moment of each message.
+class NotingPrompts final : public Prompts {
+public:
+    NotingPrompts(ScriptedPrompts& inner, std::function<void()> atMessage)
+        : m_inner(inner), m_atMessage(std::move(atMessage)) {
+        SetActivePrompts(this);
+    }
+    ~NotingPrompts() override { SetActivePrompts(&m_inner); }
+
+    PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
+                         PromptButtons buttons) override {
+        m_atMessage();
+        return m_inner.Message(text, title, icon, buttons);
+    }
+    std::optional<QString> ChooseFile(const FileDialogRequest& request) override {
+        return m_inner.ChooseFile(request);
+    }
+    void Beep() override { m_inner.Beep(); }
+
+private:
+    ScriptedPrompts& m_inner;
+    std::function<void()> m_atMessage;
+};
+
+class DialogMessagesTest : public testing::ProgramDirTest {
+protected:
+    void SetUp() override {
+        ProgramDirTest::SetUp();
+        ASSERT_TRUE(panel.listening());
+        DisplayTable[10] = {2, 80, 1, panel.address()};
+        LinkSettings.SendMode = "TCPIP";
+        LinkSettings.DelayPeriod = 0;
+    }
+
+    testing::LoopbackPanel panel;
+};
+
+// Polls answered and unanswered: when the box shows, the transfer has ended
+// and its record is in the log, so the record's seconds cannot hold the
+// operator's reading.
+TEST_F(DialogMessagesTest, TheMessageComesAfterTheTransferEndedAndWasLogged) {
+    frmCommand dialog(LinkFactory::FromSettings(1));
+    dialog.show();
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "silent");
+        if (!answered) {
+            panel.Silence();
+        }
+        const std::size_t recordsBefore = ReadTransferLog(100, TransferLogPath()).size();
+        bool endedAtMessage = false;
+        std::size_t recordsAtMessage = 0;
+        NotingPrompts noting(m_prompts, [&] {
+            endedAtMessage = !dialog.transferRunning();
+            recordsAtMessage = ReadTransferLog(100, TransferLogPath()).size();
+        });
+        m_prompts.clear();
+        testing::ClickAndWait(dialog, dialog.butSend);
+        ASSERT_EQ(m_prompts.messages().size(), 1u);
+        EXPECT_EQ(m_prompts.messages()[0].text,
+                  answered ? QStringLiteral("Command is sent successfully!")
+                           : QStringLiteral("Polling error!"));
+        EXPECT_TRUE(endedAtMessage);
+        EXPECT_EQ(recordsAtMessage, recordsBefore + 1);
+    }
+}
+
+}  // namespace
+}  // namespace pavrix
