@@ -441,6 +441,9 @@ void frmMsgEditor::onButSendClicked() {
                           [this](const QString& path) { return WritePage(path); })) {
         return;
     }
+    if (m_page.Rows > 0) {
+        dialog.ShowPageDimension(m_page.Rows, m_page.Columns);
+    }
     dialog.exec();
 }
 

@@ -19,13 +19,15 @@ PageTransfer::PageTransfer(std::unique_ptr<AsyncLink> link, QString path, std::s
 
 Task<TransferResult> PageTransfer::Run() {
     QString refusal;
+    QString refusalDetail;
     try {
-        refusal = PageSendRefusal(m_path, m_entry, m_pageText);
+        refusal = PageSendRefusal(m_path, m_entry, m_pageText,
+                                  m_dimensionDetail ? &refusalDetail : nullptr);
     } catch (const std::exception&) {
         refusal = LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!');
     }
     if (!refusal.isEmpty()) {
-        Report({refusal, QString(), PromptIcon::None, QString()});
+        Report({refusal, QString(), PromptIcon::None, refusalDetail});
         co_return TransferResult::Refused;
     }
     const PageDestination destination = ReadPageDestination(m_entry);
