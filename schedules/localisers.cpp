@@ -32,6 +32,7 @@ void LangApplyFrmSchedule(frmSchedule& window) {
                                {"frmSchedule.labelRow", window.labelRow},
                                {"frmSchedule.labelCol", window.labelCol},
                                {"frmSchedule.FrameSchTable", window.FrameSchTable},
+                               {"frmSchedule.Label3", window.Label3},
                            });
     // A heading keeps its English text unless the file names one.
     for (int column = 1; column <= 3; ++column) {

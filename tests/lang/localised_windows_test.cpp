@@ -55,7 +55,13 @@ QSet<QString> SectionValues(const QString& utf8File, const QString& section) {
         if (line.startsWith('[')) {
             inSection = line.compare('[' + section + ']', Qt::CaseInsensitive) == 0;
         } else if (inSection && line.contains('=') && !line.startsWith(';')) {
-            values.insert(line.section('=', 1).trimmed());
+            QString value = line.section('=', 1).trimmed();
+            // Matching quotes keep blanks and go, as the reader takes them.
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front()) {
+                value = value.mid(1, value.size() - 2);
+            }
+            values.insert(value);
         }
     }
     return values;
@@ -176,7 +182,7 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
         {"frmSchedule",
          [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); },
          true,
-         {"Hour:            Minute:           ( ** for every time.)"}},
+         {}},
         {"frmDelay", [] { return std::make_unique<frmDelay>(); }, true, {}},
         {"frmSendSch",
          [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); },
