@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,11 @@ QStringList Captions(QWidget& window, bool withTitle) {
             for (int i = 0; i < list->count(); ++i) {
                 texts << list->item(i)->text();
             }
+        }
+    }
+    for (const auto* tree : window.findChildren<QTreeWidget*>()) {
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            texts << tree->headerItem()->text(column);
         }
     }
     for (const auto* table : window.findChildren<QTableWidget*>()) {
