@@ -36,7 +36,7 @@ void DisplayBoardModel::Load() {
         row.id = ParseDisplayIdEntry(entry).id;
         const DisplayEntry& display = DisplayTable[std::size_t(row.id)];
         row.dimension = QStringLiteral("%1x%2").arg(display.Rows).arg(display.Columns);
-        row.color = QLatin1String(ColorTypeText(display.ColorType));
+        row.color = Translated(ColorTypeText(display.ColorType));
         row.address = QString::fromStdString(display.Address);
         row.entry = std::move(entry);
         m_rows.push_back(std::move(row));

@@ -13,6 +13,7 @@
 #include "core/main_layout.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "lang/qt_lang_translator.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
@@ -32,6 +33,7 @@ constexpr int kShiftButtonTop = 1470;
 // The status board's button mirrors the scrolling-message button on the right.
 constexpr int kDisplaysButtonLeft = kDesignedClientWidth - 450 - 1935;
 constexpr int kWidenedOuterWidth = 9000;
+constexpr QSize kMainIconSize(24, 24);
 
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& caption,
                         const QString& toolTip, QStyle::StandardPixmap icon) {
@@ -39,8 +41,12 @@ QToolButton* ToolButton(QWidget* parent, const char* name, const QString& captio
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
     button->setToolTip(toolTip);
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(24, 24));
+    // A style has some icons only in a small size, which a button would show
+    // smaller than the others, its caption higher: each is drawn at one size.
+    const QPixmap drawn = parent->style()->standardIcon(icon).pixmap(QSize(64, 64));
+    button->setIcon(
+        QIcon(drawn.scaled(kMainIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    button->setIconSize(kMainIconSize);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setGeometry(0, 0, Px(967), Px(900));
     return button;
@@ -136,6 +142,8 @@ void frmMain::Load() {
     if (FileReadFailure failure; !LoadSettings(&failure)) {
         ShowMessage(SettingsRefusalText(failure), QString(), PromptIcon::Warning);
     }
+    // It translates only while the second language is on.
+    InstallLangTranslator();
     if (ReadProfileInt(SettingsFilePath(), "Language", "Language", 1) == 2) {
         LanguageOn = true;
         if (FileReadFailure failure; !CheckLanguageFile(&failure)) {

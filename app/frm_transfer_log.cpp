@@ -133,7 +133,7 @@ void frmTransferLog::FillDisplays() {
     }
     const QSignalBlocker blocker(cboDisplay);
     cboDisplay->clear();
-    cboDisplay->addItem(QStringLiteral("All displays"), -1);
+    cboDisplay->addItem(LangTranslate(QStringLiteral("All displays")), -1);
     for (int display : displays) {
         cboDisplay->addItem(DisplayText(display), display);
     }
@@ -162,10 +162,10 @@ void frmTransferLog::FillTable() {
             record.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
             record.display >= 0 ? DisplayText(record.display) : QString(),
             record.address,
-            QLatin1String(TransferKindText(record.kind)),
+            LangTranslate(QLatin1String(TransferKindText(record.kind))),
             record.item,
             QString::number(record.attempts),
-            QLatin1String(TransferResultText(record.result)),
+            LangTranslate(QLatin1String(TransferResultText(record.result))),
             QString::number(record.seconds, 'f', 3) + QStringLiteral(" s"),
             record.message,
         };
@@ -177,9 +177,10 @@ void frmTransferLog::FillTable() {
     grdLog->resizeColumnsToContents();
     grdLog->setUpdatesEnabled(true);
     const int shown = int(rows.size());
-    lblCount->setText(matching > shown
-                          ? QStringLiteral("Latest %1 of %2 transfers").arg(shown).arg(matching)
-                          : QStringLiteral("%1 transfers").arg(shown));
+    lblCount->setText(
+        matching > shown
+            ? LangTranslate(QStringLiteral("Latest %1 of %2 transfers")).arg(shown).arg(matching)
+            : LangTranslate(QStringLiteral("%1 transfers")).arg(shown));
 }
 
 }  // namespace pavrix

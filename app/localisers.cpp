@@ -16,6 +16,7 @@ void LangApplyFrmMain(frmMain& window) {
                                                  {"butConfigEdit.Caption", window.butConfigEdit},
                                                  {"butEnd.Caption", window.butEnd},
                                                  {"butDisplays.Caption", window.butDisplays},
+                                                 {"butShiftMsg.Caption", window.butShiftMsg},
                                                  {"lblCompanyName.Caption", window.lblCompanyName},
                                                  {"lblCopyRight.Caption", window.lblCopyRight},
                                              });

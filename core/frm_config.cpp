@@ -13,6 +13,7 @@
 #include "core/config_rules.h"
 #include "core/localisers.h"
 #include "core/numeric_value.h"
+#include "core/qt_display_id_list.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/code_page.h"
@@ -208,6 +209,7 @@ frmConfig::frmConfig(QWidget* parent)
     lblColor->setBuddy(ComboColorType);
     Load();
     List1->setAccessibleName(QStringLiteral("Displays"));
+    ShowIdColumns(*List1);
     NameControlsAfterLabels(*this);
 }
 

@@ -33,7 +33,14 @@ void LangApplyFrmConfig(frmConfig& window) {
                                {"frmConfig.lblIPAdress", window.lblIPAdress},
                                {"frmConfig.lblIPport", window.lblIPport},
                                {"frmConfig.FrameBaudRate", window.FrameBaudRate},
+                               {"frmConfig.lblSerialDevices", window.lblSerialDevices},
                            });
+    // A column keeps its English caption unless the file names it.
+    QTreeWidgetItem& headings = *window.ListSerialDevices->headerItem();
+    for (int i = 0; i < headings.columnCount(); ++i) {
+        headings.setText(i, LangRead(section, QStringLiteral("ListSerialDevices.Col(%1)").arg(i),
+                                     headings.text(i)));
+    }
 }
 
 }  // namespace pavrix

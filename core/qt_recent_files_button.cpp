@@ -4,13 +4,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStyle>
 
 namespace pavrix {
 
 RecentFilesButton::RecentFilesButton(RecentKind kind, QWidget* parent)
     : QToolButton(parent), m_kind(kind) {
     setObjectName(QStringLiteral("butRecent"));
-    setText(QStringLiteral("Recent"));
+    setText(QStringLiteral("Recent Files"));
     setAccessibleName(QStringLiteral("Recent Files"));
     setToolTip(QStringLiteral("Open one of the files last opened or saved here"));
     setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -23,6 +24,14 @@ RecentFilesButton::RecentFilesButton(RecentKind kind, QWidget* parent)
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, &RecentFilesButton::Refresh);
     Refresh();
+}
+
+// The style draws the list's arrow in the corner, over a centred caption that
+// fills the button: room for it on both sides keeps the caption clear.
+QSize RecentFilesButton::sizeHint() const {
+    QSize size = QToolButton::sizeHint();
+    size.rwidth() += 2 * style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+    return size;
 }
 
 void RecentFilesButton::Refresh() {

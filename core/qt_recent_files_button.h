@@ -12,6 +12,7 @@ class RecentFilesButton : public QToolButton {
     Q_OBJECT
 public:
     RecentFilesButton(RecentKind kind, QWidget* parent);
+    QSize sizeHint() const override;
 
     // Fills the menu from the settings file; it is filled again each time it opens.
     void Refresh();

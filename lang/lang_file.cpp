@@ -20,7 +20,7 @@ namespace {
 // The reader's buffer of 256 characters holds at most 255 of them.
 constexpr qsizetype kLangReadLimit = 255;
 
-constexpr std::array<TranslationRow, 54> kTranslationTable = {{
+constexpr std::array<TranslationRow, 84> kTranslationTable = {{
     {"Invalid path!", "Message", "msgPath"},
     {"Drive not available!", "Message", "msgDrive"},
     {"File not saved. Save it now?", "Message", "msgSave"},
@@ -75,6 +75,38 @@ constexpr std::array<TranslationRow, 54> kTranslationTable = {{
     {"Message File", "frmSchedule", "TableTag1"},
     {"Save As", "frmMsgEditor", "DialogTitleSaveAs"},
     {"Path too long: at most 100 characters.", "Message", "msgPathLong"},
+    // The Cancel of a running transfer, in every send window.
+    {"Cancel", "Message", "msgButCancel"},
+    // The words and counts of the status board and the transfer log.
+    {"Transfer cancelled!", "Message", "msgTransferCancelled"},
+    {"ok", "Message", "msgResultOk"},
+    {"failed", "Message", "msgResultFailed"},
+    {"refused", "Message", "msgResultRefused"},
+    {"cancelled", "Message", "msgResultCancelled"},
+    {"Tri-Color", "Message", "msgTriColor"},
+    {"Mono-Color", "Message", "msgMonoColor"},
+    {"online", "frmDisplays", "stateOnline"},
+    {"no answer", "frmDisplays", "stateNoAnswer"},
+    {"cannot connect", "frmDisplays", "stateCannotConnect"},
+    {"port error", "frmDisplays", "statePortError"},
+    {"waiting", "frmDisplays", "stateWaiting"},
+    {"polling", "frmDisplays", "statePolling"},
+    {"sending", "frmDisplays", "stateSending"},
+    {"%1 of %2 displays online", "frmDisplays", "lblStatusOnline"},
+    {"%1 of %2 displays ok", "frmDisplays", "lblStatusOk"},
+    {"%1 of %2 displays done", "frmDisplays", "lblStatusDone"},
+    {"All displays", "frmTransferLog", "cboDisplayAll"},
+    {"%1 transfers", "frmTransferLog", "lblCount"},
+    {"Latest %1 of %2 transfers", "frmTransferLog", "lblCountLatest"},
+    {"poll", "frmTransferLog", "kindPoll"},
+    {"clock", "frmTransferLog", "kindClock"},
+    {"delete-all", "frmTransferLog", "kindDeleteAll"},
+    {"delete-page", "frmTransferLog", "kindDeletePage"},
+    {"run-page", "frmTransferLog", "kindRunPage"},
+    {"page", "frmTransferLog", "kindPage"},
+    {"schedule", "frmTransferLog", "kindSchedule"},
+    {"scroll", "frmTransferLog", "kindScroll"},
+    {"status", "frmTransferLog", "kindStatus"},
 }};
 
 // The first `limit` characters (code points) of a text.
@@ -161,6 +193,10 @@ QString LangRead(const QString& section, const QString& key, const QString& defa
 }
 
 std::span<const TranslationRow> TranslationTable() { return kTranslationTable; }
+
+QString LangText(const char* section, const char* key, const QString& english) {
+    return LanguageOn ? LangRead(QLatin1String(section), QLatin1String(key), english) : english;
+}
 
 QString LangTranslate(const QString& english) {
     if (!LanguageOn) {

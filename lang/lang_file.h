@@ -38,6 +38,12 @@ struct TranslationRow {
     const char* key;
 };
 
+// With the second language on, the language file's text of the key (the
+// English text when it is absent); otherwise the English text. For the
+// captions and messages that a window sets itself, templates ("%1 free")
+// included.
+QString LangText(const char* section, const char* key, const QString& english);
+
 // The fixed rows that LangTranslate looks up, in their order.
 std::span<const TranslationRow> TranslationTable();
 

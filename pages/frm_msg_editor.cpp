@@ -23,6 +23,7 @@
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_file_shortcuts.h"
 #include "platform/qt_named.h"
+#include "platform/qt_one_width.h"
 #include "platform/unsaved_copy.h"
 
 namespace pavrix {
@@ -104,7 +105,6 @@ frmMsgEditor::frmMsgEditor(LinkFactory links, QWidget* parent)
         files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
     }
     files->addWidget(butRecent, 2, 1);
-    setTabOrder(butOpen, butRecent);
     auto* format = new QGridLayout(frameProperties);
     format->addWidget(lblColor, 0, 0);
     format->addWidget(ComboColor, 0, 1);
@@ -143,6 +143,8 @@ frmMsgEditor::frmMsgEditor(LinkFactory links, QWidget* parent)
     layout->addLayout(shift);
     LayOutLineColumn(*layout);
     layout->addWidget(Preview);
+    // A taller window leaves its room below the preview, not between.
+    layout->addStretch(1);
 
     Timer1->setInterval(kCaretInterval);
     Timer2->setInterval(kBlinkInterval);
@@ -167,6 +169,20 @@ frmMsgEditor::frmMsgEditor(LinkFactory links, QWidget* parent)
     lblSize->setBuddy(ComboSize);
     lblGraphic->setBuddy(ComboGraphic);
     ConnectEditing();
+    // Tab goes as the eye does: the file buttons (Recent beneath Open), the
+    // format, the special fields, the shift buttons, the lines, the preview.
+    QWidget* order[] = {butNew,       butOpen,    butRecent,  butSave,   butSaveAs,
+                        butSend,      butExit,    ComboColor, ComboSize, chkBlink,
+                        ComboGraphic, cmdAddDate, cmdAddTime, Command3,  Command4};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    setTabOrder(Command4, Picture1[0]);
+    for (int line = 1; line < kPageLineCount; ++line) {
+        setTabOrder(Picture1[line - 1], Picture1[line]);
+    }
+    setTabOrder(Picture1[kPageLineCount - 1], Preview->View());
+    connect(Preview, &PanelPreview::pictureResized, this, &frmMsgEditor::FitToPage);
     Load();
     NameControlsAfterLabels(*this);
     AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
@@ -207,7 +223,10 @@ void frmMsgEditor::Load() {
     if (LanguageOn) {
         LangApplyFrmMsgEditor(*this);
     }
+    GiveOneWidth({butNew, butOpen, butSave, butSaveAs, butSend, butExit, butRecent});
     m_modified = false;
+    // Every cell is drawn now, as in the preview's "on" phase.
+    Preview->SetPhase(BlinkPhase::On);
     Timer2->start();
 }
 
@@ -227,6 +246,14 @@ void frmMsgEditor::LayoutLines() {
     }
     FitLinesPanel();
     Preview->refresh();
+}
+
+void frmMsgEditor::FitToPage() {
+    if (isMaximized() || isFullScreen()) {
+        return;
+    }
+    layout()->activate();
+    resize(sizeHint());
 }
 
 void frmMsgEditor::RedrawLine(int line) {
@@ -413,6 +440,9 @@ void frmMsgEditor::onButSendClicked() {
     if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,
                           [this](const QString& path) { return WritePage(path); })) {
         return;
+    }
+    if (m_page.Rows > 0) {
+        dialog.ShowPageDimension(m_page.Rows, m_page.Columns);
     }
     dialog.exec();
 }

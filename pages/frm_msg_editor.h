@@ -141,6 +141,9 @@ private:
     // Wide pages (frm_msg_editor_wide.cpp): the scroll area and the free cells.
     void LayOutLineColumn(QBoxLayout& layout);
     void FitLinesPanel();
+    int LinesPanelHeight() const;
+    // The window at the size of the page it holds, unless maximised.
+    void FitToPage();
     // Undoable edits (frm_msg_editor_cells.cpp): each replaces `count` cells
     // of a line from `position` on by `cells`, then the caret stands at
     // `caretAfter`.
@@ -148,7 +151,12 @@ private:
                    int caretAfter, bool keepSelection = false);
     // The selection of the current line, or nothing at the caret, replaced
     // by `cells`; refused with the beep when the line would hold too many.
+    // Widened to the whole of each field it touches, so that no field is
+    // left half there as plain letters; an insertion within a field goes
+    // after it.
     bool ReplaceSelection(int line, PageLine cells);
+    // Backspace and Delete: the cells, or the whole field they are part of.
+    void RemoveCells(int line, std::size_t first, std::size_t count);
     void ApplyToSelection(CellAttribute attribute, char code);
     bool ClipboardKey(int line, const QKeyEvent& event);
     void TakeBack(const CellStep& step, bool undo);
@@ -173,7 +181,6 @@ private:
     QString m_fileName;
     CellHistory m_history;
     CellSelection m_selection;  // of the current line
-    bool m_joinEdits = false;   // the characters of a field are one step
 };
 
 }  // namespace pavrix

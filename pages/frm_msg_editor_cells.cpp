@@ -5,6 +5,7 @@
 
 #include "pages/cell_edits.h"
 #include "pages/frm_msg_editor.h"
+#include "pages/page_fields.h"
 
 namespace pavrix {
 
@@ -23,7 +24,7 @@ void frmMsgEditor::StartHistory() {
 void frmMsgEditor::EditCells(int line, std::size_t position, std::size_t count, PageLine cells,
                              int caretAfter, bool keepSelection) {
     EditRecorded(m_history, m_modified, m_page.Line(line), line, position, count, std::move(cells),
-                 m_cursorColumn[line - 1], caretAfter, m_joinEdits);
+                 m_cursorColumn[line - 1], caretAfter);
     if (!keepSelection) {
         m_selection.Clear();
         ShowSelection();
@@ -35,17 +36,26 @@ void frmMsgEditor::EditCells(int line, std::size_t position, std::size_t count, 
 bool frmMsgEditor::ReplaceSelection(int line, PageLine cells) {
     const int cursor = CursorColumn(line);
     const bool current = line == m_currentLine;
-    const int first = current ? SelectionFirst() : cursor;
-    const int count = current ? SelectionCount() : 0;
-    if (!ReplacementFits(int(m_page.Line(line).size()), count, cells.size(), Capacity())) {
+    const CellSpan whole =
+        WholeFieldSpan(m_page.Line(line).Text, {std::size_t(current ? SelectionFirst() : cursor),
+                                                std::size_t(current ? SelectionCount() : 0)});
+    if (!ReplacementFits(int(m_page.Line(line).size()), int(whole.count), cells.size(),
+                         Capacity())) {
         return false;
     }
-    if (count == 0 && cells.size() == 0) {
+    if (whole.count == 0 && cells.size() == 0) {
         return true;
     }
-    const int caretAfter = first + int(cells.size());
-    EditCells(line, std::size_t(first), std::size_t(count), std::move(cells), caretAfter);
+    const int caretAfter = int(whole.first + cells.size());
+    EditCells(line, whole.first, whole.count, std::move(cells), caretAfter);
     return true;
+}
+
+void frmMsgEditor::RemoveCells(int line, std::size_t first, std::size_t count) {
+    const CellSpan whole = WholeFieldSpan(m_page.Line(line).Text, {first, count});
+    HideCursor(line);
+    EditCells(line, whole.first, whole.count, {}, int(whole.first));
+    ShowCursor(line);
 }
 
 void frmMsgEditor::ApplyToSelection(CellAttribute attribute, char code) {
@@ -131,7 +141,10 @@ bool frmMsgEditor::ClipboardKey(int line, const QKeyEvent& event) {
             RedrawLine(line);
         }
     } else if (SelectionCount() > 0) {
-        CopyCells(text, std::size_t(SelectionFirst()), std::size_t(SelectionCount()));
+        // A field goes to the clipboard whole, as a cut removes it.
+        const CellSpan whole = WholeFieldSpan(
+            text.Text, {std::size_t(SelectionFirst()), std::size_t(SelectionCount())});
+        CopyCells(text, whole.first, whole.count);
         if (command == ClipboardCommand::Cut) {
             ReplaceSelection(line, {});
             RedrawLine(line);

@@ -5,6 +5,7 @@
 #include "pages/cell_clipboard.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_msg_editor.h"
+#include "pages/page_fields.h"
 #include "platform/code_page.h"
 #include "platform/prompts.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
-constexpr std::string_view kDateField = "DD MMM YYYY";
-constexpr std::string_view kTimeField = "HH:MM";
 
 }  // namespace
 
@@ -43,7 +42,7 @@ void frmMsgEditor::onChkBlinkToggled(bool checked) {
 
 void frmMsgEditor::onComboGraphicActivated(int index) {
     if (index >= 0 && index < 26) {
-        const char field[] = {'~', static_cast<char>('A' + index)};
+        const char field[] = {kGraphicMark, static_cast<char>('A' + index)};
         FeedCurrentLine(std::string_view(field, 2));
     }
 }
@@ -57,17 +56,16 @@ void frmMsgEditor::FeedCurrentLine(std::string_view characters) {
     if (m_currentLine > ShownRows()) {
         return;
     }
-    // A field goes in whole or not at all: cut at the line's end, it would
-    // be sent as plain letters. It takes the place of the selected cells.
-    const std::size_t kept = m_page.Line(m_currentLine).size() - std::size_t(SelectionCount());
-    if (kept + characters.size() > std::size_t(Capacity())) {
-        ActivePrompts().Beep();
-    } else {
-        for (const char character : characters) {
-            CharacterKey(m_currentLine, character);
-            m_joinEdits = true;
-        }
-        m_joinEdits = false;
+    // A field goes in whole, as one step, or not at all (with the beep): cut
+    // at the line's end, it would be sent as plain letters. It takes the
+    // place of the selected cells.
+    const std::size_t n = characters.size();
+    if (ReplaceSelection(m_currentLine,
+                         {std::string(characters), std::string(n, m_currentSize),
+                          std::string(n, m_currentColor), std::string(n, m_currentBlink)})) {
+        m_modified = true;
+        RedrawLine(m_currentLine);
+        KeepCaretInView(m_currentLine);
     }
     Area(m_currentLine).setFocus();
 }
@@ -97,6 +95,8 @@ void frmMsgEditor::onTimer2Tick() {
     for (int line = 1; line <= ShownRows(); ++line) {
         Area(line).DrawBlinkingCells(m_page.Line(line), m_blinkPhase);
     }
+    // The preview blinks with the lines, not on a clock of its own.
+    Preview->SetPhase(m_blinkPhase ? BlinkPhase::On : BlinkPhase::Off);
 }
 
 // Keys, mouse and focus.
@@ -147,9 +147,7 @@ void frmMsgEditor::CharacterKey(int line, char code) {
         if (selected) {
             ReplaceSelection(line, {});
         } else if (cursor > 0) {
-            HideCursor(line);
-            EditCells(line, std::size_t(cursor - 1), 1, {}, cursor - 1);
-            ShowCursor(line);
+            RemoveCells(line, std::size_t(cursor - 1), 1);
         }
     } else if (code != kEnter) {
         // A full line refuses the character with the beep.
@@ -215,7 +213,7 @@ void frmMsgEditor::OtherKey(int line, int key, bool extend) {
                 ReplaceSelection(line, {});
                 RedrawLine(line);
             } else if (cursor < length) {
-                EditCells(line, std::size_t(cursor), 1, {}, cursor);
+                RemoveCells(line, std::size_t(cursor), 1);
                 RedrawLine(line);
             }
             break;

@@ -3,7 +3,9 @@
 #include <QBoxLayout>
 #include <QScrollBar>
 
+#include "lang/lang_file.h"
 #include "pages/char_canvas.h"
+#include "pages/dot_font.h"
 #include "pages/frm_msg_editor.h"
 #include "platform/qt_named.h"
 
@@ -65,12 +67,21 @@ void frmMsgEditor::LayOutLineColumn(QBoxLayout& layout) {
     row->addWidget(scrollLines, 1);
     row->addWidget(freeColumn, 0, Qt::AlignTop);
     layout.addLayout(row);
-    layout.addStretch();
+}
+
+int frmMsgEditor::LinesPanelHeight() const {
+    // No page yet: room for two lines, the smallest sign.
+    const int lines = ShownRows() > 0 ? ShownRows() : 2;
+    return kLineAreaTop * 2 + lines * kLineAreaPitch;
 }
 
 void frmMsgEditor::FitLinesPanel() {
     const int width = kLineAreaLeft + LineAreaWidth(Capacity()) + kLineAreaLeft;
-    Panel3D1->setMinimumSize(std::max(width, 1), kPanelHeight);
+    // As high as the page's lines, so that the preview stands right below.
+    Panel3D1->setMinimumSize(std::max(width, 1), LinesPanelHeight());
+    scrollLines->setFixedHeight(LinesPanelHeight() +
+                                scrollLines->horizontalScrollBar()->sizeHint().height());
+    findChild<QWidget*>(QStringLiteral("freeCells"))->setFixedHeight(scrollLines->height());
     scrollLines->horizontalScrollBar()->setValue(0);
     for (int line = 1; line <= kPageLineCount; ++line) {
         const bool shown = line <= ShownRows();
@@ -85,13 +96,22 @@ void frmMsgEditor::FitLinesPanel() {
 
 void frmMsgEditor::ShowFreeCells(int line) {
     const int free = std::max(Capacity() - int(m_page.Line(line).size()), 0);
-    lblFree[line - 1]->setText(QStringLiteral("%1 free").arg(free));
+    lblFree[line - 1]->setText(
+        LangText("frmMsgEditor", "frmMsgEditor.lblFree", QStringLiteral("%1 free")).arg(free));
 }
 
 void frmMsgEditor::KeepCaretInView(int line) {
     const MsgLineArea& area = Area(line);
     scrollLines->ensureVisible(area.x() + CursorColumn(line) * kCellWidth,
                                area.y() + kLineAreaHeight / 2, kCaretMargin, 0);
+    // The preview shows the same part of the page: the caret's dot-column is
+    // the width of the cells before it, in their sizes.
+    const PageLine& text = m_page.Line(line);
+    int column = 0;
+    for (std::size_t j = 0; j < std::size_t(CursorColumn(line)) && j < text.size(); ++j) {
+        column += CellDotWidth(text.SizeCodes[j]);
+    }
+    Preview->FollowDotColumn(column);
 }
 
 void frmMsgEditor::ShiftLines(int direction) {

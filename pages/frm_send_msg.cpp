@@ -105,6 +105,23 @@ void frmSendMsg::Load() {
     if (LanguageOn) {
         LangApplyFrmSendMsg(*this);
     }
+    // The numbers are read by the labels before them, not by their frame.
+    lblRow->setAccessibleName(NameFromCaption(LabelRow->text()));
+    lblCol->setAccessibleName(NameFromCaption(LabelCol->text()));
+}
+
+void frmSendMsg::ShowPageDimension(int rows, int columns) {
+    lblRow->setText(QString::number(rows));
+    lblCol->setText(QString::number(columns));
+    for (int i = 0; i < ComboID->count(); ++i) {
+        const std::optional<std::string> entry = ToCp1252(ComboID->itemText(i));
+        const DisplayEntry& display =
+            DisplayTable[std::size_t(ParseDisplayIdEntry(entry.value_or(std::string())).id)];
+        if (display.Rows == rows && display.Columns == columns) {
+            ComboID->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 QList<QWidget*> frmSendMsg::TransferControls() const {
@@ -148,8 +165,7 @@ void frmSendMsg::Browse() {
     }
     m_unsavedCopy.clear();
     lblFileName->setText(path);
-    lblRow->setText(QString::number(rows));
-    lblCol->setText(QString::number(columns));
+    ShowPageDimension(rows, columns);
 }
 
 void frmSendMsg::onButSendClicked() { Send(); }
@@ -159,8 +175,9 @@ void frmSendMsg::Send() {
                                   ? std::string()
                                   : ToCp1252(ComboID->currentText()).value_or(std::string());
     const std::string pageText = ToCp1252(txtPage->text()).value_or(std::string());
-    StartTransfer(std::make_unique<PageTransfer>(links().Make(), FileToSend(), entry, pageText),
-                  TransferControls(), lblSendStatus);
+    auto transfer = std::make_unique<PageTransfer>(links().Make(), FileToSend(), entry, pageText);
+    transfer->NameDimensionsInDetail();
+    StartTransfer(std::move(transfer), TransferControls(), lblSendStatus);
 }
 
 void frmSendMsg::onButDoneClicked() { accept(); }

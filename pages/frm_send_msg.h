@@ -41,6 +41,9 @@ public:
     void SetUnsavedCopy(const QString& copyPath, const QString& fileName);
     // What Send transmits: that copy, or the file the label names.
     QString FileToSend() const;
+    // The dimension of the page to send, shown, and the first display of that
+    // dimension chosen (the list stays as it is when none has it).
+    void ShowPageDimension(int rows, int columns);
 
 private slots:
     void onButBrowseClicked();

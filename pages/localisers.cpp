@@ -43,6 +43,8 @@ void LangApplyFrmMsgEditor(frmMsgEditor& window) {
                   Weight::Regular);
     ApplyCaptions(section, {{"frmMsgEditor.lblGraphic", window.lblGraphic}});
     ApplyCaptions(section, {{"frmMsgEditor.lblPreview", window.Preview->Caption()}});
+    ApplyCaptions(section, {{"frmMsgEditor.butRecent", window.butRecent}}, Weight::Regular);
+    window.butRecent->setAccessibleName(window.butRecent->text());
 }
 
 void LangApplyFrmDimension(frmDimension& window) {
@@ -75,7 +77,11 @@ void LangApplyFrmSendMsg(frmSendMsg& window) {
                                {"frmSendMsg.FrameStatus", window.FrameStatus},
                                {"frmSendMsg.butSend", window.butSend},
                                {"frmSendMsg.butDone", window.butDone},
+                               {"frmSendMsg.Label2", window.Label2},
                            });
+    // The text that the window shows while its transfer runs, as the file
+    // gives it for this window.
+    ApplyCaptions(section, {{"frmSendMsg.butCancel", window.butCancel}});
 }
 
 }  // namespace pavrix

@@ -33,7 +33,8 @@ bool IsExistingFile(const QString& path) {
     return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
 }
 
-QString PageSendRefusal(const QString& path, std::string_view entry, std::string_view pageText) {
+QString PageSendRefusal(const QString& path, std::string_view entry, std::string_view pageText,
+                        QString* detail) {
     const auto translated = [](const char* english, bool exclamation = false) {
         return LangTranslate(QLatin1String(english)) + (exclamation ? "!" : "");
     };
@@ -57,6 +58,15 @@ QString PageSendRefusal(const QString& path, std::string_view entry, std::string
     }
     const PageDestination destination = ReadPageDestination(entry);
     if (rows != destination.rows || columns != destination.columns) {
+        if (detail) {
+            *detail = LangText("Message", "msgDimDetail",
+                               QStringLiteral("the page is %1 x %2, display %3 is %4 x %5"))
+                          .arg(rows)
+                          .arg(columns)
+                          .arg(destination.id)
+                          .arg(destination.rows)
+                          .arg(destination.columns);
+        }
         return translated("Dimension not matched!");
     }
     if (destination.host.empty() && LinkKindForSendMode(LinkSettings.SendMode) == LinkKind::Tcp) {

@@ -26,7 +26,9 @@ bool IsExistingFile(const QString& path);
 // The operator's message (translated, "!" where due) for the first check that
 // refuses sending the message file to the display of `entry` as `pageText`:
 // the file, the display, the page (1 to 120), the header, the dimension, a host for
-// TCP/IP. Empty when every check passes.
-QString PageSendRefusal(const QString& path, std::string_view entry, std::string_view pageText);
+// TCP/IP. Empty when every check passes. A refused dimension also gives, in
+// `detail`, both: "the page is 12 x 240, display 1 is 2 x 80".
+QString PageSendRefusal(const QString& path, std::string_view entry, std::string_view pageText,
+                        QString* detail = nullptr);
 
 }  // namespace pavrix

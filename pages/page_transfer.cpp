@@ -19,13 +19,15 @@ PageTransfer::PageTransfer(std::unique_ptr<AsyncLink> link, QString path, std::s
 
 Task<TransferResult> PageTransfer::Run() {
     QString refusal;
+    QString refusalDetail;
     try {
-        refusal = PageSendRefusal(m_path, m_entry, m_pageText);
+        refusal = PageSendRefusal(m_path, m_entry, m_pageText,
+                                  m_dimensionDetail ? &refusalDetail : nullptr);
     } catch (const std::exception&) {
         refusal = LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!');
     }
     if (!refusal.isEmpty()) {
-        Report({refusal, QString(), PromptIcon::None, QString()});
+        Report({refusal, QString(), PromptIcon::None, refusalDetail});
         co_return TransferResult::Refused;
     }
     const PageDestination destination = ReadPageDestination(m_entry);
@@ -53,16 +55,18 @@ Task<TransferResult> PageTransfer::Run() {
     }
     QString detail;
     if (!sent) {
-        detail = failedLine > 0
-                     ? FailureDetail(
-                           destination.id,
-                           QStringLiteral("line %1 of %2").arg(failedLine).arg(destination.rows),
-                           kFrameAttempts)
-                     : QStringLiteral(
-                           "Display %1: the message file %2 does not fit the display "
-                           "or cannot be read.")
-                           .arg(destination.id)
-                           .arg(m_path);
+        detail =
+            failedLine > 0
+                ? FailureDetail(destination.id,
+                                LangText("Message", "msgStepLine", QStringLiteral("line %1 of %2"))
+                                    .arg(failedLine)
+                                    .arg(destination.rows),
+                                kFrameAttempts)
+                : LangText("Message", "msgDetailUnfit",
+                           QStringLiteral("Display %1: the message file %2 does not fit the "
+                                          "display or cannot be read."))
+                      .arg(destination.id)
+                      .arg(m_path);
     }
     ReportTranslated(sent ? "Transmission finished!" : "Transmission failure!", detail);
     Conclude(sent ? TransferResult::Succeeded : TransferResult::Failed);

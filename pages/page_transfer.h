@@ -17,6 +17,10 @@ public:
     PageTransfer(std::unique_ptr<AsyncLink> link, QString path, std::string entry,
                  std::string pageText, QObject* parent = nullptr);
 
+    // A refused dimension then names both in its detail, for the operator
+    // of the Send Message window; a script reads the message alone.
+    void NameDimensionsInDetail() { m_dimensionDetail = true; }
+
 protected:
     Task<TransferResult> Run() override;
 
@@ -25,6 +29,7 @@ private:
     std::string m_entry;
     std::string m_pageText;
     PageFrameStore m_frames;
+    bool m_dimensionDetail = false;
 };
 
 }  // namespace pavrix

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 #include "link/commands.h"
 #include "link/link_frames.h"
 #include "pages/message_file.h"
@@ -158,7 +159,10 @@ Task<bool> SendMsgFile(AsyncLink& link, SendStatus status, QString path, int dis
     // The exchange drops pending input before each attempt's frame.
     for (int line = 1; line <= rows; ++line) {
         const ExchangeSteps steps{
-            false, [&] { status(QStringLiteral(" Sending Line ") + QString::number(line)); }};
+            false, [&] {
+                status(LangText("frmSendMsg", "msgSendingLine", QStringLiteral(" Sending Line %1"))
+                           .arg(line));
+            }};
         if (!co_await ExchangeFrame(link, displayId, store[std::size_t(line - 1)], kFrameAttempts,
                                     steps)) {
             if (failedLine) {

@@ -65,6 +65,8 @@ PanelPreview::PanelPreview(DotSource source, const QString& description, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_caption);
     layout->addWidget(m_view);
+    // The caption stays on its board however tall the preview is made.
+    layout->addStretch(1);
     connect(&m_blinkTimer, &QTimer::timeout, this, &PanelPreview::onBlinkTick);
     m_blinkTimer.start(kBlinkIntervalMs);
     connect(&m_stepTimer, &QTimer::timeout, this, &PanelPreview::draw);
@@ -98,6 +100,28 @@ const QImage& PanelPreview::Picture() {
     return m_picture;
 }
 
+void PanelPreview::SetPhase(BlinkPhase phase) {
+    m_blinkTimer.stop();
+    m_phase = phase;
+    refresh();
+}
+
+void PanelPreview::FollowDotColumn(int column) {
+    m_followedColumn = column;
+    ShowFollowedColumn();
+}
+
+void PanelPreview::ShowFollowedColumn() {
+    if (m_followedColumn < 0 || m_dots.Width() <= 0) {
+        return;
+    }
+    // A quarter of the view on either side, so that what was just typed and
+    // what follows are both seen.
+    const int zoom = m_picture.width() / m_dots.Width();
+    const int x = std::min(m_followedColumn, m_dots.Width()) * zoom;
+    m_view->ensureVisible(x, 0, m_view->viewport()->width() / 4, 0);
+}
+
 void PanelPreview::onBlinkTick() {
     m_phase = m_phase == BlinkPhase::On ? BlinkPhase::Off : BlinkPhase::On;
     // Also runs the date and time fields on.
@@ -111,6 +135,7 @@ void PanelPreview::draw() {
     if (dots == m_dots && !m_picture.isNull()) {
         return;
     }
+    const QSize before = m_picture.size();
     m_picture = DrawLedBoard(dots, PreviewZoom(dots.Width()));
     m_dots = std::move(dots);
     m_board->Show(&m_picture);
@@ -121,6 +146,10 @@ void PanelPreview::draw() {
     const bool scrolls = m_picture.width() > kMaxPreviewViewWidth;
     m_view->setFixedHeight(m_picture.height() + 2 * m_view->frameWidth() +
                            (scrolls ? m_view->horizontalScrollBar()->sizeHint().height() : 0));
+    ShowFollowedColumn();
+    if (m_picture.size() != before) {
+        emit pictureResized();
+    }
 }
 
 }  // namespace pavrix

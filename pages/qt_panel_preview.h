@@ -41,6 +41,13 @@ public:
     // Moves the content by itself every `milliseconds` (a scrolling row); 0 stops.
     void setStepInterval(int milliseconds);
 
+    // Blinks in step with an editor's own blinking from now on: the phase is
+    // the one set here, and the preview's timer stops.
+    void SetPhase(BlinkPhase phase);
+    // Keeps dot-column `column` of the picture in view, with the part of the
+    // panel around it, as an editor's caret moves.
+    void FollowDotColumn(int column);
+
     BlinkPhase Phase() const { return m_phase; }
     // The picture as it is shown, drawn now if a refresh is pending.
     const QImage& Picture();
@@ -48,11 +55,16 @@ public:
     // The label over the picture, whose text also names the picture.
     QLabel* Caption() const { return m_caption; }
 
+signals:
+    // The picture took another size (another page), after it was drawn.
+    void pictureResized();
+
 private:
     class Board;
 
     void draw();
     void onBlinkTick();
+    void ShowFollowedColumn();
 
     DotSource m_source;
     QLabel* m_caption;
@@ -62,6 +74,7 @@ private:
     QImage m_picture;
     bool m_pending = false;
     BlinkPhase m_phase = BlinkPhase::On;
+    int m_followedColumn = -1;
     QTimer m_blinkTimer;
     QTimer m_stepTimer;
 };

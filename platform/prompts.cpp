@@ -88,6 +88,30 @@ void ShowMessageWithDetail(const QString& text, const QString& detail, const QSt
     ActivePrompts().MessageWithDetail(text, detail, title, icon, PromptButtons::Ok);
 }
 
+QString WithFilterExtension(const QString& path, const QString& pattern) {
+    // Only "*." and a plain extension: "*.*", "*.msg;*.sch" or "*" add none.
+    if (!pattern.startsWith(QStringLiteral("*.")) || pattern.size() < 3) {
+        return path;
+    }
+    const QString extension = pattern.mid(2);
+    if (extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')) ||
+        extension.contains(QLatin1Char(';')) || extension.contains(QLatin1Char(' ')) ||
+        extension.contains(QLatin1Char('.'))) {
+        return path;
+    }
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.'))) {
+        return path;
+    }
+    return path + QLatin1Char('.') + extension;
+}
+
+QString FilterPattern(const QString& filter, int index) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    const qsizetype at = 2 * qsizetype(index - 1) + 1;
+    return index >= 1 && at < parts.size() ? parts[at] : QString();
+}
+
 QString FileDialogStartDir(const FileDialogRequest& request) {
     if (!StartsInTheUsersFolders(request)) {
         return request.directory;

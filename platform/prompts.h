@@ -24,10 +24,18 @@ struct FileDialogRequest {
     QString fileName;
     QString filter;       // label|pattern pairs joined by "|": "All|*.*|Message File(*.msg)|*.msg"
     int filterIndex = 1;  // 1 = the first pair
-    // A save dialog (its button reads "Save"), which adds no extension and
-    // leaves the question about an existing file to its caller.
+    // A save dialog (its button reads "Save"), which adds the extension of
+    // the chosen filter to a name typed without one, and leaves the question
+    // about an existing file to its caller.
     bool save = false;
 };
+
+// `path` with the extension of a filter's pattern ("*.msg") when its file
+// name has none; unchanged for a pattern of every file ("*.*") or of several.
+QString WithFilterExtension(const QString& path, const QString& pattern);
+
+// The pattern of pair `index` (1 = the first) of a "label|pattern|..." filter.
+QString FilterPattern(const QString& filter, int index);
 
 class Prompts {
 public:

@@ -105,8 +105,14 @@ std::optional<QString> QtPrompts::ChooseFile(const FileDialogRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    RememberFileDialogChoice(request, dialog.selectedFiles().constFirst());
-    return dialog.selectedFiles().constFirst();
+    QString chosen = dialog.selectedFiles().constFirst();
+    if (request.save) {
+        chosen = WithFilterExtension(
+            chosen,
+            FilterPattern(request.filter, int(filters.indexOf(dialog.selectedNameFilter())) + 1));
+    }
+    RememberFileDialogChoice(request, chosen);
+    return chosen;
 }
 
 void QtPrompts::Beep() { QApplication::beep(); }

@@ -15,8 +15,9 @@ bool WouldReplace(const QString& path);
 // "Replace <file name>?" with Yes and No; true for Yes.
 bool AskToReplace(const QString& path);
 
-// The Save As dialog of `request` in save mode, the name used as typed. A file
-// that exists is asked about first. Nothing when the dialog is cancelled, the
+// The Save As dialog of `request` in save mode, the name as typed with the
+// extension of the chosen filter when it has none. A file that exists is
+// asked about first. Nothing when the dialog is cancelled, the
 // name is blank or the operator keeps the file.
 std::optional<QString> ChooseSaveAsTarget(FileDialogRequest request);
 

@@ -47,14 +47,29 @@ constexpr std::array<const char*, 8> kWeekdays = {"*",         "Sunday",   "Mond
 
 void ShowTranslated(const char* english) { ShowMessage(LangTranslate(QLatin1String(english))); }
 
-// Places a text field over a run of blanks of the label's caption, so that
-// "Hour:" and "Minute:" read as the fields' captions.
-void PlaceOverBlanks(QLabel& label, QLineEdit& field, const QString& before, int blanks) {
+// Places each text field over the next run of blanks of the label's caption
+// (from its second blank on), so that "Hour:" and "Minute:", or what the
+// language file says in their place, read as the fields' captions.
+void PlaceOverBlanks(QLabel& label, std::initializer_list<QLineEdit*> fields) {
+    const QString text = label.text();
     const QFontMetrics metrics(label.font());
-    const int left = metrics.horizontalAdvance(before);
-    const int width = std::max(metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) - 4,
-                               metrics.horizontalAdvance(QStringLiteral("888")));
-    field.setGeometry(left, 0, width, label.height());
+    qsizetype from = 0;
+    for (QLineEdit* field : fields) {
+        const qsizetype run = text.indexOf(QStringLiteral("  "), from);
+        if (run < 0) {
+            return;
+        }
+        qsizetype end = run;
+        while (end < text.size() && text[end] == u' ') {
+            ++end;
+        }
+        const QString before = text.left(run + 1);
+        const int blanks = int(end - run - 1);
+        const int width = std::max(metrics.horizontalAdvance(QString(blanks, QLatin1Char(' '))) - 4,
+                                   metrics.horizontalAdvance(QStringLiteral("888")));
+        field->setGeometry(metrics.horizontalAdvance(before), 0, width, label.height());
+        from = end;
+    }
 }
 
 }  // namespace
@@ -149,11 +164,16 @@ void frmSchedule::SetUpTable() {
     GridSeqTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-void frmSchedule::LayOut() {
+void frmSchedule::PlaceTimeFields() {
+    Label3->setMinimumSize(0, 0);
+    Label3->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Label3->adjustSize();
     Label3->setFixedSize(Label3->width(), std::max(Label3->height(), txtHour->sizeHint().height()));
-    PlaceOverBlanks(*Label3, *txtHour, QStringLiteral("Hour: "), 11);
-    PlaceOverBlanks(*Label3, *txtMin, QStringLiteral("Hour:            Minute: "), 10);
+    PlaceOverBlanks(*Label3, {txtHour, txtMin});
+}
+
+void frmSchedule::LayOut() {
+    PlaceTimeFields();
 
     auto* dimension = new QGridLayout(FrameDimension);
     dimension->addWidget(labelRow, 0, 0);
@@ -216,6 +236,7 @@ void frmSchedule::Load() {
     FillWeekList();
     if (LanguageOn) {
         LangApplyFrmSchedule(*this);
+        PlaceTimeFields();
     }
 }
 

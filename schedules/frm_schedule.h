@@ -105,6 +105,8 @@ private:
     LinkFactory m_links;
     void SetUpTable();
     void LayOut();
+    // Label3 at its caption's size, the hour and minute fields over its blanks.
+    void PlaceTimeFields();
     void Load();
     void FitTableToTenRows();
     QString CombinedFilter() const;

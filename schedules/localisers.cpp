@@ -23,13 +23,16 @@ void LangApplyFrmSchedule(frmSchedule& window) {
                       {"frmSchedule.butSaveAs", window.butSaveAs},
                       {"frmSchedule.butSend", window.butSend},
                       {"frmSchedule.butExit", window.butExit},
+                      {"frmSchedule.butRecent", window.butRecent},
                   },
                   Weight::Regular);
+    window.butRecent->setAccessibleName(window.butRecent->text());
     ApplyCaptions(section, {
                                {"frmSchedule.FrameDimension", window.FrameDimension},
                                {"frmSchedule.labelRow", window.labelRow},
                                {"frmSchedule.labelCol", window.labelCol},
                                {"frmSchedule.FrameSchTable", window.FrameSchTable},
+                               {"frmSchedule.Label3", window.Label3},
                            });
     // A heading keeps its English text unless the file names one.
     for (int column = 1; column <= 3; ++column) {
@@ -100,6 +103,9 @@ void LangApplyFrmSendSch(frmSendSch& window) {
                                {"frmSendSch.butSend", window.butSend},
                                {"frmSendSch.butDone", window.butDone},
                            });
+    // The text that the window shows while its transfer runs, as the file
+    // gives it for this window.
+    ApplyCaptions(section, {{"frmSendSch.butCancel", window.butCancel}});
 }
 
 }  // namespace pavrix

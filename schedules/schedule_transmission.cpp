@@ -188,11 +188,14 @@ Task<bool> SendPages(AsyncLink& link, SendStatus status, SendNotice notice, Sche
         if (!co_await SendMsgFile(link, status, path, displayId, page, plan.rows, plan.columns,
                                   store, &failedLine)) {
             if (failedStep) {
-                *failedStep = failedLine > 0 ? QStringLiteral("line %1 of page %2 (%3)")
-                                                   .arg(failedLine)
-                                                   .arg(QString::fromStdString(page), path)
-                                             : QStringLiteral("page %1 (%2), which cannot be read")
-                                                   .arg(QString::fromStdString(page), path);
+                *failedStep = failedLine > 0
+                                  ? LangText("Message", "msgStepPageLine",
+                                             QStringLiteral("line %1 of page %2 (%3)"))
+                                        .arg(failedLine)
+                                        .arg(QString::fromStdString(page), path)
+                                  : LangText("Message", "msgStepUnreadable",
+                                             QStringLiteral("page %1 (%2), which cannot be read"))
+                                        .arg(QString::fromStdString(page), path);
             }
             Tell(notice, LangTranslate(QStringLiteral("Error in sending")) + ' ' + path + '!');
             co_return false;
@@ -304,7 +307,8 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
     if (!co_await ExchangeFrame(link, displayId, ScheduleFrame(displayId, *block, *plan),
                                 kFrameAttempts, steps)) {
         if (failedStep) {
-            *failedStep = QStringLiteral("the schedule frame");
+            *failedStep =
+                LangText("Message", "msgStepSchedule", QStringLiteral("the schedule frame"));
         }
         co_return ScheduleSendResult::Failed;
     }

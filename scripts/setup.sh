@@ -14,6 +14,7 @@ packages=(
   libasan8 libubsan1 clang libclang-rt-14-dev lld
   dpkg-dev desktop-file-utils lintian help2man
   devscripts appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils zsh
+  xvfb xauth
 )
 
 missing=()

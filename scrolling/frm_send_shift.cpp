@@ -1,4 +1,5 @@
 #include "scrolling/frm_send_shift.h"
+#include "scrolling/localisers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 
 #include "core/qt_display_id_list.h"
 #include "lang/file_error_message.h"
+#include "lang/lang_file.h"
 #include "link/async_link.h"
 #include "pages/page_send_checks.h"
 #include "pages/send_browse.h"
@@ -84,6 +86,9 @@ frmSendShift::frmSendShift(LinkFactory links, QWidget* parent)
 void frmSendShift::Load() {
     FillDisplayIdList(*ComboID, false);
     txtLine->setText(QStringLiteral("1"));
+    if (LanguageOn) {
+        LangApplyFrmSendShift(*this);
+    }
 }
 
 QList<QWidget*> frmSendShift::TransferControls() const {

@@ -19,8 +19,10 @@
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_file_shortcuts.h"
 #include "platform/qt_named.h"
+#include "platform/qt_one_width.h"
 #include "platform/unsaved_copy.h"
 #include "scrolling/frm_send_shift.h"
+#include "scrolling/localisers.h"
 #include "scrolling/shift_as_shown.h"
 
 namespace pavrix {
@@ -154,6 +156,12 @@ void frmShiftMsg::Load() {
     m_blinkPhase = false;
     SetFileName(NewDocumentFilePath(kNewFileName));
     StartMessage(ShiftMessage{});
+    if (LanguageOn) {
+        LangApplyFrmShiftMsg(*this);
+    }
+    GiveOneWidth({butNew, butOpen, butSave, butSaveAs, butSend, butExit, butRecent});
+    // Every cell is drawn now, as in the preview's "on" phase.
+    Preview->SetPhase(BlinkPhase::On);
     Timer2->start();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lang/lang_file.h"
 #include "pages/cell_edits.h"
 #include "scrolling/frm_shift_msg.h"
 
@@ -58,7 +59,8 @@ void frmShiftMsg::ShowSelection() {
 }
 
 void frmShiftMsg::ShowFreeCells() {
-    lblFree->setText(QStringLiteral("%1 free").arg(int(kMaxShiftChars) - Length()));
+    lblFree->setText(LangText("frmShiftMsg", "frmShiftMsg.lblFree", QStringLiteral("%1 free"))
+                         .arg(int(kMaxShiftChars) - Length()));
 }
 
 // Undo and redo.

@@ -82,6 +82,8 @@ void frmShiftMsg::onTimer2Tick() {
         Picture1->DrawBlinkingCells(m_message, m_blinkPhase, std::size_t(m_firstVisible),
                                     kShiftVisibleCells);
     }
+    // The preview blinks with the line, not on a clock of its own.
+    Preview->SetPhase(m_blinkPhase ? BlinkPhase::On : BlinkPhase::Off);
 }
 
 // Keys, mouse and focus.

@@ -92,12 +92,14 @@ Task<TransferResult> ShiftTransfer::Run() {
     } catch (const std::exception&) {
         sent = false;
     }
-    ReportTranslated(
-        sent ? "Transmission finished!" : "Transmission failure!",
-        sent || link().failureCause().isEmpty()
-            ? QString()
-            : FailureDetail(destination.id, QStringLiteral("the frame of line %1").arg(*row),
-                            kFrameAttempts));
+    ReportTranslated(sent ? "Transmission finished!" : "Transmission failure!",
+                     sent || link().failureCause().isEmpty()
+                         ? QString()
+                         : FailureDetail(destination.id,
+                                         LangText("Message", "msgStepShiftLine",
+                                                  QStringLiteral("the frame of line %1"))
+                                             .arg(*row),
+                                         kFrameAttempts));
     Conclude(sent ? TransferResult::Succeeded : TransferResult::Failed);
     co_await link().Close();
     co_return sent ? TransferResult::Succeeded : TransferResult::Failed;

@@ -64,9 +64,11 @@ Task<TransferResult> CommandTransfer::Run() {
             co_await RunCommand(link(), command, displayId, page, QDateTime::currentDateTime());
         if (report.shown) {
             const QString detail =
-                report.success
-                    ? QString()
-                    : FailureDetail(displayId, QStringLiteral("the command frame"), kFrameAttempts);
+                report.success ? QString()
+                               : FailureDetail(displayId,
+                                               LangText("Message", "msgStepCommand",
+                                                        QStringLiteral("the command frame")),
+                                               kFrameAttempts);
             Report({report.text, report.title, report.icon, detail});
         }
         result = !report.success    ? TransferResult::Failed

@@ -16,6 +16,9 @@ void LangApplyFrmCommand(frmCommand& window) {
                                {"frmCommand.butSend", window.butSend},
                                {"frmCommand.butDone", window.butDone},
                            });
+    // The text that the window shows while its transfer runs, as the file
+    // gives it for this window.
+    ApplyCaptions(section, {{"frmCommand.butCancel", window.butCancel}});
     // A command keeps its English name unless the file names it.
     for (int i = 0; i < window.ListCommand->count(); ++i) {
         const QString text =

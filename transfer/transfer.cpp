@@ -238,14 +238,23 @@ Task<bool> Transfer::OpenOrReport(std::string entry) {
 }
 
 QString Transfer::FailureDetail(int displayId, const QString& step, int attempts) const {
-    QString detail = QStringLiteral("Display %1").arg(displayId);
-    if (!m_link->address().isEmpty()) {
-        detail += QStringLiteral(" at ") + m_link->address();
-    }
-    detail += QStringLiteral(", ") + step;
-    detail += QStringLiteral(": %1 attempt%2").arg(attempts).arg(attempts == 1 ? "" : "s");
+    // Each part from the language file when it is on; the cause is the
+    // system's own text.
+    QString detail =
+        m_link->address().isEmpty()
+            ? LangText("Message", "msgDetailDisplay", QStringLiteral("Display %1")).arg(displayId)
+            : LangText("Message", "msgDetailDisplayAt", QStringLiteral("Display %1 at %2"))
+                  .arg(displayId)
+                  .arg(m_link->address());
+    detail += QStringLiteral(", ") + step + QStringLiteral(": ");
+    detail +=
+        (attempts == 1 ? LangText("Message", "msgDetailAttempt", QStringLiteral("%1 attempt"))
+                       : LangText("Message", "msgDetailAttempts", QStringLiteral("%1 attempts")))
+            .arg(attempts);
     if (!m_link->failureCause().isEmpty()) {
-        detail += QStringLiteral(", the last one failed: ") + m_link->failureCause();
+        detail += QStringLiteral(", ") +
+                  LangText("Message", "msgDetailCause", QStringLiteral("the last one failed: %1"))
+                      .arg(m_link->failureCause());
     }
     return detail + QLatin1Char('.');
 }

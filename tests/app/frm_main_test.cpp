@@ -430,5 +430,15 @@ TEST(FrmMainProgram, StartsFromItsOwnFolderAndKeepsRunning) {
     EXPECT_EQ(file.readAll(), settings);
 }
 
+TEST_F(FrmMainTest, TheButtonsShowTheirIconsAtOneSize) {
+    // A style that has some icons only small would draw those smaller, with
+    // their captions higher.
+    const auto window = Open();
+    for (const char* name : {"butMsgEdit", "butSchEdit", "butConfigEdit", "butCommand", "butEnd"}) {
+        const QAbstractButton* button = Button(*window, name);
+        EXPECT_EQ(button->icon().pixmap(button->iconSize()).size(), button->iconSize()) << name;
+    }
+}
+
 }  // namespace
 }  // namespace pavrix

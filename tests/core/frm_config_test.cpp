@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QListView>
 #include <QProcess>
 #include <QTest>
 #include <memory>
 #include <string>
 
 #include "app/frm_main.h"
+#include "core/qt_display_id_list.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
@@ -771,6 +774,55 @@ TEST_F(FrmConfigTest, TheMainWindowOpensItModally) {
     QTest::mouseClick(window.butConfigEdit, Qt::LeftButton);
     EXPECT_TRUE(opened);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Where a row's words start after a wide gap: the columns a reader sees.
+std::vector<int> ColumnStarts(const QImage& picture, const QRect& row) {
+    const QRgb background = picture.pixel(row.right() - 1, row.center().y());
+    std::vector<int> starts;
+    int blank = 1000;
+    for (int x = row.left(); x < row.right(); ++x) {
+        bool ink = false;
+        for (int y = row.top(); y < row.bottom() && !ink; ++y) {
+            ink = picture.pixel(x, y) != background;
+        }
+        if (ink && blank >= 8) {
+            starts.push_back(x);
+        }
+        blank = ink ? 0 : blank + 1;
+    }
+    return starts;
+}
+
+TEST_F(FrmConfigTest, TheIdListsColumnsLineUp) {
+    const auto dialog = Open(
+        "[Dimension Config]\r\nID001=2x080,Tri,192.168.1.21:3001\r\n"
+        "ID002=12x3000,Mono,10.0.0.7:3001\r\n");
+    // The configuration's list (parts after tabs) and the send dialogs'
+    // drop-down (parts after blanks).
+    QComboBox ids;
+    FillDisplayIdList(ids, true);
+    ids.setMinimumWidth(600);
+    ids.show();
+    ids.showPopup();
+    QListView& dropDown = *qobject_cast<QListView*>(ids.view());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dropDown.window()));
+    for (QListView* list : {static_cast<QListView*>(dialog->List1), &dropDown}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        QAbstractItemModel& model = *list->model();
+        ASSERT_EQ(model.rowCount(), 2);
+        list->selectionModel()->clear();
+        const QImage picture = list->viewport()->grab().toImage();
+        const std::vector<int> first = ColumnStarts(picture, list->visualRect(model.index(0, 0)));
+        const std::vector<int> second = ColumnStarts(picture, list->visualRect(model.index(1, 0)));
+        ASSERT_EQ(first.size(), 4u);
+        ASSERT_EQ(second.size(), 4u);
+        // Within the side bearings of the first letters.
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(first[i], second[i], 3) << "column " << i + 1;
+        }
+    }
+    EXPECT_TRUE(ids.itemText(1).startsWith("ID002     12x3000")) << "the text stays";
 }
 
 }  // namespace

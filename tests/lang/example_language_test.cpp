@@ -95,5 +95,53 @@ TEST_F(ExampleLanguageTest, EveryFeatureNameGivesTheLetterOfItsPlace) {
     }
 }
 
+// The texts that windows and transfers fill in themselves: each has its German
+// text, holding the same numbered places as the English one.
+TEST_F(ExampleLanguageTest, TranslatesEveryFilledInTextWithItsPlaces) {
+    struct Text {
+        const char* section;
+        const char* key;
+        const char* english;
+    };
+    const Text texts[] = {
+        {"Message", "msgDetailDisplay", "Display %1"},
+        {"Message", "msgDetailDisplayAt", "Display %1 at %2"},
+        {"Message", "msgDetailAttempt", "%1 attempt"},
+        {"Message", "msgDetailAttempts", "%1 attempts"},
+        {"Message", "msgDetailCause", "the last one failed: %1"},
+        {"Message", "msgDetailUnfit",
+         "Display %1: the message file %2 does not fit the display or cannot be read."},
+        {"Message", "msgDimDetail", "the page is %1 x %2, display %3 is %4 x %5"},
+        {"Message", "msgStepCommand", "the command frame"},
+        {"Message", "msgStepLine", "line %1 of %2"},
+        {"Message", "msgStepPageLine", "line %1 of page %2 (%3)"},
+        {"Message", "msgStepSchedule", "the schedule frame"},
+        {"Message", "msgStepShiftLine", "the frame of line %1"},
+        {"Message", "msgStepUnreadable", "page %1 (%2), which cannot be read"},
+        {"frmMsgEditor", "frmMsgEditor.lblFree", "%1 free"},
+        {"frmShiftMsg", "frmShiftMsg.lblFree", "%1 free"},
+        {"frmSendMsg", "msgSendingLine", " Sending Line %1"},
+    };
+    const auto places = [](const QString& text) {
+        QStringList found;
+        for (int n = 1; n <= 9; ++n) {
+            if (text.contains(QStringLiteral("%%1").arg(n))) {
+                found << QString::number(n);
+            }
+        }
+        return found;
+    };
+    WriteFile(kLangFile, m_utf8);
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.key);
+        const QString english = QLatin1String(text.english);
+        const QString german = LangText(text.section, text.key, english);
+        EXPECT_NE(german, english);
+        EXPECT_EQ(places(german), places(english));
+    }
+    LanguageOn = false;
+    EXPECT_EQ(LangText("Message", "msgDimDetail", QStringLiteral("x %1")), "x %1");
+}
+
 }  // namespace
 }  // namespace pavrix

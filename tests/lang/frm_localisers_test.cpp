@@ -47,7 +47,7 @@ protected:
     std::map<std::string, QString> m_english;
 };
 
-TEST_F(LangApplyFrmMainTest, SevenKeysSetTheirOwnControlsOnly) {
+TEST_F(LangApplyFrmMainTest, EachKeySetsItsOwnControlOnly) {
     WriteFile("langSetting.INI",
               "[frmMain]\r\n"
               "Caption=Titel\r\n"
@@ -71,7 +71,7 @@ TEST_F(LangApplyFrmMainTest, SevenKeysSetTheirOwnControlsOnly) {
                                                               "en"));
     EXPECT_EQ(Caption(*m_window, "lblCompanyName"), "Firma");
     EXPECT_EQ(Caption(*m_window, "lblCopyRight"), "Alle Rechte");
-    EXPECT_EQ(Caption(*m_window, "butShiftMsg"), "Scrolling Message");
+    EXPECT_EQ(Caption(*m_window, "butShiftMsg"), "Lauftext");
     EXPECT_EQ(m_window->windowTitle(), "Pavrix V.M.2.41M");
     EXPECT_EQ(m_window->findChild<QAbstractButton*>("butCommand")->toolTip(),
               "LED Display Control Command");

@@ -8,8 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +24,7 @@
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "lang/qt_lang_translator.h"
 #include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
@@ -29,6 +33,8 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
+#include "scrolling/frm_send_shift.h"
+#include "scrolling/frm_shift_msg.h"
 #include "tests/support/shared_state.h"
 #include "transfer/frm_command.h"
 #include "transfer/frm_page.h"
@@ -50,7 +56,13 @@ QSet<QString> SectionValues(const QString& utf8File, const QString& section) {
         if (line.startsWith('[')) {
             inSection = line.compare('[' + section + ']', Qt::CaseInsensitive) == 0;
         } else if (inSection && line.contains('=') && !line.startsWith(';')) {
-            values.insert(line.section('=', 1).trimmed());
+            QString value = line.section('=', 1).trimmed();
+            // Matching quotes keep blanks and go, as the reader takes them.
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                value.back() == value.front()) {
+                value = value.mid(1, value.size() - 2);
+            }
+            values.insert(value);
         }
     }
     return values;
@@ -67,7 +79,10 @@ QStringList Captions(QWidget& window, bool withTitle) {
         texts << button->text();
     }
     for (const auto* label : window.findChildren<QLabel*>()) {
-        texts << label->text();
+        // A file's path is no caption.
+        if (label->objectName() != QLatin1String("lblFileName")) {
+            texts << label->text();
+        }
     }
     for (const auto* frame : window.findChildren<QGroupBox*>()) {
         texts << frame->title();
@@ -79,6 +94,11 @@ QStringList Captions(QWidget& window, bool withTitle) {
             }
         }
     }
+    for (const auto* tree : window.findChildren<QTreeWidget*>()) {
+        for (int column = 0; column < tree->columnCount(); ++column) {
+            texts << tree->headerItem()->text(column);
+        }
+    }
     for (const auto* table : window.findChildren<QTableWidget*>()) {
         for (int column = 0; column < table->columnCount(); ++column) {
             if (const QTableWidgetItem* heading = table->horizontalHeaderItem(column)) {
@@ -86,7 +106,7 @@ QStringList Captions(QWidget& window, bool withTitle) {
             }
         }
     }
-    for (const char* name : {"ComboColor", "ComboSize"}) {
+    for (const char* name : {"ComboColor", "ComboSize", "cboDisplay"}) {
         if (auto* list = window.findChild<QComboBox*>(QLatin1String(name))) {
             for (int i = 0; i < list->count(); ++i) {
                 texts << list->itemText(i);
@@ -95,6 +115,27 @@ QStringList Captions(QWidget& window, bool withTitle) {
     }
     texts.removeAll(QString());
     return texts;
+}
+
+// Whether `caption` is one of the values that hold "%1" (and "%2"), each
+// filled in with a number: "12 frei" from "%1 frei".
+bool FromTemplate(const QSet<QString>& values, const QString& caption) {
+    static const QRegularExpression placeholder(QStringLiteral("%[12]"));
+    for (const QString& value : values) {
+        if (!value.contains(placeholder)) {
+            continue;
+        }
+        QStringList pieces;
+        for (const QString& piece : value.split(placeholder)) {
+            pieces << QRegularExpression::escape(piece);
+        }
+        const QRegularExpression filled(
+            QRegularExpression::anchoredPattern(pieces.join(QStringLiteral("[0-9]+"))));
+        if (filled.match(caption).hasMatch()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct WindowCase {
@@ -120,45 +161,48 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
     LanguageOn = true;
 
     const std::vector<WindowCase> windows = {
-        {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {"Scrolling Message"}},
+        {"frmMain", [] { return std::make_unique<frmMain>(); }, false, {}},
         {"frmDisplays",
          [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); },
          true,
          {}},
-        // The count below the table is made from the records.
-        {"frmTransferLog",
-         [] { return std::make_unique<frmTransferLog>(); },
-         true,
-         {"0 transfers"}},
-        // "Cancel" shows only while a transfer runs; the file has no key for it.
+        {"frmTransferLog", [] { return std::make_unique<frmTransferLog>(); }, true, {}},
         {"frmCommand",
          [] { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); },
          true,
-         {"Cancel"}},
+         {}},
         {"frmPage", [] { return std::make_unique<frmPage>(); }, true, {"(001 - 120)"}},
         {"frmConfig",
          [] { return std::make_unique<frmConfig>(); },
          true,
-         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200",
-          "Serial devices"}},
+         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}},
         {"frmMsgEditor",
          [] { return std::make_unique<frmMsgEditor>(LinkFactory::FromSettings()); },
          true,
-         {"<<", ">>", "Recent"}},
+         {"<<", ">>"}},
         {"frmDimension", [] { return std::make_unique<frmDimension>(); }, true, {}},
         {"frmSendMsg",
          [] { return std::make_unique<frmSendMsg>(LinkFactory::FromSettings()); },
          true,
-         {" Page :", "(001 - 120)", "Cancel"}},
+         {"(001 - 120)"}},
         {"frmSchedule",
          [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); },
          true,
-         {"Hour:            Minute:           ( ** for every time.)", "Recent"}},
+         {}},
         {"frmDelay", [] { return std::make_unique<frmDelay>(); }, true, {}},
         {"frmSendSch",
          [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); },
          true,
-         {"(A - J)", "Cancel"}},
+         {"(A - J)"}},
+        // Its title names the new file first: checked below.
+        {"frmShiftMsg",
+         [] { return std::make_unique<frmShiftMsg>(LinkFactory::FromSettings()); },
+         false,
+         {}},
+        {"frmSendShift",
+         [] { return std::make_unique<frmSendShift>(LinkFactory::FromSettings()); },
+         true,
+         {}},
     };
     const QString file = QString::fromUtf8(utf8);
     for (const WindowCase& window : windows) {
@@ -170,8 +214,19 @@ TEST_P(LocalisedWindowsTest, EveryCaptionComesFromTheFile) {
         const QStringList captions = Captions(*shown, window.titleLocalised);
         EXPECT_GE(captions.size(), 4) << window.section;
         for (const QString& caption : captions) {
-            EXPECT_TRUE(values.contains(caption) || window.keptEnglish.contains(caption))
+            EXPECT_TRUE(values.contains(caption) || FromTemplate(values, caption) ||
+                        window.keptEnglish.contains(caption))
                 << window.section << ": \"" << caption.toStdString() << "\" is not from the file";
+        }
+        if (!window.titleLocalised) {
+            const QString title = shown->windowTitle();
+            EXPECT_TRUE(std::any_of(values.begin(), values.end(),
+                                    [&](const QString& value) {
+                                        return title == value ||
+                                               title.endsWith(QStringLiteral(" - ") + value);
+                                    }) ||
+                        window.section == std::string_view("frmMain"))
+                << window.section << ": title \"" << title.toStdString() << "\"";
         }
     }
 }
@@ -357,6 +412,31 @@ INSTANTIATE_TEST_SUITE_P(Encodings, LocalisedWindowsTest, ::testing::Values(fals
                          [](const auto& info) {
                              return info.param ? std::string("Cp1252") : std::string("Utf8");
                          });
+
+TEST_F(LocalisedWindowsKeyTest, TheToolkitsButtonsComeFromTheFile) {
+    WriteFile(QStringLiteral("langSetting.INI"), ExampleFile());
+    InstallLangTranslator();
+    const auto texts = [] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDetailedText(QStringLiteral("why"));
+        QStringList shown;
+        for (QMessageBox::StandardButton button :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            shown << box.button(button)->text();
+        }
+        for (const QAbstractButton* button : box.buttons()) {
+            if (box.buttonRole(const_cast<QAbstractButton*>(button)) == QMessageBox::ActionRole) {
+                shown << button->text();
+            }
+        }
+        return shown;
+    };
+    LanguageOn = true;
+    EXPECT_EQ(texts(), (QStringList{"&Ja", "&Nein", "Abbrechen", "Details einblenden..."}));
+    LanguageOn = false;
+    EXPECT_EQ(texts(), (QStringList{"&Yes", "&No", "Cancel", "Show Details..."}));
+}
 
 }  // namespace
 }  // namespace pavrix

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -45,6 +46,11 @@ protected:
     }
     void Type(int line, const QString& text) { QTest::keyClicks(Area(line), text); }
     const PageLine& Line(int line) { return editor->Page().Line(line); }
+    // The preview drawn and the window laid out, as after the events of the moment.
+    void Settle() {
+        editor->Preview->Picture();
+        QApplication::processEvents();
+    }
 
     // True when the caret of `line` lies within the visible part of the lines.
     bool CaretInView(int line) {
@@ -278,6 +284,107 @@ TEST_F(FrmMsgEditorCellsTest, ADraggedSelectionTakesTheColourSizeAndBlinkChosen)
     editor->ComboColor->showPopup();
     QTest::keyClick(editor->ComboColor->view(), Qt::Key_Return);
     EXPECT_EQ(Line(2).ColorCodes, "APPPAA");
+}
+
+TEST_F(FrmMsgEditorCellsTest, AFieldIsRemovedAndBroughtBackWhole) {
+    OpenPage(2, 80);
+    QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    Type(1, "A");
+    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    Type(1, "B");
+    const std::string dated = "ADD MMM YYYYB";
+    ASSERT_EQ(Line(1).Text, dated);
+
+    // Backspace after the date, Delete within it, a cell of it typed over.
+    Key(1, Qt::Key_Left);
+    Key(1, Qt::Key_Backspace);
+    EXPECT_EQ(Line(1).Text, "AB");
+    EXPECT_EQ(editor->CursorColumn(1), 1);
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, dated) << "undo brings the date back whole";
+    EXPECT_EQ(Line(1).ColorCodes.size(), dated.size());
+
+    Key(1, Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) {
+        Key(1, Qt::Key_Right);
+    }
+    Key(1, Qt::Key_Delete);
+    EXPECT_EQ(Line(1).Text, "AB");
+    EXPECT_EQ(editor->CursorColumn(1), 1);
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Line(1).Text, dated);
+
+    Key(1, Qt::Key_Home);
+    Key(1, Qt::Key_Right);
+    Key(1, Qt::Key_Right, Qt::ShiftModifier);
+    Type(1, "x");
+    EXPECT_EQ(Line(1).Text, "AxB") << "typing over one cell replaces the field";
+    Key(1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Line(1).Text, dated);
+
+    // A graphic: typing between its mark and letter goes after it; a cut of
+    // its letter takes the mark with it, and the paste brings back both.
+    Key(1, Qt::Key_End);
+    editor->ComboGraphic->setCurrentIndex(2);
+    emit editor->ComboGraphic->activated(2);
+    ASSERT_EQ(Line(1).Text, dated + "~C");
+    Key(1, Qt::Key_Left);
+    Type(1, "y");
+    EXPECT_EQ(Line(1).Text, dated + "~Cy");
+    EXPECT_EQ(editor->CursorColumn(1), int(dated.size()) + 3);
+    Key(1, Qt::Key_Left);
+    Key(1, Qt::Key_Left, Qt::ShiftModifier);
+    Key(1, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, dated + "y");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "~C");
+    Key(1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(1).Text, dated + "~Cy");
+    EXPECT_EQ(m_prompts.beeps(), 0);
+}
+
+TEST_F(FrmMsgEditorCellsTest, TheWindowFitsItsPageAndKeepsItsButtonsAlike) {
+    OpenPage(12, 3000);
+    Settle();
+    const int tall = editor->height();
+    OpenPage(2, 80);
+    Settle();
+
+    EXPECT_LT(editor->height(), tall - 150) << "shrinks to two lines";
+    // The preview stands right below the lines, its caption on its board.
+    QLabel* caption = editor->Preview->Caption();
+    const auto top = [&](QWidget* w) { return w->mapTo(editor.get(), QPoint(0, 0)).y(); };
+    EXPECT_LE(top(caption) - (top(editor->scrollLines) + editor->scrollLines->height()), 20);
+    EXPECT_LE(top(editor->Preview->View()) - (top(caption) + caption->height()), 10);
+    OpenPage(12, 240);
+    Settle();
+    EXPECT_GT(editor->height(), tall - 60) << "grows again for twelve lines";
+
+    // Maximised, the file buttons keep one width, wide enough for each caption.
+    editor->showMaximized();
+    QApplication::processEvents();
+    const QWidget* buttons[] = {editor->butNew,    editor->butOpen, editor->butSave,
+                                editor->butSaveAs, editor->butSend, editor->butExit,
+                                editor->butRecent};
+    for (const QWidget* button : buttons) {
+        EXPECT_EQ(button->width(), editor->butNew->width()) << button->objectName().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width());
+    }
+    EXPECT_EQ(editor->butRecent->text(), "Recent Files");
+    EXPECT_LT(editor->butNew->width(), 200);
+}
+
+TEST_F(FrmMsgEditorCellsTest, TabFollowsTheVisualOrder) {
+    OpenPage(2, 80);
+    editor->butNew->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 18; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, (QStringList{"butNew", "butOpen", "butRecent", "butSave", "butSaveAs",
+                                    "butSend", "butExit", "ComboColor", "ComboSize", "chkBlink",
+                                    "ComboGraphic", "cmdAddDate", "cmdAddTime", "Command3",
+                                    "Command4", "Picture1_1", "Picture1_2", "PreviewView"}));
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
+#include "pages/dot_font.h"
 #include "pages/frm_msg_editor.h"
 #include "pages/led_board.h"
+#include "pages/message_file.h"
 #include "pages/page_as_shown.h"
+#include "pages/qt_panel_preview.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -107,6 +111,52 @@ TEST_F(MsgEditorPreviewTest, IsNamedAndDescribedForAScreenReader) {
     EXPECT_EQ(caption->text(), QStringLiteral("Preview"));
     EXPECT_EQ(caption->buddy(), view);
     EXPECT_NE(view->focusPolicy() & Qt::TabFocus, 0);
+}
+
+TEST_F(MsgEditorPreviewTest, BlinksInThePhaseOfTheLineAreas) {
+    // Line 2 blinks: at each of the editor's blink ticks, its cells in the
+    // line area and in the preview are drawn or dark together.
+    for (int tick = 0; tick < 3; ++tick) {
+        const bool before = editor->BlinkPhase();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BlinkPhase() != before; }, 2000));
+        const bool shown = editor->BlinkPhase();
+        EXPECT_EQ(editor->Preview->Phase(), shown ? BlinkPhase::On : BlinkPhase::Off) << tick;
+        EXPECT_EQ(LitDots(Picture(), Led::Green, 0, kDotRowsPerLine, 10, kDotRowsPerLine) > 10,
+                  shown)
+            << tick;
+    }
+}
+
+TEST_F(MsgEditorPreviewTest, OnAWideSignFollowsTheCaret) {
+    PageMessage page;
+    page.Rows = 12;
+    page.Columns = 3000;
+    WriteFile("wide.msg", MsgFileText(page));
+    m_prompts.ChooseNext(Path("wide.msg"));
+    QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+    ASSERT_EQ(editor->Page().Columns, 3000);
+    QScrollBar& bar = *editor->Preview->View()->horizontalScrollBar();
+    const int zoom = PreviewZoom(3000);
+    ASSERT_GT(Picture().width(), editor->Preview->View()->viewport()->width())
+        << "the preview scrolls";
+
+    // The caret's dot-column stays within the view, with room after it.
+    const auto caretShown = [&] {
+        const int viewWidth = editor->Preview->View()->viewport()->width();
+        const int x = editor->CursorColumn(3) * CellDotWidth('A') * zoom - bar.value();
+        return x >= 0 && x <= viewWidth - viewWidth / 4;
+    };
+    QTest::mouseClick(Area(3), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClicks(Area(3), QString(33, QLatin1Char('W')));
+        QApplication::processEvents();
+        EXPECT_TRUE(caretShown()) << "after " << 33 * (i + 1) << " characters";
+    }
+    EXPECT_GT(bar.value(), 0);
+    QTest::keyClick(Area(3), Qt::Key_Home);
+    EXPECT_EQ(bar.value(), 0);
+    QTest::keyClick(Area(3), Qt::Key_End);
+    EXPECT_TRUE(caretShown());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "app/frm_main.h"
+#include "core/settings.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
@@ -620,6 +623,41 @@ TEST_F(FrmMsgEditorTest, SendTransmitsWhatTheEditorShows) {
     std::tie(sent, content) = sendAndLook(label);
     EXPECT_EQ(sent, Path("page.msg"));
     EXPECT_EQ(label, Path("page.msg"));
+}
+
+TEST_F(FrmMsgEditorTest, SendShowsThePageAndPicksADisplayOfItsDimension) {
+    DisplayTable[1] = {2, 80, 1, "127.0.0.1:9"};
+    DisplayTable[2] = {12, 240, 1, "127.0.0.1:9"};
+    PageMessage page;
+    page.Rows = 12;
+    page.Columns = 240;
+    WriteFile("big.msg", MsgFileText(page));
+    OpenFile("big.msg");
+    QString rows, columns, chosen, rowName, columnName;
+    std::vector<RecordedMessage> told;
+    AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
+        rows = dialog.lblRow->text();
+        columns = dialog.lblCol->text();
+        chosen = dialog.ComboID->currentText();
+        rowName = QAccessible::queryAccessibleInterface(dialog.lblRow)->text(QAccessible::Name);
+        columnName = QAccessible::queryAccessibleInterface(dialog.lblCol)->text(QAccessible::Name);
+        // Another dimension is refused, and the detail names both.
+        dialog.ComboID->setCurrentIndex(0);
+        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_prompts.messages().empty(); }, 5000));
+        told = m_prompts.messages();
+        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+    });
+    QTest::mouseClick(editor->butSend, Qt::LeftButton);
+    Activate();
+    EXPECT_EQ(rows, "12");
+    EXPECT_EQ(columns, "240");
+    EXPECT_TRUE(chosen.startsWith("ID002")) << chosen.toStdString();
+    EXPECT_EQ(rowName, "Row");
+    EXPECT_EQ(columnName, "Col");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, "Dimension not matched!");
+    EXPECT_EQ(told[0].detail, "the page is 12 x 240, display 1 is 2 x 80");
 }
 
 enum class Operation { New, Open, Send, Exit };

@@ -18,6 +18,7 @@ namespace pavrix {
 namespace {
 
 using SaveTargetTest = testing::ProgramDirTest;
+using SaveAsExtensionTest = testing::ProgramDirTest;
 
 TEST_F(SaveTargetTest, AFileOrALinkWouldBeReplacedAFolderOrNothingNot) {
     WriteFile("file", "x");
@@ -97,6 +98,45 @@ TEST_F(SaveTargetTest, TheQtDialogOfASaveReadsSaveAndAsksNothingItself) {
     EXPECT_EQ(boxes, 0);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(QFileInfo(*chosen), QFileInfo(Path("taken.msg")));
+}
+
+TEST_F(SaveAsExtensionTest, ANameWithoutExtensionTakesTheChosenFiltersOne) {
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        const char* saved;
+    };
+    // Typed in the real dialog, with the filter chosen there.
+    for (const Case c : {Case{"STATION", 2, "STATION.msg"}, Case{"STATION", 1, "STATION"},
+                         Case{"STATION.TXT", 2, "STATION.TXT"}, Case{"old.msg", 2, "old.msg"}}) {
+        SCOPED_TRACE(c.typed);
+        QtPrompts prompts;
+        FileDialogRequest request{"Save As", m_dir.path(), QString(),
+                                  "All|*.*|Message File(*.msg)|*.msg", 2};
+        request.save = true;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectNameFilter(dialog->nameFilters()[c.filterIndex - 1]);
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QLatin1String(c.typed));
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+        answer.start();
+        const std::optional<QString> chosen = prompts.ChooseFile(request);
+        answer.stop();
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(QFileInfo(*chosen).fileName(), QLatin1String(c.saved));
+    }
+    // Patterns of every file or of several kinds add nothing.
+    EXPECT_EQ(WithFilterExtension("/d/a", "*.sch"), "/d/a.sch");
+    EXPECT_EQ(WithFilterExtension("/d/a", "*.*"), "/d/a");
+    EXPECT_EQ(WithFilterExtension("/d/a", "*.msg;*.sch"), "/d/a");
+    EXPECT_EQ(WithFilterExtension("/d.x/a", "*.msg"), "/d.x/a.msg") << "a dot in a folder";
+    EXPECT_EQ(FilterPattern("All|*.*|Message File(*.msg)|*.msg", 2), "*.msg");
+    EXPECT_EQ(FilterPattern("All|*.*", 3), "");
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// Draws the program's windows into PNG files, for the README and for a look
+// at every window in both languages: pavrix-screenshots FOLDER [--german].
+// Run it under an X server (scripts/screenshots.sh starts Xvfb), so that the
+// windows are laid out and drawn as on a desktop.
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frm_displays.h"
+#include "app/frm_main.h"
+#include "app/frm_transfer_log.h"
+#include "core/frm_config.h"
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "link/link_factory.h"
+#include "pages/frm_dimension.h"
+#include "pages/frm_msg_editor.h"
+#include "pages/frm_send_msg.h"
+#include "pages/message_file.h"
+#include "pages/text_page.h"
+#include "platform/program_dir.h"
+#include "platform/prompts.h"
+#include "schedules/frm_delay.h"
+#include "schedules/frm_schedule.h"
+#include "schedules/frm_send_sch.h"
+#include "scrolling/frm_send_shift.h"
+#include "scrolling/frm_shift_msg.h"
+#include "transfer/frm_command.h"
+#include "transfer/frm_page.h"
+
+namespace pavrix {
+namespace {
+
+// Answers every question with its safest answer and every file dialog with
+// the next file queued: no window waits for a person.
+class QueuedPrompts : public Prompts {
+public:
+    PromptAnswer Message(const QString&, const QString&, PromptIcon,
+                         PromptButtons buttons) override {
+        return SafestAnswer(buttons);
+    }
+    std::optional<QString> ChooseFile(const FileDialogRequest&) override {
+        if (files.empty()) {
+            return std::nullopt;
+        }
+        QString next = files.front();
+        files.pop_front();
+        return next;
+    }
+    void Beep() override {}
+
+    std::deque<QString> files;
+};
+
+// Lets the window lay itself out and draw (the previews draw a turn later).
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+bool Shoot(QWidget& window, const QString& path) {
+    window.show();
+    window.raise();
+    Settle();
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+// Shown as a maximised window: the screen's size, also without a window
+// manager to act on the request.
+void Maximise(QWidget& window) {
+    window.showMaximized();
+    window.setGeometry(window.screen()->availableGeometry());
+}
+
+QString WritePage(const QString& folder, const QString& name, int rows, int columns,
+                  const std::vector<std::string>& lines) {
+    const TextPageOutcome outcome = TextToPage(lines, {rows, columns, false}, {true});
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (const auto* page = std::get_if<PageMessage>(&outcome);
+        page && file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::fromStdString(MsgFileText(*page)));
+    }
+    return path;
+}
+
+}  // namespace
+}  // namespace pavrix
+
+int main(int argc, char** argv) {
+    using namespace pavrix;
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: pavrix-screenshots FOLDER [--german]\n");
+        return 2;
+    }
+    const QString out = QDir(args[1]).absolutePath();
+    const bool german = args.contains(QStringLiteral("--german"));
+    QDir().mkpath(out);
+
+    // A program folder of its own, with its settings and language file.
+    QTemporaryDir dir;
+    SetProgramDir(dir.path());
+    QFile::copy(QStringLiteral(PAVRIX_EXAMPLES "/langSetting.INI"),
+                dir.filePath(QStringLiteral("langSetting.INI")));
+    QFile ini(dir.filePath(QStringLiteral("pavrix.ini")));
+    if (ini.open(QIODevice::WriteOnly)) {
+        ini.write(german ? "[Language]\r\nLanguage=2\r\n" : "[Language]\r\nLanguage=1\r\n");
+        ini.close();
+    }
+    QueuedPrompts prompts;
+    SetActivePrompts(&prompts);
+    const QString suffix = german ? QStringLiteral("-de") : QString();
+    const auto name = [&](const char* base) {
+        return out + QLatin1Char('/') + QLatin1String(base) + suffix + QStringLiteral(".png");
+    };
+
+    // Three displays on the network, saved as the configuration dialog would.
+    DisplayTableType displays{};
+    displays[1] = {2, 80, 1, "192.168.1.21:3001"};
+    displays[2] = {12, 240, 1, "192.168.1.22:3001"};
+    displays[3] = {12, 3000, 0, "192.168.1.23:3001"};
+    SaveSettings(displays, 1, 9600, 1);
+    frmMain main;
+    bool ok = Shoot(main, name("main"));
+
+    const QString pages = dir.path();
+    const QString small = WritePage(pages, QStringLiteral("PLATFORM.MSG"), 2, 80,
+                                    {"{green}Next train", "{yellow}{time}{right}Pl. 3"});
+    const QString station =
+        WritePage(pages, QStringLiteral("STATION.MSG"), 12, 240,
+                  {"{centre}{rainbow}Central Station", "{green}Dest.{right}{yellow}Dep.",
+                   "{red}Harbour{right}{blink}Now", "{3d-red-green}Airport{right}14:05",
+                   "{compressed}{yellow}Platform change: 4 -> 6", "{graphic A} Tickets",
+                   "{date} {time}", "{red-on-green}Delays", "{normal-bold}Lines 1 2 3",
+                   "{shadow-yellow-red}Welcome", "{green}Thank you", "{right}{yellow}12 x 240"});
+    std::vector<std::string> longLines;
+    for (int i = 1; i <= 12; ++i) {
+        longLines.push_back("{green}Line " + std::to_string(i) +
+                            " {yellow}of a sign three thousand dots wide {red}- " +
+                            std::string(200, '.'));
+    }
+    const QString wide = WritePage(pages, QStringLiteral("HALL.MSG"), 12, 3000, longLines);
+    struct EditorShot {
+        QString file;
+        const char* normal;
+        const char* maximised;
+    };
+    for (const EditorShot& shot : {EditorShot{small, "editor-2x80", "editor-2x80-max"},
+                                   EditorShot{station, "editor-12x240", "editor-12x240-max"},
+                                   EditorShot{wide, "editor-12x3000", "editor-12x3000-max"}}) {
+        frmMsgEditor editor(LinkFactory::FromSettings());
+        prompts.files.push_back(shot.file);
+        editor.butOpen->click();
+        ok = Shoot(editor, name(shot.normal)) && ok;
+        Maximise(editor);
+        ok = Shoot(editor, name(shot.maximised)) && ok;
+        editor.hide();
+    }
+
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> windows = {
+        {"schedule", [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); }},
+        {"scrolling", [] { return std::make_unique<frmShiftMsg>(LinkFactory::FromSettings()); }},
+        {"config", [] { return std::make_unique<frmConfig>(); }},
+        {"command", [] { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); }},
+        {"page", [] { return std::make_unique<frmPage>(); }},
+        {"dimension", [] { return std::make_unique<frmDimension>(); }},
+        {"delay", [] { return std::make_unique<frmDelay>(); }},
+        {"send-message", [] { return std::make_unique<frmSendMsg>(LinkFactory::FromSettings()); }},
+        {"send-schedule", [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); }},
+        {"send-scrolling",
+         [] { return std::make_unique<frmSendShift>(LinkFactory::FromSettings()); }},
+        {"displays", [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); }},
+        {"transfer-log", [] { return std::make_unique<frmTransferLog>(); }},
+    };
+    for (const auto& [base, open] : windows) {
+        const std::unique_ptr<QWidget> window = open();
+        ok = Shoot(*window, name(base)) && ok;
+        window->hide();
+    }
+    SetActivePrompts(nullptr);
+    return ok ? 0 : 1;
+}
