@@ -25,7 +25,9 @@ Task<TransferResult> PageTransfer::Run() {
         refusal = LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!');
     }
     if (!refusal.isEmpty()) {
-        Report({refusal, QString(), PromptIcon::None, QString()});
+        // The file's refusal comes first: beside it, what is there instead.
+        Report({refusal, QString(), PromptIcon::None,
+                IsExistingFile(m_path) ? QString() : FileNotFoundDetail(m_path)});
         co_return TransferResult::Refused;
     }
     const PageDestination destination = ReadPageDestination(m_entry);

@@ -73,7 +73,8 @@ Task<TransferResult> ScheduleTransfer::Run() {
 
 Task<TransferResult> ScheduleTransfer::Download() {
     if (const QString refusal = Refusal(); !refusal.isEmpty()) {
-        Report({refusal, QString(), PromptIcon::None, QString()});
+        Report({refusal, QString(), PromptIcon::None,
+                IsExistingFile(m_path) ? QString() : FileNotFoundDetail(m_path)});
         co_return TransferResult::Refused;
     }
     if (link().kind() == LinkKind::None) {

@@ -37,12 +37,12 @@ ShiftTransfer::ShiftTransfer(std::unique_ptr<AsyncLink> link, QString path, std:
 }
 
 Task<TransferResult> ShiftTransfer::Run() {
-    const auto refuse = [this](const QString& text) {
-        Report({text, QString(), PromptIcon::None, QString()});
+    const auto refuse = [this](const QString& text, const QString& detail = QString()) {
+        Report({text, QString(), PromptIcon::None, detail});
         return TransferResult::Refused;
     };
     if (!IsExistingFile(m_path)) {
-        co_return refuse(Translated("File not found", true));
+        co_return refuse(Translated("File not found", true), FileNotFoundDetail(m_path));
     }
     if (m_source == FileSource::Browsed) {
         // A file that the system cannot read ends here with the message Browse

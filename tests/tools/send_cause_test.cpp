@@ -23,15 +23,16 @@ protected:
     // Display 1 (1 row, 60 columns) over TCP to a port where nothing listens,
     // and the serial port 1 on a device that is not there.
     void WriteSettings(const std::string& sendMode = "TCPIP") {
-        WriteFile(QStringLiteral("pavrix.ini"),
-                  "[Dimension Config]\r\nID001=1x060,Tri,127.0.0.1:1\r\n[Communication]\r\nSendMode=" +
-                      sendMode + "\r\nComPort=1\r\n[Serial Devices]\r\nCOM1=" +
-                      Path(QStringLiteral("absent-tty")).toStdString() + "\r\n");
+        WriteFile(
+            QStringLiteral("pavrix.ini"),
+            "[Dimension Config]\r\nID001=1x060,Tri,127.0.0.1:1\r\n[Communication]\r\nSendMode=" +
+                sendMode + "\r\nComPort=1\r\n[Serial Devices]\r\nCOM1=" +
+                Path(QStringLiteral("absent-tty")).toStdString() + "\r\n");
     }
     SendResult Send(const QStringList& arguments) {
-        return RunSender(QStringList{"--settings", Path(QStringLiteral("pavrix.ini")),
-                                     "--tick-ms", "5"} +
-                         arguments);
+        return RunSender(
+            QStringList{"--settings", Path(QStringLiteral("pavrix.ini")), "--tick-ms", "5"} +
+            arguments);
     }
     std::vector<TransferRecord> Log() {
         return ReadTransferLog(10, Path(QStringLiteral("pavrix-transfers.log")));
@@ -49,9 +50,8 @@ TEST_F(SendCauseTest, SomethingThatIsNoFileIsToldAsSuch) {
     const struct {
         const char* command;
         const char* message;
-    } kinds[] = {{"page", "File not found!"},
-                 {"schedule", "File not found"},
-                 {"scroll", "File not found!"}};
+    } kinds[] = {
+        {"page", "File not found!"}, {"schedule", "File not found"}, {"scroll", "File not found!"}};
     for (const auto& kind : kinds) {
         for (const QString& file : {fifo, folder, QStringLiteral("/dev/zero")}) {
             const SendResult run = Send({"--dry-run", kind.command, file, "--id", "1"});
@@ -78,8 +78,9 @@ TEST_F(SendCauseTest, AScrollingContentWithANulIsRefusedBeforeTheLinkOpens) {
     const SendResult run = Send({"scroll", Path(QStringLiteral("nul.srl")), "--id", "1"});
     EXPECT_EQ(run.status, kExitInvalid) << run.err;
     EXPECT_EQ(run.out, "Transmission failure!\n");
-    EXPECT_EQ(run.err, "pavrix-send: The content line holds a control character (\\x00) at "
-                       "column 13, which would split its frame.\n");
+    EXPECT_EQ(run.err,
+              "pavrix-send: The content line holds a control character (\\x00) at "
+              "column 13, which would split its frame.\n");
     const std::vector<TransferRecord> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].result, TransferResult::Refused);
@@ -98,8 +99,9 @@ TEST_F(SendCauseTest, APageThatMakesNoFramesIsRefusedWithItsReason) {
         const char* file;
         std::string reason;
     } cases[] = {
-        {"nul.msg", "line 1 holds a control character (\\x00) at column 16, which would "
-                    "split its frame"},
+        {"nul.msg",
+         "line 1 holds a control character (\\x00) at column 16, which would "
+         "split its frame"},
         {"big.msg", "it is larger than 1 MiB"},
     };
     for (const auto& c : cases) {
@@ -141,8 +143,9 @@ TEST_F(SendCauseTest, ASendModeWithAControlCharacterIsRefused) {
         const SendResult run = Send({command, "--id", "1"});
         EXPECT_EQ(run.status, kExitInvalid) << command;
         EXPECT_TRUE(run.out.empty()) << command;
-        EXPECT_EQ(run.err, "pavrix-send: SendMode \"TC\\x00PI\" is neither RS232 nor TCPIP; "
-                           "nothing is sent\n")
+        EXPECT_EQ(run.err,
+                  "pavrix-send: SendMode \"TC\\x00PI\" is neither RS232 nor TCPIP; "
+                  "nothing is sent\n")
             << command;
     }
     EXPECT_TRUE(Log().empty());
