@@ -109,7 +109,8 @@ TEST_F(SendCauseTest, APageThatMakesNoFramesIsRefusedWithItsReason) {
         const SendResult run = Send({"page", path, "--id", "1"});
         EXPECT_EQ(run.status, kExitInvalid) << c.file << ": " << run.err;
         EXPECT_EQ(run.out, "Transmission failure!\n") << c.file;
-        EXPECT_EQ(run.err, "pavrix-send: Cannot send the message file " + path.toStdString() +
+        EXPECT_EQ(run.err, "Reading " + path.toStdString() +
+                               "\npavrix-send: Cannot send the message file " + path.toStdString() +
                                ": " + c.reason + ".\n")
             << c.file;
     }
