@@ -5,8 +5,15 @@
 namespace pavrix {
 
 namespace {
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+bool IsControlCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
 }
+
+}  // namespace
 
 std::string AddressPrefix(int displayId) {
     const auto id = static_cast<unsigned>(displayId) & 0xFFu;
@@ -16,10 +23,16 @@ std::string AddressPrefix(int displayId) {
 std::string AckFrame(int displayId) { return AddressPrefix(displayId).append(kFrameEnd); }
 
 bool HoldsControlCharacter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
+}
+
+std::string ControlCharacterText(std::string_view text) {
+    const auto found = std::find_if(text.begin(), text.end(), IsControlCharacter);
+    if (found == text.end()) {
+        return std::string();
+    }
+    return "a control character (" + EscapeFrame(std::string_view(&*found, 1)) + ") at column " +
+           std::to_string(found - text.begin() + 1);
 }
 
 std::string EscapeFrame(std::string_view bytes) {

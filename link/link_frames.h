@@ -20,6 +20,10 @@ std::string AckFrame(int displayId);
 // LF) or reach the panel as a control of its own: no frame carries one.
 bool HoldsControlCharacter(std::string_view text);
 
+// The first such byte, for the operator: "a control character (\x00) at
+// column 13"; empty when the text holds none.
+std::string ControlCharacterText(std::string_view text);
+
 // Bytes as one printable line: CR as \r, LF as \n, backslash as \\, every other
 // byte outside printable ASCII as \xNN with upper-case hex digits.
 std::string EscapeFrame(std::string_view bytes);

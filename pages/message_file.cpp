@@ -216,7 +216,8 @@ std::optional<MsgFileLines> SplitMsgFile(std::string_view bytes) {
     return SplitMsgLines(bytes);
 }
 
-std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error) {
+std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error,
+                                            QString* reason) {
     if (error) {
         *error = FileError::None;
     }
@@ -227,6 +228,9 @@ std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* erro
     std::optional<std::string> bytes = ReadRegularFile(path, kMaxMsgFileBytes, &failure);
     if (error) {
         *error = failure.error;
+    }
+    if (reason) {
+        *reason = failure.reason;
     }
     return bytes;
 }

@@ -104,8 +104,9 @@ inline constexpr std::size_t kMaxMsgFileBytes = 1024 * 1024;
 // The bytes of a message file; nothing for a file shorter than 30 bytes (it
 // is not opened), one larger than kMaxMsgFileBytes or anything but a regular
 // file (refused, with `error` FileError::None) or one that cannot be read,
-// which `error` then tells.
-std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error = nullptr);
+// which `error` then tells; `reason` says why for the operator, when it can.
+std::optional<std::string> ReadMsgFileBytes(const QString& path, FileError* error = nullptr,
+                                            QString* reason = nullptr);
 
 // The first `lineCount` lines of a content file, read no further than
 // `maxBytes`; nothing for a file shorter than 30 bytes (it is not opened) or

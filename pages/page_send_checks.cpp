@@ -9,6 +9,7 @@
 #include "link/async_link.h"
 #include "link/link_frames.h"
 #include "pages/message_file.h"
+#include "platform/file_errors.h"
 
 namespace pavrix {
 
@@ -31,6 +32,12 @@ PageDestination ReadPageDestination(std::string_view entry) {
 
 bool IsExistingFile(const QString& path) {
     return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
+}
+
+QString FileNotFoundDetail(const QString& path) {
+    const QString reason = NotAFileReason(path);
+    return reason.isEmpty() ? QString()
+                            : QStringLiteral("Cannot read the file %1: %2.").arg(path, reason);
 }
 
 QString PageSendRefusal(const QString& path, std::string_view entry, std::string_view pageText,

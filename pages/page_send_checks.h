@@ -23,6 +23,11 @@ PageDestination ReadPageDestination(std::string_view entry);
 // A path that names an existing file (not a folder); blanks name none.
 bool IsExistingFile(const QString& path);
 
+// Beside "File not found" for a path that IsExistingFile refuses, why
+// ("Cannot read the file F: it is not a regular file."); empty when
+// nothing is there.
+QString FileNotFoundDetail(const QString& path);
+
 // The operator's message (translated, "!" where due) for the first check that
 // refuses sending the message file to the display of `entry` as `pageText`:
 // the file, the display, the page (1 to 120), the header, the dimension, a host for

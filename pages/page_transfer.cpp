@@ -27,11 +27,32 @@ Task<TransferResult> PageTransfer::Run() {
         refusal = LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!');
     }
     if (!refusal.isEmpty()) {
+        // The file's refusal comes first: beside it, what is there instead;
+        // a dimension that does not match names both.
+        if (refusalDetail.isEmpty() && !IsExistingFile(m_path)) {
+            refusalDetail = FileNotFoundDetail(m_path);
+        }
         Report({refusal, QString(), PromptIcon::None, refusalDetail});
         co_return TransferResult::Refused;
     }
     const PageDestination destination = ReadPageDestination(m_entry);
     if (link().kind() == LinkKind::None) {
+        co_return TransferResult::Refused;
+    }
+    // A file that makes no frames is refused before the link opens.
+    QString unsendable;
+    try {
+        unsendable = MsgFileFramesRefusal(m_path, destination.id, PageDigits(m_pageText),
+                                          destination.rows, destination.columns);
+    } catch (const std::exception&) {
+        unsendable = QStringLiteral("it cannot be read");
+    }
+    if (!unsendable.isEmpty()) {
+        // The status tells the reading, as the download's does.
+        SetStatus(QStringLiteral("Reading ") + m_path);
+        ReportTranslated(
+            "Transmission failure!",
+            QStringLiteral("Cannot send the message file %1: %2.").arg(m_path, unsendable));
         co_return TransferResult::Refused;
     }
     LinkOpenResult opened = link().kind() == LinkKind::Serial ? LinkOpenResult::SerialFailed

@@ -60,34 +60,47 @@ std::string ReplaceGraphicFields(std::string_view text) {
     return out;
 }
 
-// Builds the frames of the whole page into the store; false, with the store
-// left empty, when the file does not fit the display or ends early, or when
-// the page or a line holds a control character (a hand-made file: the editor
-// writes none), which would split its frame.
-bool BuildPageFrames(PageFrameStore& store, const QString& path, int displayId,
-                     const std::string& page, std::int16_t rows, std::int16_t columns) {
+// Builds the frames of the whole page into the store; why not, for the
+// operator, with the store left empty, when the file does not fit the
+// display or ends early, or when the page or a line holds a control
+// character (a hand-made file: the editor writes none), which would split
+// its frame. Empty when every frame is built.
+QString BuildPageFrames(PageFrameStore& store, const QString& path, int displayId,
+                        const std::string& page, std::int16_t rows, std::int16_t columns) {
     store = {};
-    const std::optional<std::string> bytes = ReadMsgFileBytes(path);
-    const std::optional<MsgFileLines> file = bytes ? SplitMsgFile(*bytes) : std::nullopt;
+    if (rows > kPageLineCount || displayId < 0 || displayId >= kDisplayCount) {
+        return QStringLiteral("it does not fit the display");
+    }
+    QString unread;
+    const std::optional<std::string> bytes = ReadMsgFileBytes(path, nullptr, &unread);
+    if (!bytes) {
+        return unread.isEmpty() ? QStringLiteral("it cannot be read") : unread;
+    }
+    const std::optional<MsgFileLines> file = SplitMsgFile(*bytes);
     if (!file || file->rows != rows || file->rows < 1 || file->columns != columns ||
         file->columns < 5) {
-        return false;
+        return QStringLiteral("it does not fit the display");
     }
     if (file->lines.size() < 3 + std::size_t(rows)) {
-        return false;  // fewer line records than the Row line announces
+        return QStringLiteral("it has fewer lines than its Row line says");
     }
     const auto records = std::span(file->lines).subspan(3, std::size_t(rows));
-    if (HoldsControlCharacter(page) || std::any_of(records.begin(), records.end(), [](auto record) {
-            return HoldsControlCharacter(record);
-        })) {
-        return false;
+    const QString frameSplit = QStringLiteral("%1 holds %2, which would split its frame");
+    if (const std::string where = ControlCharacterText(page); !where.empty()) {
+        return frameSplit.arg(QStringLiteral("the page"), QString::fromStdString(where));
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (const std::string where = ControlCharacterText(records[k]); !where.empty()) {
+            return frameSplit.arg(QStringLiteral("line %1").arg(k + 1),
+                                  QString::fromStdString(where));
+        }
     }
     const bool mono = DisplayTable[std::size_t(displayId)].ColorType == 0;
     for (int line = 1; line <= rows; ++line) {
         store[std::size_t(line - 1)] =
             PageLineFrame(displayId, file->lines[2 + std::size_t(line)], page, mono);
     }
-    return true;
+    return QString();
 }
 
 // The line tag of a record as the panel reads it, five characters: a record
@@ -145,15 +158,17 @@ std::string PageLineFrame(int displayId, std::string_view record, std::string_vi
     return frame.append(kFrameEnd);
 }
 
+QString MsgFileFramesRefusal(const QString& path, int displayId, const std::string& page,
+                             std::int16_t rows, std::int16_t columns) {
+    PageFrameStore store;
+    return BuildPageFrames(store, path, displayId, page, rows, columns);
+}
+
 Task<bool> SendMsgFile(AsyncLink& link, SendStatus status, QString path, int displayId,
                        std::string page, std::int16_t rows, std::int16_t columns,
                        PageFrameStore& store, int* failedLine) {
     status(QStringLiteral("Reading ") + path);
-    // The store has twelve slots and the display table 256 entries.
-    if (rows > kPageLineCount || displayId < 0 || displayId >= kDisplayCount) {
-        co_return false;
-    }
-    if (!BuildPageFrames(store, path, displayId, page, rows, columns)) {
+    if (!BuildPageFrames(store, path, displayId, page, rows, columns).isEmpty()) {
         co_return false;
     }
     // The exchange drops pending input before each attempt's frame.

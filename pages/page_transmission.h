@@ -34,6 +34,12 @@ std::string ReplacePageFields(std::string_view record);
 // colour tags and no blanks around its content.
 std::string PageLineFrame(int displayId, std::string_view record, std::string_view page, bool mono);
 
+// Why the message file makes no frames for the page of the display, for the
+// operator: "it is larger than 1 MiB", "line 2 holds a control character
+// (\x00) at column 16, which would split its frame"; empty when it makes them.
+QString MsgFileFramesRefusal(const QString& path, int displayId, const std::string& page,
+                             std::int16_t rows, std::int16_t columns);
+
 // Downloads the message file into the page over an open link. False, with
 // nothing sent, for a file that is short, has a wrong header or another
 // dimension than rows x columns, more than 12 rows or fewer records than rows;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "lang/lang_file.h"
 #include "pages/page_send_checks.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
@@ -22,7 +23,9 @@ inline std::optional<QString> BrowseSendFile(const QString& filter, QString& bro
         browseName = *chosen;
     }
     if (!IsExistingFile(browseName)) {
-        ShowTranslated("File not found", exclamation);
+        ShowMessageWithDetail(
+            LangTranslate(QStringLiteral("File not found")) + (exclamation ? "!" : ""),
+            FileNotFoundDetail(browseName));
         return std::nullopt;
     }
     return browseName;

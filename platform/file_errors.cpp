@@ -231,6 +231,19 @@ std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxB
     return bytes;
 }
 
+QString NotAFileReason(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty()) {
+        return QString();
+    }
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        const int code = errno;
+        return code == ENOENT || code == ENOTDIR ? QString()
+                                                 : QString::fromLocal8Bit(std::strerror(code));
+    }
+    return S_ISREG(info.st_mode) ? QString() : QStringLiteral("it is not a regular file");
+}
+
 QString ByteCountText(std::size_t bytes) {
     if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
         return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));

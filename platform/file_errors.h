@@ -35,6 +35,11 @@ struct FileReadFailure {
 std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxBytes,
                                            FileReadFailure* failure = nullptr);
 
+// Why what is at `path` is no file to read, for the operator: "it is not a
+// regular file" (a folder, a FIFO, a device) or the system's reason; empty
+// when nothing is there or it is a regular file. Never opens the path.
+QString NotAFileReason(const QString& path);
+
 // "1 MiB", "64 KiB" or "100 bytes".
 QString ByteCountText(std::size_t bytes);
 

@@ -73,7 +73,8 @@ Task<TransferResult> ScheduleTransfer::Run() {
 
 Task<TransferResult> ScheduleTransfer::Download() {
     if (const QString refusal = Refusal(); !refusal.isEmpty()) {
-        Report({refusal, QString(), PromptIcon::None, QString()});
+        Report({refusal, QString(), PromptIcon::None,
+                IsExistingFile(m_path) ? QString() : FileNotFoundDetail(m_path)});
         co_return TransferResult::Refused;
     }
     if (link().kind() == LinkKind::None) {
@@ -88,8 +89,9 @@ Task<TransferResult> ScheduleTransfer::Download() {
         Report({text, QString(), PromptIcon::None, QString()});
     };
     QString failedStep;
+    QString refusal;
     const ScheduleSendResult sent = co_await SendSchFile(link(), status, notice, m_path, displayId,
-                                                         m_scheduleNumber, &failedStep);
+                                                         m_scheduleNumber, &failedStep, &refusal);
     TransferResult result = TransferResult::Succeeded;
     if (sent == ScheduleSendResult::Sent) {
         ReportTranslated(link().kind() == LinkKind::Tcp
@@ -99,10 +101,9 @@ Task<TransferResult> ScheduleTransfer::Download() {
         // A refusal of the download sent nothing: its input was wrong.
         result =
             sent == ScheduleSendResult::Refused ? TransferResult::Refused : TransferResult::Failed;
-        ReportTranslated("Transmission failure!",
-                         failedStep.isEmpty()
-                             ? QString()
-                             : FailureDetail(displayId, failedStep, kFrameAttempts));
+        ReportTranslated(
+            "Transmission failure!",
+            !failedStep.isEmpty() ? FailureDetail(displayId, failedStep, kFrameAttempts) : refusal);
     }
     Conclude(result);
     co_await link().Close();

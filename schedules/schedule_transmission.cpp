@@ -117,24 +117,27 @@ void Tell(const SendNotice& notice, const QString& text) {
 }
 
 // The schedule file's plan; nothing when the download is refused, after the
-// message that goes with the refusal, if any.
-std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& notice) {
+// message that goes with the refusal, if any, or with why in `refusal`.
+std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& notice,
+                                     QString* refusal) {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists()) {
         return std::nullopt;
     }
-    // Refused before it is opened: a short file, or one too large to be a
-    // schedule (a device or pipe chosen by mistake reports a size of 0).
-    if (info.size() < kMinContentFileBytes || info.size() > qint64(kMaxSchFileBytes)) {
+    // Refused before it is opened: a short file (a device or pipe chosen by
+    // mistake reports a size of 0).
+    if (info.size() < kMinContentFileBytes) {
         return std::nullopt;
     }
-    FileError error = FileError::None;
-    const std::optional<std::string> bytes = ReadWholeFile(path, &error);
+    FileReadFailure failure;
+    const std::optional<std::string> bytes = ReadRegularFile(path, kMaxSchFileBytes, &failure);
     if (!bytes) {
-        // The file vanished or its drive failed after it was found.
-        const QString text = FileErrorText(error);
-        if (!text.isEmpty()) {
+        // Too large to be a schedule, or the file vanished or its drive
+        // failed after it was found.
+        if (const QString text = FileErrorText(failure.error); !text.isEmpty()) {
             Tell(notice, text);
+        } else if (refusal) {
+            *refusal = QStringLiteral("Cannot read the file %1: %2.").arg(path, failure.reason);
         }
         return std::nullopt;
     }
@@ -285,7 +288,7 @@ std::string ScheduleFrame(int displayId, const ScheduleBlock& block, const Sched
 
 Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNotice notice,
                                      QString path, int displayId, std::string scheduleNumber,
-                                     QString* failedStep) {
+                                     QString* failedStep, QString* refusal) {
     const std::optional<ScheduleBlock> block = ScheduleBlockOf(scheduleNumber);
     if (!block) {
         Tell(notice, LangTranslate(QStringLiteral("Please enter A-J")));
@@ -294,7 +297,7 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
     if (displayId < 0 || displayId >= kDisplayCount) {
         co_return ScheduleSendResult::Refused;
     }
-    const std::optional<SchedulePlan> plan = LoadPlan(path, notice);
+    const std::optional<SchedulePlan> plan = LoadPlan(path, notice, refusal);
     if (!plan || !CheckMsgFiles(*plan, notice)) {
         co_return ScheduleSendResult::Refused;
     }

@@ -82,9 +82,10 @@ enum class ScheduleSendResult {
 // then the pages, three pauses, the schedule frame (five attempts), four pauses.
 // A message of its own (a wrong letter, a message file that does not fit, a
 // page that failed) goes to `notice` before the result; `failedStep` names
-// the page line or frame that was not acknowledged.
+// the page line or frame that was not acknowledged, and `refusal` why a
+// schedule file that no message names was refused.
 Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNotice notice,
                                      QString path, int displayId, std::string scheduleNumber,
-                                     QString* failedStep = nullptr);
+                                     QString* failedStep = nullptr, QString* refusal = nullptr);
 
 }  // namespace pavrix

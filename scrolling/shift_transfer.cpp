@@ -7,6 +7,7 @@
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
+#include "link/link_frames.h"
 #include "pages/page_send_checks.h"
 #include "platform/file_errors.h"
 #include "scrolling/shift_file.h"
@@ -24,6 +25,23 @@ QString Translated(const char* english, bool exclamation = false) {
     return text;
 }
 
+// Why the content line cannot go into a frame: a control character of a
+// hand-made file would split it. Empty when it can, or when the file is for
+// the download to refuse.
+QString ContentRefusal(const QString& path) {
+    std::optional<std::string> head;
+    try {
+        head = ReadSrlFileHead(path);
+    } catch (const std::exception&) {
+        return QString();
+    }
+    const std::optional<SrlFileLines> file = head ? SplitSrlFile(*head) : std::nullopt;
+    const std::string where = file ? ControlCharacterText(file->content) : std::string();
+    return where.empty() ? QString()
+                         : QStringLiteral("The content line holds %1, which would split its frame.")
+                               .arg(QString::fromStdString(where));
+}
+
 }  // namespace
 
 ShiftTransfer::ShiftTransfer(std::unique_ptr<AsyncLink> link, QString path, std::string entry,
@@ -37,12 +55,12 @@ ShiftTransfer::ShiftTransfer(std::unique_ptr<AsyncLink> link, QString path, std:
 }
 
 Task<TransferResult> ShiftTransfer::Run() {
-    const auto refuse = [this](const QString& text) {
-        Report({text, QString(), PromptIcon::None, QString()});
+    const auto refuse = [this](const QString& text, const QString& detail = QString()) {
+        Report({text, QString(), PromptIcon::None, detail});
         return TransferResult::Refused;
     };
     if (!IsExistingFile(m_path)) {
-        co_return refuse(Translated("File not found", true));
+        co_return refuse(Translated("File not found", true), FileNotFoundDetail(m_path));
     }
     if (m_source == FileSource::Browsed) {
         // A file that the system cannot read ends here with the message Browse
@@ -79,6 +97,9 @@ Task<TransferResult> ShiftTransfer::Run() {
         if (!head || !SplitSrlFile(*head)) {
             co_return refuse(Translated("Transmission failure!"));
         }
+    }
+    if (const QString reason = ContentRefusal(m_path); !reason.isEmpty()) {
+        co_return refuse(Translated("Transmission failure!"), reason);
     }
 
     emit checksPassed();

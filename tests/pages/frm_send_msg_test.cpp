@@ -386,6 +386,17 @@ TEST_F(FrmSendMsgTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("File not found!")});
 }
 
+// A folder chosen by Browse is no file: the message says so, the detail why.
+TEST_F(FrmSendMsgTest, BrowseTellsWhyAFolderIsNoFile) {
+    auto dialog = OpenDialog(QString());
+    m_prompts.ChooseNext(m_dir.path());
+    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("File not found!"));
+    EXPECT_EQ(m_prompts.messages()[0].detail,
+              "Cannot read the file " + m_dir.path() + ": it is not a regular file.");
+}
+
 // The editor's unsaved content goes as a copy, which the file label names as
 // such; Browse still takes a file of the disk in its place, and a refused one
 // leaves the copy.

@@ -131,6 +131,11 @@ protected:
     SendResult Send(QStringList arguments) {
         return RunSender(QStringList{"--settings", Path(QStringLiteral("pavrix.ini"))} + arguments);
     }
+    // The detail beside "File not found" for the test's folder given as a file.
+    std::string NotAFile() const {
+        return "\npavrix-send: Cannot read the file " + m_dir.path().toStdString() +
+               ": it is not a regular file.";
+    }
 };
 
 TEST_F(SendDryRunTest, ListsTheDisplaysAsTheDialogsDo) {
@@ -266,13 +271,13 @@ TEST_F(SendDryRunTest, PageChecksAsTheSendMessageDialogDoes) {
     const struct {
         QStringList arguments;
         int status;
-        const char* message;
+        std::string message;
     } cases[] = {
         // The file is checked before the display, the display before the page.
         {{"page", Path(QStringLiteral("none.msg")), "--id", "12", "--page", ""},
          kExitInvalid,
          "File not found!"},
-        {{"page", m_dir.path(), "--id", "10"}, kExitInvalid, "File not found!"},
+        {{"page", m_dir.path(), "--id", "10"}, kExitInvalid, "File not found!" + NotAFile()},
         {{"page", hi, "--id", "12", "--page", ""}, kExitInvalid, "Invalid ID Selection!"},
         {{"page", hi, "--id", "10", "--page", ""}, kExitInvalid, "Invalid Page Value!"},
         {{"page", Path(QStringLiteral("bad.msg")), "--id", "200"},
@@ -286,7 +291,7 @@ TEST_F(SendDryRunTest, PageChecksAsTheSendMessageDialogDoes) {
         const std::string what = c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.status, c.status) << what;
         EXPECT_TRUE(run.out.empty()) << what;
-        EXPECT_EQ(run.err, std::string(c.message) + "\n") << what;
+        EXPECT_EQ(run.err, c.message + "\n") << what;
     }
 }
 
@@ -458,11 +463,11 @@ TEST_F(SendScheduleDryRunTest, ChecksAsTheSendScheduleDialogDoes) {
     const QString week = Path(QStringLiteral("week.sch"));
     const struct {
         QStringList arguments;
-        const char* message;
+        std::string message;
     } cases[] = {
         // The file is checked before the display, the display before the header.
         {{Path(QStringLiteral("none.sch")), "--id", "12"}, "File not found"},
-        {{m_dir.path(), "--id", "10"}, "File not found"},
+        {{m_dir.path(), "--id", "10"}, "File not found" + NotAFile()},
         {{week, "--id", "12"}, "No ID Selected!"},
         {{Path(QStringLiteral("x.msg")), "--id", "10"}, "Error in opening file!"},
         {{week, "--id", "200"}, "Dimension not matched!"},
@@ -472,7 +477,7 @@ TEST_F(SendScheduleDryRunTest, ChecksAsTheSendScheduleDialogDoes) {
         const std::string what = c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.status, kExitInvalid) << what;
         EXPECT_TRUE(run.out.empty()) << what;
-        EXPECT_EQ(run.err, std::string(c.message) + "\n") << what;
+        EXPECT_EQ(run.err, c.message + "\n") << what;
     }
 }
 
@@ -560,11 +565,11 @@ TEST_F(SendScrollDryRunTest, ChecksAsTheSendScrollingMessageDialogDoes) {
         const char* file;
         const char* id;
         QStringList options;
-        const char* message;
+        std::string message;
     } cases[] = {
         // Each check comes before those that would refuse the request too.
         {"none.srl", "12", {"--row", ""}, "File not found!"},
-        {"", "10", {}, "File not found!"},
+        {"", "10", {}, "File not found!" + NotAFile()},
         {"bad.srl", "12", {"--row", ""}, "Invalid ID Selection!"},
         {"bad.srl", "10", {"--row", ""}, "Invalid Line No.!"},
         {"bad.srl", "10", {"--row", "3"}, "Line No. Not Valid!"},
@@ -589,7 +594,7 @@ TEST_F(SendScrollDryRunTest, ChecksAsTheSendScrollingMessageDialogDoes) {
         const std::string what = std::string(c.file) + " " + c.id;
         EXPECT_EQ(run.status, kExitInvalid) << what;
         EXPECT_TRUE(run.out.empty()) << what;
-        EXPECT_EQ(run.err, std::string(c.message) + "\n") << what;
+        EXPECT_EQ(run.err, c.message + "\n") << what;
     }
 }
 

@@ -406,6 +406,14 @@ int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::os
         err << "pavrix-send: no display is configured\n";
         return kExitInvalid;
     }
+    // A control character in SendMode is no choice of "neither" but a damaged
+    // setting: the request is refused as it stands, with no attempt told.
+    if (RequestLinkKind(request, links) == LinkKind::None &&
+        HoldsControlCharacter(LinkSettings.SendMode)) {
+        err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
+            << "\" is neither RS232 nor TCPIP; nothing is sent\n";
+        return kExitInvalid;
+    }
     if (ids.size() > 1) {
         return RunFleetRequest(request, links, ids, out, err);
     }
