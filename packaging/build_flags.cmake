@@ -24,7 +24,9 @@ if(PAVRIX_HARDENING)
       OUTPUT_VARIABLE pavrix_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE
       COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
-  # The build type's optimisation and debug flags come later and win.
+  # The build type decides optimisation and debug information: its -O comes
+  # later and wins, and Debian's -g, which nothing later takes back, goes.
+  string(REGEX REPLACE "(^| )-g( |$)" " " pavrix_CXXFLAGS "${pavrix_CXXFLAGS}")
   string(APPEND CMAKE_CXX_FLAGS " ${pavrix_CPPFLAGS} ${pavrix_CXXFLAGS}")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " ${pavrix_LDFLAGS}")
   string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${pavrix_LDFLAGS}")

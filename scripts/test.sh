@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (build/, without debug information);
+# Sets up, builds and runs every test (build/, line tables only);
 # then builds the tree once more with clang, AddressSanitizer,
 # UndefinedBehaviorSanitizer and the fuzzer's coverage (build-san/), runs
 # every test there, and runs each fuzz target of that same tree for a few
@@ -16,9 +16,11 @@ step() {
 
 step setup bash scripts/setup.sh
 # A failure of the plain run is found again in the sanitised tree, whose line
-# tables name the place: the plain tree saves the debug information's time.
+# tables name the place: the plain tree keeps only line tables too (what the
+# package's debug symbols, which its test checks, need), and saves the time of
+# full debug information.
 step "plain build" bash scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 export QT_QPA_PLATFORM=offscreen
 # Most tests wait on a peer or a timer and use a fraction of a processor: a
 # small machine runs at least four at once (on two cores the suite then uses
