@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                                    EditorShot{wide, "editor-12x3000", "editor-12x3000-max"}}) {
         frmMsgEditor editor(LinkFactory::FromSettings());
         prompts.files.push_back(shot.file);
-        editor.butOpen->click();
+        editor.findChild<QPushButton*>(QStringLiteral("butOpen"))->click();
         ok = Shoot(editor, name(shot.normal)) && ok;
         Maximise(editor);
         ok = Shoot(editor, name(shot.maximised)) && ok;
