@@ -91,6 +91,23 @@ TEST_F(FrmShiftMsgCellsTest, UndoAndRedoBringBackTheCellsAndTheirView) {
     EXPECT_EQ(Message().size(), 0u);
 }
 
+// One line has none above or below: Up and Down, with Shift or without,
+// leave the caret, the selection and the text as they are.
+TEST_F(FrmShiftMsgCellsTest, UpAndDownLeaveTheOneLineAsItIs) {
+    Type(QStringLiteral("ABCDE"));
+    Key(Qt::Key_Left, Qt::ShiftModifier, 2);
+    ASSERT_EQ(editor->SelectionCount(), 2);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            Key(key, modifiers);
+            EXPECT_EQ(editor->Cursor(), 3) << key;
+            EXPECT_EQ(editor->SelectionFirst(), 3) << key;
+            EXPECT_EQ(editor->SelectionCount(), 2) << key;
+        }
+    }
+    EXPECT_EQ(Message().Text, "ABCDE");
+}
+
 TEST_F(FrmShiftMsgCellsTest, PastedCellsKeepTheirAttributesWithinTheThousand) {
     Type("AB");
     testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);
