@@ -82,6 +82,10 @@ private:
     void ShowDimension();
     void TakeValidCurrentLine();
     void FeedCurrentLine(std::string_view characters);
+    // Where End, Home, Left and Right put the caret; nothing at either end.
+    std::optional<int> CaretKeyColumn(int line, int key) const;
+    void MoveCaret(int line, int column, bool extend);
+    void ChangeLine(int step);
     void ShiftLines(int direction);
     // Wide pages (frm_msg_editor_wide.cpp): the scroll area and the free cells.
     void LayOutLineColumn(QBoxLayout& layout);

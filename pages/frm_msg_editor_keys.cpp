@@ -1,6 +1,7 @@
 // The editor's own keys and mouse: the caret across lines, the special
 // fields, the shift buttons, and the selection of the current line.
 #include <QKeyEvent>
+#include <optional>
 
 #include "pages/char_canvas.h"
 #include "pages/frm_msg_editor.h"
@@ -68,68 +69,58 @@ void frmMsgEditor::ShowSelection() {
 // Keys and mouse.
 
 void frmMsgEditor::OtherKey(int line, int key, bool extend) {
-    const int length = static_cast<int>(m_page.Line(line).size());
-    int& cursor = Caret(line);
-    // With Shift a caret move selects the cells it passes; without, it
-    // ends the selection.
-    const auto moveTo = [&](int column) {
-        if (extend && line == m_currentLine) {
-            m_selection.StartAt(cursor);
-        } else {
-            m_selection.Clear();
-        }
-        HideCursor(line);
-        cursor = column;
-        ShowCursor(line);
-    };
-    const auto changeLine = [&](int step) {
-        m_selection.Clear();
-        HideCursor(m_currentLine);
-        m_currentLine += step;
-        Area(m_currentLine).setFocus();
-        ShowCursor(m_currentLine);
-    };
-    switch (key) {
-        case Qt::Key_End:
-            moveTo(length);
-            break;
-        case Qt::Key_Home:
-            moveTo(0);
-            break;
-        case Qt::Key_Left:
-            if (cursor >= 1) {
-                moveTo(cursor - 1);
-            }
-            break;
-        case Qt::Key_Right:
-            if (cursor < length) {
-                moveTo(cursor + 1);
-            }
-            break;
-        case Qt::Key_Up:
-            if (m_currentLine >= 2) {
-                changeLine(-1);
-            }
-            break;
-        case Qt::Key_Down:
-            if (m_currentLine < kPageLineCount && m_currentLine < m_page.Rows) {
-                changeLine(1);
-            }
-            break;
-        case Qt::Key_Delete:
-            if (line == m_currentLine && SelectionCount() > 0) {
-                ReplaceSelection(line, {});
-                RedrawLine(line);
-            } else if (cursor < length) {
-                RemoveCells(line, std::size_t(cursor), 1);
-                RedrawLine(line);
-            }
-            break;
-        default:
-            break;
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        ChangeLine(key == Qt::Key_Up ? -1 : 1);
+    } else if (key == Qt::Key_Delete) {
+        DeleteAtCaret(line);
+        RedrawLine(line);
+    } else if (const std::optional<int> column = CaretKeyColumn(line, key)) {
+        MoveCaret(line, *column, extend);
     }
     ShowSelection();
     KeepCaretInView(m_currentLine);
+}
+
+std::optional<int> frmMsgEditor::CaretKeyColumn(int line, int key) const {
+    const int length = static_cast<int>(m_page.Line(line).size());
+    const int cursor = Caret(line);
+    switch (key) {
+        case Qt::Key_End:
+            return length;
+        case Qt::Key_Home:
+            return 0;
+        case Qt::Key_Left:
+            return cursor >= 1 ? std::optional<int>(cursor - 1) : std::nullopt;
+        case Qt::Key_Right:
+            return cursor < length ? std::optional<int>(cursor + 1) : std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+void frmMsgEditor::MoveCaret(int line, int column, bool extend) {
+    // With Shift a caret move selects the cells it passes; without, it
+    // ends the selection.
+    if (extend && line == m_currentLine) {
+        m_selection.StartAt(Caret(line));
+    } else {
+        m_selection.Clear();
+    }
+    HideCursor(line);
+    Caret(line) = column;
+    ShowCursor(line);
+}
+
+void frmMsgEditor::ChangeLine(int step) {
+    const int target = m_currentLine + step;
+    if (target < 1 || target > std::min<int>(kPageLineCount, m_page.Rows)) {
+        return;
+    }
+    m_selection.Clear();
+    HideCursor(m_currentLine);
+    m_currentLine = target;
+    Area(m_currentLine).setFocus();
+    ShowCursor(m_currentLine);
 }
 
 void frmMsgEditor::onLinePressed(int line, double x) {

@@ -108,6 +108,8 @@ protected:
     bool ReplaceSelection(int line, PageLine cells);
     // Backspace and Delete: the cells, or all that belongs with them.
     void RemoveCells(int line, std::size_t first, std::size_t count);
+    // Delete: the selection, or the cell after the caret.
+    void DeleteAtCaret(int line);
     void StartHistory();
     void ShowFreeCells(int line);
     void ShowCursor(int line);

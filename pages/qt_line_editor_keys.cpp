@@ -182,6 +182,14 @@ void LineEditor::RemoveCells(int line, std::size_t first, std::size_t count) {
     ShowCursor(line);
 }
 
+void LineEditor::DeleteAtCaret(int line) {
+    if (line == m_currentLine && SelectionCount() > 0) {
+        ReplaceSelection(line, {});
+    } else if (Caret(line) < int(LineCells(line).size())) {
+        RemoveCells(line, std::size_t(Caret(line)), 1);
+    }
+}
+
 // Undo and redo.
 
 void LineEditor::onUndo() {

@@ -66,6 +66,8 @@ private:
     // Scrolls the view just far enough that the cursor stands within it;
     // true when it moved.
     bool ScrollToCursor();
+    // End, Home, Left or Right.
+    void MoveCaret(int key, bool extend);
     // Shows `message` from its start, unmodified.
     void StartMessage(ShiftMessage message);
     int Length() const { return static_cast<int>(m_message.size()); }

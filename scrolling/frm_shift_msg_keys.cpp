@@ -55,19 +55,29 @@ void frmShiftMsg::ShowSelection() {
 }
 
 void frmShiftMsg::OtherKey(int line, int key, bool extend) {
-    int& cursor = Caret(line);
-    // With Shift a caret move selects the cells it passes; without, it
-    // ends the selection. One line has no line above or below.
+    // One line has no line above or below.
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         return;
     }
-    if (key != Qt::Key_Delete) {
-        if (extend) {
-            m_selection.StartAt(cursor);
-        } else {
-            m_selection.Clear();
-        }
+    if (key == Qt::Key_Delete) {
+        DeleteAtCaret(line);
+    } else {
+        MoveCaret(key, extend);
     }
+    RedrawLine(line);
+    ShowCursor(line);
+    ShowSelection();
+}
+
+void frmShiftMsg::MoveCaret(int key, bool extend) {
+    // With Shift a caret move selects the cells it passes; without, it
+    // ends the selection.
+    if (extend) {
+        m_selection.StartAt(Cursor());
+    } else {
+        m_selection.Clear();
+    }
+    int& cursor = Caret(1);
     switch (key) {
         case Qt::Key_End:
             cursor = Length();
@@ -78,20 +88,10 @@ void frmShiftMsg::OtherKey(int line, int key, bool extend) {
         case Qt::Key_Left:
             cursor = std::max(cursor - 1, 0);
             break;
-        case Qt::Key_Right:
+        default:  // Right
             cursor = std::min(cursor + 1, Length());
             break;
-        default:  // Delete
-            if (SelectionCount() > 0) {
-                ReplaceSelection(line, {});
-            } else if (cursor < Length()) {
-                EditCells(line, std::size_t(cursor), 1, {}, cursor);
-            }
-            break;
     }
-    RedrawLine(line);
-    ShowCursor(line);
-    ShowSelection();
 }
 
 void frmShiftMsg::onCanvasPressed(int line, double x) {
