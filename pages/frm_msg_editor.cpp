@@ -73,19 +73,8 @@ void frmMsgEditor::BuildLineAreas() {
 }
 
 QBoxLayout* frmMsgEditor::LayOutTop() {
-    auto* files = new QGridLayout(fileFrame);
-    const std::array<QPushButton*, 6> fileButtons = {butNew,    butOpen, butSave,
-                                                     butSaveAs, butSend, butExit};
-    for (std::size_t i = 0; i < fileButtons.size(); ++i) {
-        files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
-    }
-    files->addWidget(butRecent, 2, 1);
-    auto* format = new QGridLayout(frameProperties);
-    format->addWidget(colorLabel, 0, 0);
-    format->addWidget(ComboColor, 0, 1);
-    format->addWidget(sizeLabel, 1, 0);
-    format->addWidget(ComboSize, 1, 1);
-    format->addWidget(chkBlink, 2, 1);
+    LayOutFileButtons();
+    LayOutFormat();
     auto* special = new QGridLayout(frameSpecial);
     special->addWidget(lblGraphic, 0, 0);
     special->addWidget(ComboGraphic, 0, 1);

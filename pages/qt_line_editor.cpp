@@ -1,5 +1,8 @@
 #include "pages/qt_line_editor.h"
 
+#include <QGridLayout>
+#include <array>
+
 #include "core/recent_files.h"
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
@@ -83,6 +86,26 @@ void LineEditor::AddLineArea(MsgLineArea& area) {
     connect(&area, &MsgLineArea::keyPressed, this, &LineEditor::onLineKeyPressed);
     connect(&area, &MsgLineArea::focusGained, this, &LineEditor::onLineFocusGained);
     connect(&area, &MsgLineArea::focusLost, this, &LineEditor::onLineFocusLost);
+}
+
+QGridLayout& LineEditor::LayOutFileButtons() {
+    auto* files = new QGridLayout(fileFrame);
+    const std::array<QPushButton*, 6> fileButtons = {butNew,    butOpen, butSave,
+                                                     butSaveAs, butSend, butExit};
+    for (std::size_t i = 0; i < fileButtons.size(); ++i) {
+        files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
+    }
+    files->addWidget(butRecent, 2, 1);
+    return *files;
+}
+
+void LineEditor::LayOutFormat() {
+    auto* format = new QGridLayout(frameProperties);
+    format->addWidget(colorLabel, 0, 0);
+    format->addWidget(ComboColor, 0, 1);
+    format->addWidget(sizeLabel, 1, 0);
+    format->addWidget(ComboSize, 1, 1);
+    format->addWidget(chkBlink, 2, 1);
 }
 
 void LineEditor::ResetFormat() {

@@ -28,6 +28,7 @@
 #include "platform/qt_prompted_editor.h"
 #include "platform/save_target.h"
 
+class QGridLayout;
 class QKeyEvent;
 
 namespace pavrix {
@@ -90,6 +91,10 @@ protected:
 
     // Construction and start-up steps.
     void AddLineArea(MsgLineArea& area);
+    // The file buttons in rows of three, Recent beneath Open; the format
+    // lists beneath each other.
+    QGridLayout& LayOutFileButtons();
+    void LayOutFormat();
     void ResetFormat();
     void StartBlinking();
     void SetFileName(const QString& path);

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <array>
 #include <chrono>
 #include <utility>
 
@@ -58,21 +57,8 @@ void frmShiftMsg::BuildControls() {
 }
 
 void frmShiftMsg::ApplyLayout() {
-    auto* files = new QGridLayout(fileFrame);
-    const std::array<QPushButton*, 6> fileButtons = {butNew,    butOpen, butSave,
-                                                     butSaveAs, butSend, butExit};
-    for (std::size_t i = 0; i < fileButtons.size(); ++i) {
-        files->addWidget(fileButtons[i], int(i / 3), int(i % 3));
-    }
-    files->addWidget(butRecent, 2, 1);
-    files->addWidget(lblFileName, 3, 0, 1, 3);
-
-    auto* format = new QGridLayout(frameProperties);
-    format->addWidget(colorLabel, 0, 0);
-    format->addWidget(ComboColor, 0, 1);
-    format->addWidget(sizeLabel, 1, 0);
-    format->addWidget(ComboSize, 1, 1);
-    format->addWidget(chkBlink, 2, 1);
+    LayOutFileButtons().addWidget(lblFileName, 3, 0, 1, 3);
+    LayOutFormat();
 
     auto* top = new QHBoxLayout;
     top->addWidget(fileFrame, 1);
