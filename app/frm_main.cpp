@@ -17,6 +17,7 @@
 #include "pages/frm_msg_editor.h"
 #include "platform/ini_file.h"
 #include "platform/prompts.h"
+#include "platform/qt_named.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
 #include "transfer/frm_command.h"
@@ -64,49 +65,51 @@ QLabel* WhiteLabel(QWidget* parent, const char* name, const QString& text, int t
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent)
-    : QWidget(parent),
-      butMsgEdit(ToolButton(this, "butMsgEdit", QStringLiteral("Message"),
-                            QStringLiteral("Edit Page Message"), QStyle::SP_FileIcon)),
-      butSchEdit(ToolButton(this, "butSchEdit", QStringLiteral("Schedule"),
-                            QStringLiteral("Edit Page Sequence"),
-                            QStyle::SP_FileDialogDetailedView)),
-      butConfigEdit(ToolButton(this, "butConfigEdit", QStringLiteral("Config"),
-                               QStringLiteral("System Config"), QStyle::SP_ComputerIcon)),
-      butCommand(ToolButton(this, "butCommand", QStringLiteral("Command"),
-                            QStringLiteral("LED Display Control Command"),
-                            QStyle::SP_DriveNetIcon)),
-      butEnd(ToolButton(this, "butEnd", QStringLiteral("Exit"), QStringLiteral("Exit"),
-                        QStyle::SP_DialogCloseButton)),
-      butShiftMsg(new QPushButton(QStringLiteral("Scrolling Message"), this)),
-      butDisplays(new QPushButton(QStringLiteral("Displays"), this)),
-      lblCompanyName(
-          WhiteLabel(this, "lblCompanyName", QStringLiteral("Pavrix Display Systems"), 900)),
-      lblCopyRight(WhiteLabel(this, "lblCopyRight",
-                              QStringLiteral("Copyright (C) Pavrix Display Systems"), 1140)) {
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pavrix V.M.2.41M"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 0, 64));
     setPalette(palette);
     setAutoFillBackground(true);
+    BuildControls();
+    ConnectSignals();
+    resize(Px(kDesignedClientWidth), Px(kOpeningClientHeight));
+    Load();
+    FitCaptions();
+    LayOutButtons();
+}
 
-    butShiftMsg->setObjectName(QStringLiteral("butShiftMsg"));
+void frmMain::BuildControls() {
+    butMsgEdit = ToolButton(this, "butMsgEdit", QStringLiteral("Message"),
+                            QStringLiteral("Edit Page Message"), QStyle::SP_FileIcon);
+    butSchEdit =
+        ToolButton(this, "butSchEdit", QStringLiteral("Schedule"),
+                   QStringLiteral("Edit Page Sequence"), QStyle::SP_FileDialogDetailedView);
+    butConfigEdit = ToolButton(this, "butConfigEdit", QStringLiteral("Config"),
+                               QStringLiteral("System Config"), QStyle::SP_ComputerIcon);
+    butCommand = ToolButton(this, "butCommand", QStringLiteral("Command"),
+                            QStringLiteral("LED Display Control Command"), QStyle::SP_DriveNetIcon);
+    butEnd = ToolButton(this, "butEnd", QStringLiteral("Exit"), QStringLiteral("Exit"),
+                        QStyle::SP_DialogCloseButton);
+    butShiftMsg = Named(new QPushButton(QStringLiteral("Scrolling Message"), this), "butShiftMsg");
     butShiftMsg->setGeometry(Px(450), Px(kShiftButtonTop), Px(1935), Px(735));
-    connect(butShiftMsg, &QPushButton::clicked, this, &frmMain::onButShiftMsgClicked);
-    butDisplays->setObjectName(QStringLiteral("butDisplays"));
+    butDisplays = Named(new QPushButton(QStringLiteral("Displays"), this), "butDisplays");
     butDisplays->setGeometry(Px(kDisplaysButtonLeft), Px(kShiftButtonTop), Px(1935), Px(735));
+    lblCompanyName =
+        WhiteLabel(this, "lblCompanyName", QStringLiteral("Pavrix Display Systems"), 900);
+    lblCopyRight = WhiteLabel(this, "lblCopyRight",
+                              QStringLiteral("Copyright (C) Pavrix Display Systems"), 1140);
+}
+
+void frmMain::ConnectSignals() {
+    connect(butShiftMsg, &QPushButton::clicked, this, &frmMain::onButShiftMsgClicked);
     connect(butDisplays, &QPushButton::clicked, this, &frmMain::onButDisplaysClicked);
     connect(butMsgEdit, &QToolButton::clicked, this, &frmMain::onButMsgEditClicked);
     connect(butSchEdit, &QToolButton::clicked, this, &frmMain::onButSchEditClicked);
     connect(butConfigEdit, &QToolButton::clicked, this, &frmMain::onButConfigEditClicked);
     connect(butCommand, &QToolButton::clicked, this, &frmMain::onButCommandClicked);
     connect(butEnd, &QToolButton::clicked, this, &frmMain::onButEndClicked);
-
-    resize(Px(kDesignedClientWidth), Px(kOpeningClientHeight));
-    Load();
-    FitCaptions();
-    LayOutButtons();
 }
 
 void frmMain::FitCaptions() {

@@ -21,16 +21,6 @@ public:
     // open the editors.
     void OpenDocuments(const std::vector<ProgramDocument>& documents);
 
-    QToolButton* butMsgEdit;
-    QToolButton* butSchEdit;
-    QToolButton* butConfigEdit;
-    QToolButton* butCommand;
-    QToolButton* butEnd;
-    QPushButton* butShiftMsg;
-    QPushButton* butDisplays;
-    QLabel* lblCompanyName;
-    QLabel* lblCopyRight;
-
 protected:
     // Enter presses the focused button, as Space does.
     void keyPressEvent(QKeyEvent* event) override;
@@ -47,6 +37,10 @@ private slots:
     void onButEndClicked();
 
 private:
+    friend void LangApplyFrmMain(frmMain& window);
+
+    void BuildControls();
+    void ConnectSignals();
     void Load();
     void LayOutButtons();
     void SetOuterWidthTwips(int twips);
@@ -58,6 +52,15 @@ private:
     // below them whole inside the window.
     QSize CaptionsMinimumSize() const;
 
+    QToolButton* butMsgEdit = nullptr;
+    QToolButton* butSchEdit = nullptr;
+    QToolButton* butConfigEdit = nullptr;
+    QToolButton* butCommand = nullptr;
+    QToolButton* butEnd = nullptr;
+    QPushButton* butShiftMsg = nullptr;
+    QPushButton* butDisplays = nullptr;
+    QLabel* lblCompanyName = nullptr;
+    QLabel* lblCopyRight = nullptr;
     int m_outerWidthTwips = 0;  // asked for by start-up; 0 keeps the designed width
 };
 

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -23,18 +24,24 @@ struct Stroke {
     QString text;
 };
 
-void Press(pavrix::frmShiftMsg& editor, const Stroke& stroke) {
+pavrix::MsgLineArea& Canvas(const pavrix::frmShiftMsg& editor) {
+    return *editor.findChild<pavrix::MsgLineArea*>(QStringLiteral("Picture1"));
+}
+
+void Press(pavrix::MsgLineArea& canvas, const Stroke& stroke) {
     QKeyEvent event(QEvent::KeyPress, stroke.key, Qt::NoModifier, stroke.text);
-    QApplication::sendEvent(editor.Picture1, &event);
+    QApplication::sendEvent(&canvas, &event);
 }
 
 // Every colour code, boxed and shadowed ones included, every face.
 void TypeMessage(pavrix::frmShiftMsg& editor) {
     const QString text = QStringLiteral("The quick brown fox jumps over 13 lazy dogs! ");
+    auto* colors = editor.findChild<QComboBox*>(QStringLiteral("ComboColor"));
+    auto* sizes = editor.findChild<QComboBox*>(QStringLiteral("ComboSize"));
     for (int i = 0; i < kStartLength; ++i) {
-        editor.ComboColor->setCurrentIndex((i / 3) % 16);
-        editor.ComboSize->setCurrentIndex((i / 7) % 4);
-        Press(editor, {Qt::Key_unknown, QString(text[i % text.size()])});
+        colors->setCurrentIndex((i / 3) % 16);
+        sizes->setCurrentIndex((i / 7) % 4);
+        Press(Canvas(editor), {Qt::Key_unknown, QString(text[i % text.size()])});
     }
 }
 
@@ -86,13 +93,13 @@ void ShiftCanvasKey(benchmark::State& state) {
     auto editor = std::make_unique<pavrix::frmShiftMsg>(pavrix::LinkFactory::FromSettings());
     TypeMessage(*editor);
     const std::vector<Stroke> journey = Journey();
+    pavrix::MsgLineArea& canvas = Canvas(*editor);
     std::size_t next = 0;
     for (auto _ : state) {
-        Press(*editor, journey[next]);
+        Press(canvas, journey[next]);
         next = (next + 1) % journey.size();
     }
-    if (editor->Message().size() < std::size_t(kStartLength) ||
-        !HasRed(editor->Picture1->image())) {
+    if (editor->Message().size() < std::size_t(kStartLength) || !HasRed(canvas.image())) {
         state.SkipWithError("the editor did not take the keys");
     }
 }

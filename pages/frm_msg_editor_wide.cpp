@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QScrollBar>
 
-#include "lang/lang_file.h"
 #include "pages/char_canvas.h"
 #include "pages/dot_font.h"
 #include "pages/frm_msg_editor.h"
@@ -92,12 +91,6 @@ void frmMsgEditor::FitLinesPanel() {
             lblFree[line - 1]->clear();
         }
     }
-}
-
-void frmMsgEditor::ShowFreeCells(int line) {
-    const int free = std::max(Capacity() - int(m_page.Line(line).size()), 0);
-    lblFree[line - 1]->setText(
-        LangText("frmMsgEditor", "frmMsgEditor.lblFree", QStringLiteral("%1 free")).arg(free));
 }
 
 void frmMsgEditor::KeepCaretInView(int line) {

@@ -12,7 +12,7 @@ void LangApplyFrmMsgEditor(frmMsgEditor& window) {
     const QString section = QStringLiteral("frmMsgEditor");
     ApplyCaptions(section, {
                                {"frmMsgEditor.Caption", &window},
-                               {"frmMsgEditor.frameFileFunction", window.frameFileFunction},
+                               {"frmMsgEditor.frameFileFunction", window.fileFrame},
                            });
     ApplyCaptions(section,
                   {
@@ -28,8 +28,8 @@ void LangApplyFrmMsgEditor(frmMsgEditor& window) {
                                {"frmMsgEditor.labelRow", window.labelRow},
                                {"frmMsgEditor.labelCol", window.labelCol},
                                {"frmMsgEditor.frameProperties", window.frameProperties},
-                               {"frmMsgEditor.lblColor", window.lblColor},
-                               {"frmMsgEditor.lblSize", window.lblSize},
+                               {"frmMsgEditor.lblColor", window.colorLabel},
+                               {"frmMsgEditor.lblSize", window.sizeLabel},
                                {"frmMsgEditor.chkBlink", window.chkBlink},
                            });
     ApplyListEntries(section, QStringLiteral("frmMsgEditor.ComboColor.List"), *window.ComboColor);

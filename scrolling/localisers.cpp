@@ -11,7 +11,7 @@ void LangApplyFrmShiftMsg(frmShiftMsg& window) {
     const QString section = QStringLiteral("frmShiftMsg");
     ApplyCaptions(section, {
                                {"frmShiftMsg.Caption", &window},
-                               {"frmShiftMsg.Frame3D1", window.Frame3D1},
+                               {"frmShiftMsg.Frame3D1", window.fileFrame},
                            });
     ApplyCaptions(section,
                   {
@@ -27,8 +27,8 @@ void LangApplyFrmShiftMsg(frmShiftMsg& window) {
     window.butRecent->setAccessibleName(window.butRecent->text());
     ApplyCaptions(section, {
                                {"frmShiftMsg.frameProperties", window.frameProperties},
-                               {"frmShiftMsg.Label1", window.Label1},
-                               {"frmShiftMsg.Label2", window.Label2},
+                               {"frmShiftMsg.Label1", window.colorLabel},
+                               {"frmShiftMsg.Label2", window.sizeLabel},
                                {"frmShiftMsg.chkBlink", window.chkBlink},
                                {"frmShiftMsg.lblPreview", window.Preview->Caption()},
                            });

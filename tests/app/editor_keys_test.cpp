@@ -16,6 +16,7 @@
 #include "pages/frm_msg_editor.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -89,10 +90,12 @@ TEST_F(EditorKeysTest, FileKeysPressTheFileButtons) {
 TEST_F(EditorKeysTest, KeysLeaveADisabledButtonUnpressed) {
     frmMsgEditor editor(LinkFactory::FromSettings());
     Show(editor);
-    ASSERT_FALSE(editor.butSave->isEnabled());
-    const QSignalSpy clicked(editor.butSave, &QAbstractButton::clicked);
-    editor.Picture1[0]->setFocus();
-    QTest::keyClick(editor.Picture1[0], Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(testing::Control<QPushButton>(editor, "butSave")->isEnabled());
+    const QSignalSpy clicked(testing::Control<QPushButton>(editor, "butSave"),
+                             &QAbstractButton::clicked);
+    testing::Control<MsgLineArea>(editor, "Picture1_1")->setFocus();
+    QTest::keyClick(testing::Control<MsgLineArea>(editor, "Picture1_1"), Qt::Key_S,
+                    Qt::ControlModifier);
     EXPECT_EQ(clicked.count(), 0);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
 }

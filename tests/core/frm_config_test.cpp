@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
+#include "tests/support/controls.h"
 #include "tests/support/modal.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
@@ -765,13 +766,13 @@ TEST_F(FrmConfigTest, TheMainWindowOpensItModally) {
     WriteFile("pavrix.ini", "[Communication]\r\nComPort=3\r\n");
     frmMain window;
     window.show();
-    ASSERT_TRUE(window.butConfigEdit->isEnabled());
+    ASSERT_TRUE(testing::Control<QToolButton>(window, "butConfigEdit")->isEnabled());
     bool opened = false;
     AnswerNextModal<frmConfig>([&opened](frmConfig& dialog) {
         opened = dialog.isModal() && dialog.ListComPort->currentRow() == 2;
         QTest::mouseClick(dialog.butCancel, Qt::LeftButton);
     });
-    QTest::mouseClick(window.butConfigEdit, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QToolButton>(window, "butConfigEdit"), Qt::LeftButton);
     EXPECT_TRUE(opened);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

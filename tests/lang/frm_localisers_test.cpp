@@ -12,6 +12,7 @@
 #include "app/localisers.h"
 #include "lang/lang_file.h"
 #include "pages/frm_msg_editor.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -132,11 +133,12 @@ TEST_F(LangApplyFrmMsgEditorTest, OneColourKeyReplacesOnlyItsOwnEntry) {
     WriteFile("langSetting.INI", "[frmMsgEditor]\r\nfrmMsgEditor.ComboColor.List(3)=Gelb\r\n");
     LanguageOn = true;
     const frmMsgEditor localised(LinkFactory::FromSettings());
-    QStringList colours = Entries(*english.ComboColor);
+    QStringList colours = Entries(*testing::Control<QComboBox>(english, "ComboColor"));
     ASSERT_EQ(colours.size(), 16);
     colours[3] = QStringLiteral("Gelb");
-    EXPECT_EQ(Entries(*localised.ComboColor), colours);
-    EXPECT_EQ(Entries(*localised.ComboSize), Entries(*english.ComboSize));
+    EXPECT_EQ(Entries(*testing::Control<QComboBox>(localised, "ComboColor")), colours);
+    EXPECT_EQ(Entries(*testing::Control<QComboBox>(localised, "ComboSize")),
+              Entries(*testing::Control<QComboBox>(english, "ComboSize")));
 }
 
 }  // namespace

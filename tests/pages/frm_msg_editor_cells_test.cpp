@@ -13,6 +13,7 @@
 #include "pages/cell_clipboard.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_msg_editor.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/shared_state.h"
 
@@ -34,7 +35,7 @@ protected:
         page.Columns = std::int16_t(columns);
         WriteFile("page.msg", MsgFileText(page));
         m_prompts.ChooseNext(Path("page.msg"));
-        QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butOpen"), Qt::LeftButton);
         ASSERT_EQ(editor->Page().Rows, rows);
     }
 
@@ -48,13 +49,13 @@ protected:
     const PageLine& Line(int line) { return editor->Page().Line(line); }
     // The preview drawn and the window laid out, as after the events of the moment.
     void Settle() {
-        editor->Preview->Picture();
+        testing::Control<PanelPreview>(*editor, "Preview")->Picture();
         QApplication::processEvents();
     }
 
     // True when the caret of `line` lies within the visible part of the lines.
     bool CaretInView(int line) {
-        const QWidget* viewport = editor->scrollLines->viewport();
+        const QWidget* viewport = testing::Control<QScrollArea>(*editor, "scrollLines")->viewport();
         const QPoint caret = Area(line)->mapTo(
             viewport, QPoint(editor->CursorColumn(line) * kCellWidth, kCellHeight / 2));
         return viewport->rect().contains(caret);
@@ -72,10 +73,10 @@ QString Letters(int count) {
 TEST_F(FrmMsgEditorCellsTest, AWidePageIsEditedFromEndToEndWithTheCaretInView) {
     EXPECT_LT(editor->minimumWidth(), editor->maximumWidth()) << "the window can be resized";
     OpenPage(12, 3000);
-    QScrollBar& bar = *editor->scrollLines->horizontalScrollBar();
+    QScrollBar& bar = *testing::Control<QScrollArea>(*editor, "scrollLines")->horizontalScrollBar();
     EXPECT_EQ(Area(1)->width(), 600 * kCellWidth + 5);
-    EXPECT_EQ(editor->lblFree[0]->text(), "600 free");
-    EXPECT_TRUE(editor->lblFree[11]->isVisible());
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFree_1")->text(), "600 free");
+    EXPECT_TRUE(testing::Control<QLabel>(*editor, "lblFree_12")->isVisible());
 
     QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
     for (int i = 0; i < 600; i += 100) {
@@ -83,7 +84,7 @@ TEST_F(FrmMsgEditorCellsTest, AWidePageIsEditedFromEndToEndWithTheCaretInView) {
         ASSERT_TRUE(CaretInView(1)) << "after " << i + 100 << " characters";
     }
     EXPECT_EQ(Line(1).size(), 600u);
-    EXPECT_EQ(editor->lblFree[0]->text(), "0 free");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFree_1")->text(), "0 free");
     EXPECT_GT(bar.value(), 0);
     Type(1, "Z");
     EXPECT_EQ(m_prompts.beeps(), 1) << "a full line beeps";
@@ -107,12 +108,12 @@ TEST_F(FrmMsgEditorCellsTest, AWidePageIsEditedFromEndToEndWithTheCaretInView) {
     EXPECT_TRUE(CaretInView(12));
 
     // The shift buttons move by the width of the view.
-    const int width = editor->scrollLines->viewport()->width();
-    QTest::mouseClick(editor->Command4, Qt::LeftButton);
+    const int width = testing::Control<QScrollArea>(*editor, "scrollLines")->viewport()->width();
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "Command4"), Qt::LeftButton);
     EXPECT_EQ(bar.value(), width);
-    QTest::mouseClick(editor->Command4, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "Command4"), Qt::LeftButton);
     EXPECT_EQ(bar.value(), 2 * width);
-    QTest::mouseClick(editor->Command3, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "Command3"), Qt::LeftButton);
     EXPECT_EQ(bar.value(), width);
 
     // A narrower window: the view still follows the caret.
@@ -122,7 +123,7 @@ TEST_F(FrmMsgEditorCellsTest, AWidePageIsEditedFromEndToEndWithTheCaretInView) {
     Key(11, Qt::Key_Up);
     Type(10, Letters(300));
     EXPECT_TRUE(CaretInView(10));
-    EXPECT_EQ(editor->lblFree[9]->text(), "300 free");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFree_10")->text(), "300 free");
 }
 
 TEST_F(FrmMsgEditorCellsTest, UndoAndRedoRetraceTypingDeletingAndRecolouring) {
@@ -132,8 +133,8 @@ TEST_F(FrmMsgEditorCellsTest, UndoAndRedoRetraceTypingDeletingAndRecolouring) {
     Key(1, Qt::Key_Backspace);
     Key(1, Qt::Key_Left, Qt::ShiftModifier);
     Key(1, Qt::Key_Left, Qt::ShiftModifier);
-    editor->ComboColor->setCurrentIndex(1);  // green for "BC"
-    Key(1, Qt::Key_Delete);                  // the selection
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);  // green for "BC"
+    Key(1, Qt::Key_Delete);                                                  // the selection
     ASSERT_EQ(Line(1).Text, "A");
 
     struct State {
@@ -167,7 +168,7 @@ TEST_F(FrmMsgEditorCellsTest, UndoAndRedoRetraceTypingDeletingAndRecolouring) {
     }
 
     // The modified mark: set while the page differs from its file.
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     ASSERT_FALSE(editor->Modified());
     Key(1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(editor->Modified());
@@ -180,7 +181,7 @@ TEST_F(FrmMsgEditorCellsTest, UndoAndRedoRetraceTypingDeletingAndRecolouring) {
     EXPECT_TRUE(editor->Modified());
 
     // A field is one step.
-    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddDate"), Qt::LeftButton);
     ASSERT_EQ(Line(1).size(), 15u);
     Key(1, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Line(1).Text, "AQBC");
@@ -190,9 +191,9 @@ TEST_F(FrmMsgEditorCellsTest, CutAndPasteCarryCellsWithTheirAttributes) {
     OpenPage(2, 80);
     QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
     Type(1, "AB");
-    editor->ComboColor->setCurrentIndex(1);
-    editor->ComboSize->setCurrentIndex(2);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(2);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Type(1, "CD");
     Key(1, Qt::Key_Home);
     Key(1, Qt::Key_Right);
@@ -212,7 +213,7 @@ TEST_F(FrmMsgEditorCellsTest, CutAndPasteCarryCellsWithTheirAttributes) {
     EXPECT_EQ(Line(1), (PageLine{"BC", "AC", "AB", "NB"}));
 
     // Text of another program takes the attributes of what is typed next.
-    editor->ComboColor->setCurrentIndex(2);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(2);
     QGuiApplication::clipboard()->setText(QStringLiteral("x\u00e9\n"));
     Key(1, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Line(1), (PageLine{"BCx\xe9", "ACCC", "ABCC", "NBBB"}));
@@ -261,9 +262,9 @@ TEST_F(FrmMsgEditorCellsTest, ADraggedSelectionTakesTheColourSizeAndBlinkChosen)
     ASSERT_EQ(editor->SelectionCount(), 3);
     EXPECT_EQ(Area(2)->SelectionCells(), 3) << "the line shows it";
 
-    editor->ComboColor->setCurrentIndex(15);
-    editor->ComboSize->setCurrentIndex(3);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(15);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(3);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     EXPECT_EQ(Line(2), (PageLine{"ABCDE", "ADDDA", "APPPA", "NBBBN"}));
     EXPECT_EQ(editor->SelectionCount(), 3) << "the selection stays for the next choice";
 
@@ -276,13 +277,13 @@ TEST_F(FrmMsgEditorCellsTest, ADraggedSelectionTakesTheColourSizeAndBlinkChosen)
     EXPECT_EQ(Line(2).ColorCodes.back(), 'P');
     EXPECT_EQ(Line(2).SizeCodes.back(), 'D');
     // Without a selection a choice changes nothing already typed.
-    editor->ComboColor->setCurrentIndex(0);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(0);
     EXPECT_EQ(Line(2).ColorCodes, "APPPAP");
 
     // The entry the list already shows, chosen again, applies to a selection.
     Key(2, Qt::Key_Left, Qt::ShiftModifier);
-    editor->ComboColor->showPopup();
-    QTest::keyClick(editor->ComboColor->view(), Qt::Key_Return);
+    testing::Control<QComboBox>(*editor, "ComboColor")->showPopup();
+    QTest::keyClick(testing::Control<QComboBox>(*editor, "ComboColor")->view(), Qt::Key_Return);
     EXPECT_EQ(Line(2).ColorCodes, "APPPAA");
 }
 
@@ -290,7 +291,7 @@ TEST_F(FrmMsgEditorCellsTest, AFieldIsRemovedAndBroughtBackWhole) {
     OpenPage(2, 80);
     QTest::mouseClick(Area(1), Qt::LeftButton, Qt::NoModifier, QPoint(0, 10));
     Type(1, "A");
-    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddDate"), Qt::LeftButton);
     Type(1, "B");
     const std::string dated = "ADD MMM YYYYB";
     ASSERT_EQ(Line(1).Text, dated);
@@ -325,8 +326,8 @@ TEST_F(FrmMsgEditorCellsTest, AFieldIsRemovedAndBroughtBackWhole) {
     // A graphic: typing between its mark and letter goes after it; a cut of
     // its letter takes the mark with it, and the paste brings back both.
     Key(1, Qt::Key_End);
-    editor->ComboGraphic->setCurrentIndex(2);
-    emit editor->ComboGraphic->activated(2);
+    testing::Control<QComboBox>(*editor, "ComboGraphic")->setCurrentIndex(2);
+    emit testing::Control<QComboBox>(*editor, "ComboGraphic")->activated(2);
     ASSERT_EQ(Line(1).Text, dated + "~C");
     Key(1, Qt::Key_Left);
     Type(1, "y");
@@ -351,10 +352,14 @@ TEST_F(FrmMsgEditorCellsTest, TheWindowFitsItsPageAndKeepsItsButtonsAlike) {
 
     EXPECT_LT(editor->height(), tall - 150) << "shrinks to two lines";
     // The preview stands right below the lines, its caption on its board.
-    QLabel* caption = editor->Preview->Caption();
+    QLabel* caption = testing::Control<PanelPreview>(*editor, "Preview")->Caption();
     const auto top = [&](QWidget* w) { return w->mapTo(editor.get(), QPoint(0, 0)).y(); };
-    EXPECT_LE(top(caption) - (top(editor->scrollLines) + editor->scrollLines->height()), 20);
-    EXPECT_LE(top(editor->Preview->View()) - (top(caption) + caption->height()), 10);
+    EXPECT_LE(top(caption) - (top(testing::Control<QScrollArea>(*editor, "scrollLines")) +
+                              testing::Control<QScrollArea>(*editor, "scrollLines")->height()),
+              20);
+    EXPECT_LE(top(testing::Control<PanelPreview>(*editor, "Preview")->View()) -
+                  (top(caption) + caption->height()),
+              10);
     OpenPage(12, 240);
     Settle();
     EXPECT_GT(editor->height(), tall - 60) << "grows again for twelve lines";
@@ -362,20 +367,25 @@ TEST_F(FrmMsgEditorCellsTest, TheWindowFitsItsPageAndKeepsItsButtonsAlike) {
     // Maximised, the file buttons keep one width, wide enough for each caption.
     editor->showMaximized();
     QApplication::processEvents();
-    const QWidget* buttons[] = {editor->butNew,    editor->butOpen, editor->butSave,
-                                editor->butSaveAs, editor->butSend, editor->butExit,
-                                editor->butRecent};
+    const QWidget* buttons[] = {testing::Control<QPushButton>(*editor, "butNew"),
+                                testing::Control<QPushButton>(*editor, "butOpen"),
+                                testing::Control<QPushButton>(*editor, "butSave"),
+                                testing::Control<QPushButton>(*editor, "butSaveAs"),
+                                testing::Control<QPushButton>(*editor, "butSend"),
+                                testing::Control<QPushButton>(*editor, "butExit"),
+                                testing::Control<RecentFilesButton>(*editor, "butRecent")};
     for (const QWidget* button : buttons) {
-        EXPECT_EQ(button->width(), editor->butNew->width()) << button->objectName().toStdString();
+        EXPECT_EQ(button->width(), testing::Control<QPushButton>(*editor, "butNew")->width())
+            << button->objectName().toStdString();
         EXPECT_GE(button->width(), button->sizeHint().width());
     }
-    EXPECT_EQ(editor->butRecent->text(), "Recent Files");
-    EXPECT_LT(editor->butNew->width(), 200);
+    EXPECT_EQ(testing::Control<RecentFilesButton>(*editor, "butRecent")->text(), "Recent Files");
+    EXPECT_LT(testing::Control<QPushButton>(*editor, "butNew")->width(), 200);
 }
 
 TEST_F(FrmMsgEditorCellsTest, TabFollowsTheVisualOrder) {
     OpenPage(2, 80);
-    editor->butNew->setFocus();
+    testing::Control<QPushButton>(*editor, "butNew")->setFocus();
     QStringList visited;
     for (int i = 0; i < 18; ++i) {
         visited << QApplication::focusWidget()->objectName();

@@ -15,6 +15,7 @@
 #include "pages/message_file.h"
 #include "pages/page_as_shown.h"
 #include "pages/qt_panel_preview.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -50,7 +51,7 @@ protected:
         QApplication::setActiveWindow(editor.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
         m_prompts.ChooseNext(Path("page.msg"));
-        QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butOpen"), Qt::LeftButton);
         ASSERT_EQ(editor->Page().Rows, 2);
     }
 
@@ -62,7 +63,9 @@ protected:
     MsgLineArea* Area(int line) {
         return editor->findChild<MsgLineArea*>(QStringLiteral("Picture1_%1").arg(line));
     }
-    const QImage& Picture() { return editor->Preview->Picture(); }
+    const QImage& Picture() {
+        return testing::Control<PanelPreview>(*editor, "Preview")->Picture();
+    }
 
     std::unique_ptr<frmMsgEditor> editor;
 };
@@ -72,9 +75,17 @@ TEST_F(MsgEditorPreviewTest, ShowsThePageAtTheDisplaysDotColumns) {
     // HELLO in red, five cells; AB in green on the second row when the blink shows it.
     EXPECT_GT(LitDots(Picture(), Led::Red, 0, 0, 25, kDotRowsPerLine), 40);
     EXPECT_EQ(LitDots(Picture(), Led::Red, 25, 0, 55, 2 * kDotRowsPerLine), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Preview->Phase() == BlinkPhase::On; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::Control<PanelPreview>(*editor, "Preview")->Phase() == BlinkPhase::On;
+        },
+        2000));
     EXPECT_GT(LitDots(Picture(), Led::Green, 0, kDotRowsPerLine, 10, kDotRowsPerLine), 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->Preview->Phase() == BlinkPhase::Off; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return testing::Control<PanelPreview>(*editor, "Preview")->Phase() == BlinkPhase::Off;
+        },
+        2000));
     EXPECT_EQ(LitDots(Picture(), Led::Green, 0, kDotRowsPerLine, 80, kDotRowsPerLine), 0);
     EXPECT_GT(LitDots(Picture(), Led::Red, 0, 0, 25, kDotRowsPerLine), 40);  // steady
 }
@@ -87,7 +98,7 @@ TEST_F(MsgEditorPreviewTest, FollowsTheTypingWithTheFieldsFilledIn) {
     EXPECT_GT(LitDots(Picture(), Led::Red, 25, 0, 5, kDotRowsPerLine), 10);
 
     // The time field shows the time, as the panel would, not "HH:MM".
-    QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddTime"), Qt::LeftButton);
     ASSERT_EQ(editor->Page().Line(1).Text, "HELLOWHH:MM");
     const auto timeShown = [&](const QDateTime& moment) {
         const PanelRow row =
@@ -101,12 +112,13 @@ TEST_F(MsgEditorPreviewTest, FollowsTheTypingWithTheFieldsFilledIn) {
 }
 
 TEST_F(MsgEditorPreviewTest, IsNamedAndDescribedForAScreenReader) {
-    QScrollArea* view = editor->Preview->View();
+    QScrollArea* view = testing::Control<PanelPreview>(*editor, "Preview")->View();
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Preview"));
     EXPECT_TRUE(accessible->text(QAccessible::Description).contains(QStringLiteral("sign")));
-    const auto* caption = editor->Preview->findChild<QLabel*>(QStringLiteral("lblPreview"));
+    const auto* caption = testing::Control<PanelPreview>(*editor, "Preview")
+                              ->findChild<QLabel*>(QStringLiteral("lblPreview"));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), QStringLiteral("Preview"));
     EXPECT_EQ(caption->buddy(), view);
@@ -120,7 +132,9 @@ TEST_F(MsgEditorPreviewTest, BlinksInThePhaseOfTheLineAreas) {
         const bool before = editor->BlinkPhase();
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->BlinkPhase() != before; }, 2000));
         const bool shown = editor->BlinkPhase();
-        EXPECT_EQ(editor->Preview->Phase(), shown ? BlinkPhase::On : BlinkPhase::Off) << tick;
+        EXPECT_EQ(testing::Control<PanelPreview>(*editor, "Preview")->Phase(),
+                  shown ? BlinkPhase::On : BlinkPhase::Off)
+            << tick;
         EXPECT_EQ(LitDots(Picture(), Led::Green, 0, kDotRowsPerLine, 10, kDotRowsPerLine) > 10,
                   shown)
             << tick;
@@ -133,16 +147,19 @@ TEST_F(MsgEditorPreviewTest, OnAWideSignFollowsTheCaret) {
     page.Columns = 3000;
     WriteFile("wide.msg", MsgFileText(page));
     m_prompts.ChooseNext(Path("wide.msg"));
-    QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butOpen"), Qt::LeftButton);
     ASSERT_EQ(editor->Page().Columns, 3000);
-    QScrollBar& bar = *editor->Preview->View()->horizontalScrollBar();
+    QScrollBar& bar =
+        *testing::Control<PanelPreview>(*editor, "Preview")->View()->horizontalScrollBar();
     const int zoom = PreviewZoom(3000);
-    ASSERT_GT(Picture().width(), editor->Preview->View()->viewport()->width())
+    ASSERT_GT(Picture().width(),
+              testing::Control<PanelPreview>(*editor, "Preview")->View()->viewport()->width())
         << "the preview scrolls";
 
     // The caret's dot-column stays within the view, with room after it.
     const auto caretShown = [&] {
-        const int viewWidth = editor->Preview->View()->viewport()->width();
+        const int viewWidth =
+            testing::Control<PanelPreview>(*editor, "Preview")->View()->viewport()->width();
         const int x = editor->CursorColumn(3) * CellDotWidth('A') * zoom - bar.value();
         return x >= 0 && x <= viewWidth - viewWidth / 4;
     };

@@ -15,6 +15,7 @@
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -68,7 +69,7 @@ protected:
             dialog.List1->setCurrentRow(row);
             QTest::mouseClick(dialog.butOK, Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butNew, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butNew"), Qt::LeftButton);
         ASSERT_TRUE(answered);
         Activate();
     }
@@ -81,7 +82,7 @@ protected:
 
     void OpenFile(const QString& name) {
         m_prompts.ChooseNext(Path(name));
-        QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butOpen"), Qt::LeftButton);
     }
 
     MsgLineArea* Area(int line) {
@@ -134,35 +135,37 @@ TEST_F(FrmMsgEditorTest, OpensWithoutAPage) {
     EXPECT_EQ(editor->objectName(), "frmMsgEditor");
     EXPECT_EQ(editor->windowTitle(), "Message Editor");
     EXPECT_TRUE(editor->isModal());
-    EXPECT_EQ(editor->ComboColor->count(), 16);
-    EXPECT_EQ(editor->ComboSize->count(), 4);
-    ASSERT_EQ(editor->ComboGraphic->count(), 26);
-    EXPECT_EQ(editor->ComboGraphic->itemText(25), "Z");
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "ComboColor")->count(), 16);
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "ComboSize")->count(), 4);
+    ASSERT_EQ(testing::Control<QComboBox>(*editor, "ComboGraphic")->count(), 26);
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "ComboGraphic")->itemText(25), "Z");
     for (QWidget* control :
-         {static_cast<QWidget*>(editor->butSave), static_cast<QWidget*>(editor->butSaveAs),
-          static_cast<QWidget*>(editor->cmdAddDate), static_cast<QWidget*>(editor->cmdAddTime),
-          static_cast<QWidget*>(editor->ComboGraphic)}) {
+         {static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butSave")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butSaveAs")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "cmdAddDate")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "cmdAddTime")),
+          static_cast<QWidget*>(testing::Control<QComboBox>(*editor, "ComboGraphic"))}) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
     for (int line = 1; line <= kPageLineCount; ++line) {
         EXPECT_FALSE(Area(line)->isVisible()) << line;
     }
-    EXPECT_TRUE(editor->lblFileName->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*editor, "lblFileName")->text().isEmpty());
     EXPECT_FALSE(editor->Modified());
-    EXPECT_TRUE(editor->Timer2->isActive());
-    EXPECT_FALSE(editor->Timer1->isActive());
+    EXPECT_TRUE(testing::Control<QTimer>(*editor, "Timer2")->isActive());
+    EXPECT_FALSE(testing::Control<QTimer>(*editor, "Timer1")->isActive());
 }
 
 TEST_F(FrmMsgEditorTest, NewPageTakesCapacityCharactersPerLine) {
     NewPage(0);
     EXPECT_EQ(editor->Page().Rows, 2);
     EXPECT_EQ(editor->Page().Columns, 80);
-    EXPECT_EQ(editor->lblRow->text(), "2");
-    EXPECT_EQ(editor->lblCol->text(), "80");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), "2");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblCol")->text(), "80");
     EXPECT_EQ(editor->FileName(), QDir::toNativeSeparators(Path("NEW.MSG")));
-    EXPECT_EQ(editor->lblFileName->text(), editor->FileName());
-    EXPECT_TRUE(editor->butSave->isEnabled());
-    EXPECT_TRUE(editor->ComboGraphic->isEnabled());
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), editor->FileName());
+    EXPECT_TRUE(testing::Control<QPushButton>(*editor, "butSave")->isEnabled());
+    EXPECT_TRUE(testing::Control<QComboBox>(*editor, "ComboGraphic")->isEnabled());
     EXPECT_TRUE(Area(1)->isVisible());
     EXPECT_TRUE(Area(2)->isVisible());
     EXPECT_FALSE(Area(3)->isVisible());
@@ -170,7 +173,7 @@ TEST_F(FrmMsgEditorTest, NewPageTakesCapacityCharactersPerLine) {
     EXPECT_EQ(Area(1)->x(), 5);
 
     Click(1, 0);
-    EXPECT_TRUE(editor->Timer1->isActive());
+    EXPECT_TRUE(testing::Control<QTimer>(*editor, "Timer1")->isActive());
     Type(1, "ABCDEFGHIJKLMNOP");
     EXPECT_TRUE(editor->Modified());
     EXPECT_EQ(Text(1), "ABCDEFGHIJKLMNOP");
@@ -181,7 +184,7 @@ TEST_F(FrmMsgEditorTest, NewPageTakesCapacityCharactersPerLine) {
     NewPage(0);
     Click(1, 0);
     Type(1, "ABCDEFGHIJKLMNOP");
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     ASSERT_FALSE(editor->Modified());
     Type(1, "Q");
     EXPECT_EQ(Text(1), "ABCDEFGHIJKLMNOP");
@@ -194,9 +197,9 @@ TEST_F(FrmMsgEditorTest, TypedCharactersTakeTheCurrentAttributes) {
     NewPage(0);
     Click(1, 0);
     Type(1, "ab");
-    editor->ComboColor->setCurrentIndex(15);
-    editor->ComboSize->setCurrentIndex(2);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(15);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(2);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Type(1, "<~");
     const PageLine& line = editor->Page().Line(1);
     EXPECT_EQ(line.Text, "ab<~");
@@ -209,7 +212,7 @@ TEST_F(FrmMsgEditorTest, BackspaceDeleteAndCaretMovesAtTheEdges) {
     NewPage(0);
     Click(1, 0);
     Type(1, "ABC");
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
 
     Key(1, Qt::Key_Delete);  // at the end
     EXPECT_EQ(Text(1), "ABC");
@@ -311,34 +314,37 @@ TEST_F(FrmMsgEditorTest, AFieldThatDoesNotFitWholeIsRefusedWithABeep) {
     NewPage(0);
     Click(1, 0);
     Type(1, "123456");
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
-    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);  // 10 free cells, 11 needed
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddDate"),
+                      Qt::LeftButton);  // 10 free cells, 11 needed
     EXPECT_EQ(Text(1), "123456");
     EXPECT_EQ(editor->CursorColumn(1), 6);
     EXPECT_EQ(m_prompts.beeps(), 1);
     EXPECT_FALSE(editor->Modified());
     EXPECT_TRUE(Area(1)->hasFocus());
     Key(1, Qt::Key_Backspace);
-    QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddDate"), Qt::LeftButton);
     EXPECT_EQ(Text(1), "12345DD MMM YYYY");
     EXPECT_EQ(m_prompts.beeps(), 1);
 
     Click(2, 0);
     Type(2, "123456789012");
-    QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);  // 4 free cells, 5 needed
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddTime"),
+                      Qt::LeftButton);  // 4 free cells, 5 needed
     EXPECT_EQ(Text(2), "123456789012");
     Key(2, Qt::Key_Home);
     Key(2, Qt::Key_Delete);
-    QTest::mouseClick(editor->cmdAddTime, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddTime"), Qt::LeftButton);
     EXPECT_EQ(Text(2), "HH:MM23456789012");
-    editor->ComboGraphic->setCurrentIndex(2);
-    emit editor->ComboGraphic->activated(2);  // 0 free cells, 2 needed
+    testing::Control<QComboBox>(*editor, "ComboGraphic")->setCurrentIndex(2);
+    emit testing::Control<QComboBox>(*editor, "ComboGraphic")
+        ->activated(2);  // 0 free cells, 2 needed
     EXPECT_EQ(Text(2), "HH:MM23456789012");
     Key(2, Qt::Key_Delete);
-    emit editor->ComboGraphic->activated(2);  // 1 free cell
+    emit testing::Control<QComboBox>(*editor, "ComboGraphic")->activated(2);  // 1 free cell
     EXPECT_EQ(Text(2), "HH:MM3456789012");
     Key(2, Qt::Key_Delete);
-    emit editor->ComboGraphic->activated(2);
+    emit testing::Control<QComboBox>(*editor, "ComboGraphic")->activated(2);
     EXPECT_EQ(Text(2), "HH:MM~C456789012");
     EXPECT_EQ(m_prompts.beeps(), 4);
 }
@@ -360,7 +366,7 @@ TEST_F(FrmMsgEditorTest, BlinkTicksDrawAndBlankOnlyBlinkingCells) {
     NewPage(0);
     Click(1, 0);
     Type(1, "A");
-    editor->chkBlink->setChecked(true);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Type(1, "B");
     ASSERT_FALSE(editor->BlinkPhase());
     ASSERT_TRUE(CellDrawn(1, 1));
@@ -388,10 +394,10 @@ TEST_F(FrmMsgEditorTest, EnterChangesNothingButMarksThePageModified) {
     NewPage(0);
     Click(1, 0);
     Type(1, "AB");
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key);
-        QTest::mouseClick(editor->butSave, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
         ASSERT_FALSE(editor->Modified());
         Key(1, key);
         EXPECT_TRUE(editor->Modified());
@@ -413,12 +419,12 @@ TEST_F(FrmMsgEditorTest, OpenShowsTheFileWithEachCaretAfterItsLine) {
     EXPECT_EQ(Text(1), "HELLO");
     EXPECT_EQ(editor->Page().Line(2).BlinkFlags, "BB");
     EXPECT_EQ(editor->FileName(), Path("two.msg"));
-    EXPECT_EQ(editor->lblRow->text(), "2");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), "2");
     EXPECT_EQ(editor->CursorColumn(1), 5);
     EXPECT_EQ(editor->CursorColumn(2), 2);
     EXPECT_TRUE(CellDrawn(1, 4));
     EXPECT_FALSE(CellDrawn(1, 5));
-    EXPECT_TRUE(editor->butSaveAs->isEnabled());
+    EXPECT_TRUE(testing::Control<QPushButton>(*editor, "butSaveAs")->isEnabled());
     EXPECT_FALSE(editor->Modified());
 
     Click(2, 100);
@@ -485,14 +491,14 @@ TEST_F(FrmMsgEditorTest, OpenAsksAgainUntilTheFileExistsAndCancelChangesNothing)
     WriteFile("two.msg", kTwoLineFile);
     m_prompts.ChooseNext(Path("missing.msg"));
     m_prompts.ChooseNext(Path("two.msg"));
-    QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butOpen"), Qt::LeftButton);
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"File not found!"});
     EXPECT_EQ(m_prompts.fileDialogs().size(), 2u);
     EXPECT_EQ(editor->FileName(), Path("two.msg"));
 
     m_prompts.clear();
     m_prompts.ChooseNext(QString());
-    QTest::mouseClick(editor->butOpen, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butOpen"), Qt::LeftButton);
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(editor->FileName(), Path("two.msg"));
     EXPECT_EQ(Text(1), "HELLO");
@@ -513,7 +519,7 @@ TEST_F(FrmMsgEditorTest, OpensAPageMadeFromTextAndSavesItUnchanged) {
     EXPECT_EQ(Text(3), std::string(6, ' ') + "{x}");
     // What Save writes comes from the editor's page alone.
     ASSERT_TRUE(QFile::remove(Path("text.msg")));
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     EXPECT_EQ(ReadFile("text.msg"), written);
     EXPECT_TRUE(m_prompts.messages().empty());
 }
@@ -522,14 +528,14 @@ TEST_F(FrmMsgEditorTest, SaveAndSaveAsWriteThePage) {
     NewPage(0);
     Click(1, 0);
     Type(1, "HI");
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     EXPECT_EQ(ReadFile("NEW.MSG"),
               "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CA>HI\r\n<L02>\r\n");
     EXPECT_FALSE(editor->Modified());
 
     Type(1, "!");
     m_prompts.ChooseNext(QString());
-    QTest::mouseClick(editor->butSaveAs, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSaveAs"), Qt::LeftButton);
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     EXPECT_EQ(m_prompts.fileDialogs()[0].title, "Save As");
     EXPECT_EQ(m_prompts.fileDialogs()[0].filter, "All|*.*|Message File(*.msg)|*.msg");
@@ -538,7 +544,7 @@ TEST_F(FrmMsgEditorTest, SaveAndSaveAsWriteThePage) {
     EXPECT_EQ(editor->FileName(), QDir::toNativeSeparators(Path("NEW.MSG")));
 
     m_prompts.ChooseNext(Path("other"));
-    QTest::mouseClick(editor->butSaveAs, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSaveAs"), Qt::LeftButton);
     EXPECT_FALSE(editor->Modified());
     EXPECT_EQ(editor->FileName(), Path("other"));
     EXPECT_NE(ReadFile("other").find("<L01><SA><CA>HI!\r\n"), std::string::npos);
@@ -548,13 +554,13 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     NewPage(0);
     Click(1, 0);
     Type(1, "OLD");
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     const std::string old = ReadFile("NEW.MSG");
     Type(1, "NEW");
     {
         testing::FileSizeLimit limit(40);
         ASSERT_TRUE(limit.active());
-        QTest::mouseClick(editor->butSave, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     }
     EXPECT_EQ(ReadFile("NEW.MSG"), old);
     EXPECT_TRUE(editor->Modified());
@@ -566,7 +572,7 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     m_prompts.Answer(PromptAnswer::Yes);
     {
         testing::FileSizeLimit limit(40);
-        QTest::mouseClick(editor->butExit, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butExit"), Qt::LeftButton);
     }
     EXPECT_EQ(m_prompts.messages().size(), 2u);
     EXPECT_TRUE(editor->isVisible());
@@ -576,7 +582,7 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     m_prompts.clear();
     QDir(m_dir.path()).mkdir("folder");
     m_prompts.ChooseNext(Path("folder"));
-    QTest::mouseClick(editor->butSaveAs, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSaveAs"), Qt::LeftButton);
     EXPECT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(editor->FileName(), QDir::toNativeSeparators(Path("NEW.MSG")));
     EXPECT_TRUE(editor->Modified());
@@ -584,7 +590,7 @@ TEST_F(FrmMsgEditorTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     // A missing folder.
     m_prompts.clear();
     m_prompts.ChooseNext(Path("none/x.msg"));
-    QTest::mouseClick(editor->butSaveAs, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSaveAs"), Qt::LeftButton);
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"Path Not Valid!"});
     EXPECT_EQ(editor->FileName(), QDir::toNativeSeparators(Path("NEW.MSG")));
 }
@@ -603,7 +609,7 @@ TEST_F(FrmMsgEditorTest, SendTransmitsWhatTheEditorShows) {
             content = ReadAbsolute(sent);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
         Activate();
         EXPECT_FALSE(sent.isEmpty());
         return std::pair(sent, content);
@@ -648,7 +654,7 @@ TEST_F(FrmMsgEditorTest, SendShowsThePageAndPicksADisplayOfItsDimension) {
         told = m_prompts.messages();
         QTest::mouseClick(dialog.butDone, Qt::LeftButton);
     });
-    QTest::mouseClick(editor->butSend, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
     Activate();
     EXPECT_EQ(rows, "12");
     EXPECT_EQ(columns, "240");
@@ -698,10 +704,11 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
     }
-    QPushButton* button = c.operation == Operation::New    ? editor->butNew
-                          : c.operation == Operation::Open ? editor->butOpen
-                          : c.operation == Operation::Send ? editor->butSend
-                                                           : editor->butExit;
+    QPushButton* button =
+        c.operation == Operation::New    ? testing::Control<QPushButton>(*editor, "butNew")
+        : c.operation == Operation::Open ? testing::Control<QPushButton>(*editor, "butOpen")
+        : c.operation == Operation::Send ? testing::Control<QPushButton>(*editor, "butSend")
+                                         : testing::Control<QPushButton>(*editor, "butExit");
     QTest::mouseClick(button, Qt::LeftButton);
 
     ASSERT_FALSE(m_prompts.messages().empty());
@@ -773,13 +780,23 @@ TEST_F(FrmMsgEditorTest, ShiftButtonsScrollTheLinesAndNewPutsThemBack) {
     WriteFile("wide.msg", MsgFileText(wide));
     OpenFile("wide.msg");
     ASSERT_EQ(editor->Page().Columns, 3000);
-    QTest::mouseClick(editor->Command4, Qt::LeftButton);
-    QTest::mouseClick(editor->Command4, Qt::LeftButton);
-    const QPoint shown = Area(1)->mapTo(editor->scrollLines->viewport(), QPoint(0, 0));
-    EXPECT_EQ(shown.x(), 5 - 2 * editor->scrollLines->viewport()->width());
-    EXPECT_EQ(Area(2)->mapTo(editor->scrollLines->viewport(), QPoint(0, 0)).x(), shown.x());
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "Command4"), Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "Command4"), Qt::LeftButton);
+    const QPoint shown = Area(1)->mapTo(
+        testing::Control<QScrollArea>(*editor, "scrollLines")->viewport(), QPoint(0, 0));
+    EXPECT_EQ(shown.x(),
+              5 - 2 * testing::Control<QScrollArea>(*editor, "scrollLines")->viewport()->width());
+    EXPECT_EQ(
+        Area(2)
+            ->mapTo(testing::Control<QScrollArea>(*editor, "scrollLines")->viewport(), QPoint(0, 0))
+            .x(),
+        shown.x());
     NewPage(0);
-    EXPECT_EQ(Area(1)->mapTo(editor->scrollLines->viewport(), QPoint(0, 0)).x(), 5);
+    EXPECT_EQ(
+        Area(1)
+            ->mapTo(testing::Control<QScrollArea>(*editor, "scrollLines")->viewport(), QPoint(0, 0))
+            .x(),
+        5);
     EXPECT_EQ(Area(1)->x(), 5);
 }
 
@@ -791,9 +808,9 @@ TEST_F(MainWindowMessageButtonTest, OpensTheEditorModally) {
     bool opened = false;
     AnswerNextModal<frmMsgEditor>([&](frmMsgEditor& editor) {
         opened = true;
-        QTest::mouseClick(editor.butExit, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butExit"), Qt::LeftButton);
     });
-    QTest::mouseClick(window.butMsgEdit, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QToolButton>(window, "butMsgEdit"), Qt::LeftButton);
     EXPECT_TRUE(opened);
 }
 

@@ -12,6 +12,7 @@
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -34,9 +35,9 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
         dialog.List1->setCurrentRow(0);
         QTest::mouseClick(dialog.butOK, Qt::LeftButton);
     });
-    QTest::mouseClick(editor.butNew, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(editor, "butNew"), Qt::LeftButton);
     Show(editor);
-    MsgLineArea* line2 = editor.Picture1[1];
+    MsgLineArea* line2 = testing::Control<MsgLineArea>(editor, "Picture1_2");
     QTest::mouseClick(line2, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
     QTest::keyClicks(line2, QStringLiteral("AB C"));
     QTest::keyClick(line2, Qt::Key_Left);
@@ -66,9 +67,11 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
     EXPECT_EQ(text->characterRect(4).left(), line2->mapToGlobal(QPoint(4 * 12 + 1, 0)).x());
     EXPECT_TRUE(text->characterRect(5).isEmpty());
     // The other lines are empty, each under its own name.
-    EXPECT_EQ(TextOf(editor.Picture1[0])->characterCount(), 0);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(editor.Picture1[11])->text(QAccessible::Name),
-              "Line 12");
+    EXPECT_EQ(TextOf(testing::Control<MsgLineArea>(editor, "Picture1_1"))->characterCount(), 0);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(testing::Control<MsgLineArea>(editor, "Picture1_12"))
+            ->text(QAccessible::Name),
+        "Line 12");
 
     QTest::keyClick(line2, Qt::Key_Backspace);
     EXPECT_EQ(text->text(0, -1), "ABC");
@@ -78,7 +81,7 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
 TEST_F(LineAreaAccessibleTest, ScrollingLineReadsWholeWhileShowingPartOfIt) {
     frmShiftMsg editor(LinkFactory::FromSettings());
     Show(editor);
-    MsgLineArea* canvas = editor.Picture1;
+    MsgLineArea* canvas = testing::Control<MsgLineArea>(editor, "Picture1");
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(1, 10));
     const QString typed = QStringLiteral("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG");
     QTest::keyClicks(canvas, typed);

@@ -12,6 +12,7 @@
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
 #include "platform/program_dir.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -55,19 +56,19 @@ protected:
             dialog.List1->setCurrentRow(0);
             QTest::mouseClick(dialog.butOK, Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butNew, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butNew"), Qt::LeftButton);
         Activate();
         Click(1);
         QTest::keyClicks(Area(1), QStringLiteral("HI"));
-        editor->ComboColor->setCurrentIndex(1);
+        testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);
         QTest::keyClicks(Area(1), QStringLiteral("Yo"));
-        editor->chkBlink->setChecked(true);
+        testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
         QTest::keyClicks(Area(1), QStringLiteral("!"));
-        editor->chkBlink->setChecked(false);
+        testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(false);
         Click(2);
-        QTest::mouseClick(editor->cmdAddDate, Qt::LeftButton);
-        editor->ComboGraphic->setCurrentIndex(2);
-        emit editor->ComboGraphic->activated(2);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "cmdAddDate"), Qt::LeftButton);
+        testing::Control<QComboBox>(*editor, "ComboGraphic")->setCurrentIndex(2);
+        emit testing::Control<QComboBox>(*editor, "ComboGraphic")->activated(2);
     }
 
     // Send, Yes to the save prompt, page 7 in the Send Message dialog, then Done.
@@ -80,7 +81,7 @@ protected:
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
         EXPECT_TRUE(answered);
     }
 
@@ -125,7 +126,7 @@ TEST_P(PageEndToEndTest, AComposedPageArrivesWithItsTags) {
 // the file on disk stays as it was saved.
 TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
     ComposePage();
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     const std::string saved = ReadFile(QStringLiteral("NEW.MSG"));
     Click(1);
     QTest::keyClick(Area(1), Qt::Key_End);
@@ -138,7 +139,7 @@ TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
         testing::ClickAndWait(dialog, dialog.butSend);
         QTest::mouseClick(dialog.butDone, Qt::LeftButton);
     });
-    QTest::mouseClick(editor->butSend, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
     EXPECT_EQ(label, QStringLiteral("Unsaved content of ") + editor->FileName());
     ASSERT_FALSE(m_prompts.messages().empty());
     EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Transmission finished!"));

@@ -20,6 +20,7 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -67,7 +68,9 @@ struct MessageEditor {
         return "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CA>" + text +
                "\r\n<L02>\r\n";
     }
-    static void New(Editor& editor) { NewThroughDimensionDialog(editor.butNew); }
+    static void New(Editor& editor) {
+        NewThroughDimensionDialog(testing::Control<QPushButton>(editor, "butNew"));
+    }
     static void Change(Editor& editor, ScriptedPrompts&, const QString&) {
         TypeInto(editor.findChild<QWidget*>(QStringLiteral("Picture1_1")), QStringLiteral("X"));
     }
@@ -106,9 +109,11 @@ struct ScrollingEditor {
     static std::string FileBytes(const std::string& text) {
         return "*** Pavrix Shift Message File ***\r\n<SA><CA>" + text + "\r\n";
     }
-    static void New(Editor& editor) { QTest::mouseClick(editor.butNew, Qt::LeftButton); }
+    static void New(Editor& editor) {
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butNew"), Qt::LeftButton);
+    }
     static void Change(Editor& editor, ScriptedPrompts&, const QString&) {
-        TypeInto(editor.Picture1, QStringLiteral("X"));
+        TypeInto(testing::Control<MsgLineArea>(editor, "Picture1"), QStringLiteral("X"));
     }
 };
 
@@ -150,7 +155,7 @@ protected:
     QString DefaultPath() const {
         return QDir::toNativeSeparators(Path(QLatin1String(Kind::kDefaultName)));
     }
-    QString ShownFile() const { return editor->lblFileName->text(); }
+    QString ShownFile() const { return testing::Control<QLabel>(*editor, "lblFileName")->text(); }
 
     // The questions asked, in order.
     std::vector<QString> Questions() const {
@@ -177,7 +182,7 @@ TYPED_TEST(PromptedEditorTest, SaveAsReplacesAnExistingFileOnlyAfterYes) {
     this->m_prompts.clear();
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("taken")));
     this->m_prompts.Answer(PromptAnswer::No);
-    this->Click(this->editor->butSaveAs);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSaveAs"));
     ASSERT_EQ(this->m_prompts.fileDialogs().size(), 1u);
     EXPECT_TRUE(this->m_prompts.fileDialogs()[0].save);
     ASSERT_EQ(this->m_prompts.messages().size(), 1u);
@@ -193,7 +198,7 @@ TYPED_TEST(PromptedEditorTest, SaveAsReplacesAnExistingFileOnlyAfterYes) {
     this->m_prompts.clear();
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("taken")));
     this->m_prompts.Answer(PromptAnswer::Yes);
-    this->Click(this->editor->butSaveAs);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSaveAs"));
     EXPECT_EQ(this->Questions(), std::vector<QString>{"Replace taken?"});
     EXPECT_NE(this->ReadFile(QStringLiteral("taken")), kForeign);
     EXPECT_EQ(this->ShownFile(), this->Path(QStringLiteral("taken")));
@@ -203,7 +208,7 @@ TYPED_TEST(PromptedEditorTest, SaveAsReplacesAnExistingFileOnlyAfterYes) {
     this->Change();
     this->m_prompts.clear();
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("fresh")));
-    this->Click(this->editor->butSaveAs);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSaveAs"));
     EXPECT_TRUE(this->m_prompts.messages().empty());
     EXPECT_FALSE(this->ReadFile(QStringLiteral("fresh")).empty());
     EXPECT_EQ(this->ShownFile(), this->Path(QStringLiteral("fresh")));
@@ -217,7 +222,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
 
     this->m_prompts.clear();
     this->m_prompts.Answer(PromptAnswer::No);
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     const QString question = QStringLiteral("Replace %1?").arg(TypeParam::kDefaultName);
     EXPECT_EQ(this->Questions(), std::vector<QString>{question});
     EXPECT_EQ(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), kForeign);
@@ -228,7 +233,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
     this->m_prompts.clear();
     this->m_prompts.Answer(PromptAnswer::Yes);
     this->m_prompts.Answer(PromptAnswer::No);
-    this->Click(this->editor->butExit);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butExit"));
     ASSERT_EQ(this->Questions().size(), 2u);
     EXPECT_EQ(this->Questions().back(), question);
     EXPECT_EQ(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), kForeign);
@@ -237,7 +242,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
 
     this->m_prompts.clear();
     this->m_prompts.Answer(PromptAnswer::Yes);
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_EQ(this->Questions(), std::vector<QString>{question});
     const std::string saved = this->ReadFile(QLatin1String(TypeParam::kDefaultName));
     EXPECT_NE(saved, kForeign);
@@ -246,14 +251,14 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
     // The file is now this document's own.
     this->Change();
     this->m_prompts.clear();
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_TRUE(this->Questions().empty());
     EXPECT_NE(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), saved);
 
     // The next new document did not write it.
     this->NewChangedDocument();
     this->m_prompts.clear();
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_EQ(this->Questions(), std::vector<QString>{question});
     EXPECT_TRUE(this->editor->Modified());
 }
@@ -262,7 +267,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
 TYPED_TEST(PromptedEditorTest, AFreeDefaultNameIsWrittenWithoutAQuestion) {
     this->NewChangedDocument();
     this->m_prompts.clear();
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_TRUE(this->m_prompts.messages().empty());
     EXPECT_FALSE(this->ReadFile(QLatin1String(TypeParam::kDefaultName)).empty());
     EXPECT_FALSE(this->editor->Modified());
@@ -275,7 +280,7 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
     const QString name = QLatin1String(TypeParam::kDefaultName);
     this->NewChangedDocument();
     EXPECT_EQ(this->editor->windowTitle(), name + "* - " + caption);
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_EQ(this->editor->windowTitle(), name + " - " + caption);
 
     this->editor->setWindowTitle(QStringLiteral("Editor"));
@@ -284,7 +289,7 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
 
     this->WriteFile(QStringLiteral("other.file"), TypeParam::FileBytes("HELLO"));
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("other.file")));
-    this->Click(this->editor->butOpen);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butOpen"));
     EXPECT_EQ(this->editor->windowTitle(), "other.file - Editor");
 }
 
@@ -293,11 +298,11 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
 TYPED_TEST(PromptedEditorTest, NewAndOpenAskBeforeDroppingChanges) {
     this->WriteFile(QStringLiteral("kept.file"), TypeParam::FileBytes("KEPT"));
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("kept.file")));
-    this->Click(this->editor->butOpen);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butOpen"));
     this->NewChangedDocument();
 
     testing::DialogCloser closer(this->editor.get());
-    RecentFilesButton* recent = this->editor->butRecent;
+    RecentFilesButton* recent = testing::Control<RecentFilesButton>(*this->editor, "butRecent");
     recent->Refresh();
     ASSERT_FALSE(recent->menu()->actions().empty());
     const auto openRecent = [this, recent] {
@@ -305,8 +310,8 @@ TYPED_TEST(PromptedEditorTest, NewAndOpenAskBeforeDroppingChanges) {
         this->Activate();
     };
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"New", [this] { this->Click(this->editor->butNew); }},
-        {"Open", [this] { this->Click(this->editor->butOpen); }},
+        {"New", [this] { this->Click(testing::Control<QPushButton>(*this->editor, "butNew")); }},
+        {"Open", [this] { this->Click(testing::Control<QPushButton>(*this->editor, "butOpen")); }},
         {"Recent", openRecent},
     };
     for (const auto& [name, way] : ways) {
@@ -334,18 +339,18 @@ TYPED_TEST(PromptedEditorTest, RecentFilesOpenFromTheListAndAMissingOneIsDropped
     for (const char* name : {"one.file", "two.file"}) {
         this->WriteFile(QLatin1String(name), TypeParam::FileBytes(name));
         this->m_prompts.ChooseNext(this->Path(QLatin1String(name)));
-        this->Click(this->editor->butOpen);
+        this->Click(testing::Control<QPushButton>(*this->editor, "butOpen"));
     }
     EXPECT_EQ(RecentFiles(TypeParam::kRecent),
               (QStringList{this->Path("two.file"), this->Path("one.file")}));
     const std::string settings = this->ReadFile(QStringLiteral("pavrix.ini"));
     EXPECT_EQ(settings.substr(0, std::string(kSettings).size()), kSettings);
 
-    RecentFilesButton* button = this->editor->butRecent;
+    RecentFilesButton* button = testing::Control<RecentFilesButton>(*this->editor, "butRecent");
     EXPECT_EQ(button->accessibleName(), "Recent Files");
     EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
-    this->editor->butOpen->setFocus();
-    QTest::keyClick(this->editor->butOpen, Qt::Key_Tab);
+    testing::Control<QPushButton>(*this->editor, "butOpen")->setFocus();
+    QTest::keyClick(testing::Control<QPushButton>(*this->editor, "butOpen"), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), button);
 
     button->Refresh();

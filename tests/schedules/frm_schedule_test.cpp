@@ -17,6 +17,7 @@
 #include "platform/program_dir.h"
 #include "schedules/frm_delay.h"
 #include "schedules/frm_send_sch.h"
+#include "tests/support/controls.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -1080,8 +1081,8 @@ TEST_F(MainWindowScheduleButtonTest, OpensTheEditorModally) {
         opened = editor.isModal();
         QTest::mouseClick(editor.butExit, Qt::LeftButton);
     });
-    EXPECT_TRUE(window.butSchEdit->isEnabled());
-    QTest::mouseClick(window.butSchEdit, Qt::LeftButton);
+    EXPECT_TRUE(testing::Control<QToolButton>(window, "butSchEdit")->isEnabled());
+    QTest::mouseClick(testing::Control<QToolButton>(window, "butSchEdit"), Qt::LeftButton);
     EXPECT_TRUE(opened);
 }
 

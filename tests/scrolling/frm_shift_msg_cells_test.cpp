@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -53,15 +54,15 @@ TEST_F(FrmShiftMsgCellsTest, UndoAndRedoBringBackTheCellsAndTheirView) {
     Type(Letters(40));
     Key(Qt::Key_Home, Qt::ShiftModifier);
     ASSERT_EQ(editor->SelectionCount(), 40);
-    editor->ComboColor->setCurrentIndex(3);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(3);
     Key(Qt::Key_Backspace);  // the selection
     ASSERT_EQ(Message().size(), 0u);
-    EXPECT_EQ(editor->lblFree->text(), "1000 free");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFree")->text(), "1000 free");
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Message().Text, Letters(40).toStdString());
     EXPECT_EQ(Message().ColorCodes, std::string(40, 'D'));
-    EXPECT_EQ(editor->lblFree->text(), "960 free");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFree")->text(), "960 free");
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Message().ColorCodes, std::string(40, 'A'));
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -69,7 +70,7 @@ TEST_F(FrmShiftMsgCellsTest, UndoAndRedoBringBackTheCellsAndTheirView) {
     EXPECT_EQ(editor->Cursor(), 39);
     EXPECT_EQ(editor->FirstVisible(), 9) << "the view follows the caret";
 
-    QTest::mouseClick(editor->butSave, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     ASSERT_FALSE(editor->Modified());
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(editor->Modified());
@@ -85,22 +86,39 @@ TEST_F(FrmShiftMsgCellsTest, UndoAndRedoBringBackTheCellsAndTheirView) {
 
     // New starts a history of its own.
     m_prompts.Answer(PromptAnswer::No);
-    QTest::mouseClick(editor->butNew, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butNew"), Qt::LeftButton);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Message().size(), 0u);
 }
 
+// One line has none above or below: Up and Down, with Shift or without,
+// leave the caret, the selection and the text as they are.
+TEST_F(FrmShiftMsgCellsTest, UpAndDownLeaveTheOneLineAsItIs) {
+    Type(QStringLiteral("ABCDE"));
+    Key(Qt::Key_Left, Qt::ShiftModifier, 2);
+    ASSERT_EQ(editor->SelectionCount(), 2);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
+            Key(key, modifiers);
+            EXPECT_EQ(editor->Cursor(), 3) << key;
+            EXPECT_EQ(editor->SelectionFirst(), 3) << key;
+            EXPECT_EQ(editor->SelectionCount(), 2) << key;
+        }
+    }
+    EXPECT_EQ(Message().Text, "ABCDE");
+}
+
 TEST_F(FrmShiftMsgCellsTest, PastedCellsKeepTheirAttributesWithinTheThousand) {
     Type("AB");
-    editor->ComboColor->setCurrentIndex(1);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Type("CD");
     Key(Qt::Key_Left, Qt::ShiftModifier, 2);
     Key(Qt::Key_C, Qt::ControlModifier);
     Key(Qt::Key_Home);
     // The pasted cells keep their own attributes, not those typed next.
-    editor->ComboColor->setCurrentIndex(2);
-    editor->chkBlink->setChecked(false);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(2);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(false);
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Message(), (ShiftMessage{"CDABCD", "AAAAAA", "BBAABB", "BBNNBB"}));
     EXPECT_EQ(editor->Cursor(), 2);
@@ -135,7 +153,7 @@ TEST_F(FrmShiftMsgCellsTest, ADragBeyondTheCanvasScrollsAndSelects) {
     EXPECT_EQ(Canvas()->SelectionFirst(), 0);
     EXPECT_EQ(Canvas()->SelectionCells(), 30) << "the part in view";
 
-    editor->ComboSize->setCurrentIndex(1);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(1);
     EXPECT_EQ(Message().SizeCodes, std::string(33, 'B') + std::string(7, 'A'));
 }
 

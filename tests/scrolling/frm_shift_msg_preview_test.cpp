@@ -12,6 +12,7 @@
 #include "pages/led_board.h"
 #include "scrolling/frm_shift_msg.h"
 #include "scrolling/shift_as_shown.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/shared_state.h"
 
@@ -40,7 +41,7 @@ protected:
 };
 
 TEST_F(ShiftMsgPreviewTest, TheTypedMessageScrollsAcrossARowByItself) {
-    const QImage& empty = editor->Preview->Picture();
+    const QImage& empty = testing::Control<PanelPreview>(*editor, "Preview")->Picture();
     EXPECT_EQ(empty.size(),
               QSize(kShiftVisibleCells * kColumnsPerCell * kLedZoom, kDotRowsPerLine * kLedZoom));
     EXPECT_FALSE(LeftmostRed(empty));
@@ -53,7 +54,8 @@ TEST_F(ShiftMsgPreviewTest, TheTypedMessageScrollsAcrossARowByItself) {
     std::set<int> places;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            if (const auto x = LeftmostRed(editor->Preview->Picture())) {
+            if (const auto x =
+                    LeftmostRed(testing::Control<PanelPreview>(*editor, "Preview")->Picture())) {
                 places.insert(*x);
             }
             return places.size() >= 5;
@@ -79,8 +81,8 @@ TEST(ShiftAsShownTest, TheRowIsTheFrameAsThePanelReadsIt) {
 }
 
 TEST_F(ShiftMsgPreviewTest, IsNamedAndDescribedForAScreenReader) {
-    QAccessibleInterface* accessible =
-        QAccessible::queryAccessibleInterface(editor->Preview->View());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(
+        testing::Control<PanelPreview>(*editor, "Preview")->View());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Preview"));
     EXPECT_TRUE(accessible->text(QAccessible::Description).contains(QStringLiteral("scrolls")));

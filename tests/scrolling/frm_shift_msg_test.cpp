@@ -16,6 +16,7 @@
 #include "lang/lang_file.h"
 #include "pages/char_canvas.h"
 #include "scrolling/frm_send_shift.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
@@ -134,17 +135,17 @@ TEST_F(FrmShiftMsgTest, OpensOnAnEmptyMessageNamedNewSrl) {
     EXPECT_EQ(editor->Caption(), "Scrolling Message Editor");
     EXPECT_EQ(editor->windowTitle(), "NEW.SRL - Scrolling Message Editor");
     EXPECT_TRUE(editor->isModal());
-    EXPECT_EQ(editor->ComboColor->count(), 16);
-    EXPECT_EQ(editor->ComboColor->itemText(15), "Rainbow");
-    EXPECT_EQ(editor->ComboSize->count(), 4);
-    EXPECT_FALSE(editor->chkBlink->isChecked());
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "ComboColor")->count(), 16);
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "ComboColor")->itemText(15), "Rainbow");
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "ComboSize")->count(), 4);
+    EXPECT_FALSE(testing::Control<QCheckBox>(*editor, "chkBlink")->isChecked());
     EXPECT_EQ(editor->FileName(), NewFileName());
-    EXPECT_EQ(editor->lblFileName->text(), NewFileName());
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), NewFileName());
     EXPECT_FALSE(editor->Modified());
-    EXPECT_EQ(editor->Timer1->interval(), 400);
-    EXPECT_EQ(editor->Timer2->interval(), 700);
-    EXPECT_FALSE(editor->Timer1->isActive());
-    EXPECT_TRUE(editor->Timer2->isActive());
+    EXPECT_EQ(testing::Control<QTimer>(*editor, "Timer1")->interval(), 400);
+    EXPECT_EQ(testing::Control<QTimer>(*editor, "Timer2")->interval(), 700);
+    EXPECT_FALSE(testing::Control<QTimer>(*editor, "Timer1")->isActive());
+    EXPECT_TRUE(testing::Control<QTimer>(*editor, "Timer2")->isActive());
 
     ASSERT_TRUE(Canvas()->isVisible());
     EXPECT_EQ(Canvas()->size(), QSize(365, 20));
@@ -155,9 +156,9 @@ TEST_F(FrmShiftMsgTest, OpensOnAnEmptyMessageNamedNewSrl) {
 
     // The caret blinks only while the canvas has the focus.
     Press(0);
-    EXPECT_TRUE(editor->Timer1->isActive());
-    editor->chkBlink->setFocus();
-    EXPECT_FALSE(editor->Timer1->isActive());
+    EXPECT_TRUE(testing::Control<QTimer>(*editor, "Timer1")->isActive());
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setFocus();
+    EXPECT_FALSE(testing::Control<QTimer>(*editor, "Timer1")->isActive());
 }
 
 TEST_F(FrmShiftMsgTest, TheThirtyFirstCharacterScrollsTheViewByOne) {
@@ -181,8 +182,8 @@ TEST_F(FrmShiftMsgTest, HomeAndEndAfterFortyCharactersShowEachEndOfTheMessage) {
     Press(0);
     // Steady characters of every colour and size, so that the windows differ.
     for (int i = 0; i < 40; ++i) {
-        editor->ComboColor->setCurrentIndex(i % 16);
-        editor->ComboSize->setCurrentIndex(i % 4);
+        testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(i % 16);
+        testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(i % 4);
         Type(QString(QChar('a' + i % 26)));
     }
     ASSERT_EQ(editor->FirstVisible(), 10);
@@ -228,13 +229,13 @@ TEST_F(FrmShiftMsgTest, CaretMovesScrollTheViewJustFarEnough) {
     EXPECT_EQ(editor->Message().BlinkFlags.size(), 36u);
 
     // Caret ticks erase the caret, then draw it again where the cursor stands.
-    editor->Timer1->stop();
+    testing::Control<QTimer>(*editor, "Timer1")->stop();
     CaretTick();
     EXPECT_FALSE(CaretShownAt(30));
     CaretTick();
     EXPECT_TRUE(CaretShownAt(30));
     // Losing the focus erases it.
-    editor->chkBlink->setFocus();
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setFocus();
     EXPECT_FALSE(CaretShownAt(30));
 }
 
@@ -245,7 +246,7 @@ TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedWithABeepButMarksTh
     ASSERT_EQ(Text(), thousand.toStdString());
     EXPECT_EQ(editor->Cursor(), 1000);
     EXPECT_EQ(editor->FirstVisible(), 970);
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     ASSERT_FALSE(editor->Modified());
 
     Press(0);
@@ -262,7 +263,7 @@ TEST_F(FrmShiftMsgTest, TheThousandAndFirstCharacterIsRefusedWithABeepButMarksTh
     WriteFile("long.srl", std::string(kHeader) + "<SA><CA>" + std::string(1005, 'x') + "\r\n");
     m_prompts.Answer(PromptAnswer::No);
     m_prompts.ChooseNext(Path("long.srl"));
-    Click(editor->butOpen);
+    Click(testing::Control<QPushButton>(*editor, "butOpen"));
     ASSERT_EQ(Text().size(), 1005u);
     Press(0);
     Key(Qt::Key_End);
@@ -291,7 +292,7 @@ TEST_F(FrmShiftMsgTest, SendWithoutAnEditSendsTheEmptyMessageTheEditorShows) {
         }
         dialog.reject();
     });
-    Click(editor->butSend);
+    Click(testing::Control<QPushButton>(*editor, "butSend"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(bytes, std::string(kHeader) + "\r\n");
     EXPECT_EQ(label, "Unsaved content of " + NewFileName());
@@ -302,7 +303,7 @@ TEST_F(FrmShiftMsgTest, SendWithoutAnEditSendsTheEmptyMessageTheEditorShows) {
 TEST_F(FrmShiftMsgTest, EnterBackspaceAtTheStartAndDeleteAtTheEnd) {
     Press(0);
     Type("ABC");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     ASSERT_FALSE(editor->Modified());
 
     Press(0);
@@ -316,7 +317,7 @@ TEST_F(FrmShiftMsgTest, EnterBackspaceAtTheStartAndDeleteAtTheEnd) {
     EXPECT_EQ(editor->Cursor(), 3);
     EXPECT_TRUE(editor->Modified());
 
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     Press(0);
     Key(Qt::Key_Home);
     Key(Qt::Key_Backspace);
@@ -324,7 +325,7 @@ TEST_F(FrmShiftMsgTest, EnterBackspaceAtTheStartAndDeleteAtTheEnd) {
     EXPECT_EQ(editor->Cursor(), 0);
     EXPECT_TRUE(editor->Modified());
 
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     Press(0);
     Key(Qt::Key_Delete);
     EXPECT_EQ(Text(), "BC");
@@ -363,10 +364,10 @@ TEST_F(FrmShiftMsgTest, APressPutsTheCaretWithinTheViewWithoutScrolling) {
 
 TEST_F(FrmShiftMsgTest, NewAfterAScrolledViewStartsAtTheBeginning) {
     Press(0);
-    editor->ComboColor->setCurrentIndex(2);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(2);
     Type(Letters(40));
     m_prompts.Answer(PromptAnswer::No);
-    Click(editor->butNew);
+    Click(testing::Control<QPushButton>(*editor, "butNew"));
     EXPECT_TRUE(Text().empty());
     EXPECT_EQ(editor->Cursor(), 0);
     EXPECT_EQ(editor->FirstVisible(), 0);
@@ -385,12 +386,12 @@ TEST_F(FrmShiftMsgTest, NewAfterAScrolledViewStartsAtTheBeginning) {
 TEST_F(FrmShiftMsgTest, AttributesApplyOnlyToWhatIsTypedNext) {
     Press(0);
     Type("ab");
-    editor->ComboColor->setCurrentIndex(15);
-    editor->ComboSize->setCurrentIndex(2);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(15);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(2);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Type("<~");
-    editor->chkBlink->setChecked(false);
-    editor->ComboSize->setCurrentIndex(3);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(false);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(3);
     Type("z");
     const ShiftMessage& message = editor->Message();
     EXPECT_EQ(message.Text, "ab<~z");
@@ -413,19 +414,19 @@ TEST_F(FrmShiftMsgTest, CharactersOutsideWindows1252AreRefusedWithABeep) {
 }
 
 TEST_F(FrmShiftMsgTest, BlinkTicksRedrawOnlyTheVisibleBlinkingCells) {
-    editor->Timer2->stop();
+    testing::Control<QTimer>(*editor, "Timer2")->stop();
     BlinkTick();  // an empty message
     BlinkTick();
     Press(0);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Type("AB");
-    editor->chkBlink->setChecked(false);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(false);
     Press(100);
     Type(Letters(28));
-    editor->chkBlink->setChecked(true);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Press(360);
     Type("CD");
-    editor->chkBlink->setChecked(false);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(false);
     Press(360);
     Type(Letters(8));
     // Characters 1, 2, 31 and 32 blink; 11 to 40 are shown.
@@ -464,7 +465,7 @@ TEST_F(FrmShiftMsgTest, OpenShowsTheFileFromItsStart) {
     m_prompts.Answer(PromptAnswer::No);
     WriteFile("hello.srl", std::string(kHeader) + "<SA><CA>HELLO<SE><CB>AB\r\n");
     m_prompts.ChooseNext(Path("hello.srl"));
-    Click(editor->butOpen);
+    Click(testing::Control<QPushButton>(*editor, "butOpen"));
 
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     const FileDialogRequest& request = m_prompts.fileDialogs()[0];
@@ -478,7 +479,7 @@ TEST_F(FrmShiftMsgTest, OpenShowsTheFileFromItsStart) {
     EXPECT_EQ(Text(), "HELLOAB");
     EXPECT_EQ(editor->Message().BlinkFlags, "NNNNNBB");
     EXPECT_EQ(editor->FileName(), Path("hello.srl"));
-    EXPECT_EQ(editor->lblFileName->text(), Path("hello.srl"));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), Path("hello.srl"));
     EXPECT_EQ(editor->Cursor(), 0);
     EXPECT_EQ(editor->FirstVisible(), 0);
     EXPECT_FALSE(editor->Modified());
@@ -490,7 +491,7 @@ TEST_F(FrmShiftMsgTest, OpenShowsTheFileFromItsStart) {
 TEST_F(FrmShiftMsgTest, OpenOfABadFileKeepsTheMessageAndItsName) {
     WriteFile("hello.srl", std::string(kHeader) + "<SA><CA>HELLO\r\n");
     m_prompts.ChooseNext(Path("hello.srl"));
-    Click(editor->butOpen);
+    Click(testing::Control<QPushButton>(*editor, "butOpen"));
     ASSERT_EQ(Text(), "HELLO");
     struct Case {
         const char* name;
@@ -517,7 +518,7 @@ TEST_F(FrmShiftMsgTest, OpenOfABadFileKeepsTheMessageAndItsName) {
             WriteFile(c.name, c.bytes);
             m_prompts.ChooseNext(Path(c.name));
         }
-        Click(editor->butOpen);
+        Click(testing::Control<QPushButton>(*editor, "butOpen"));
         EXPECT_EQ(MessageTexts(), c.messages) << c.name;
         EXPECT_EQ(Text(), "HELLO") << c.name;
         EXPECT_EQ(editor->FileName(), Path("hello.srl")) << c.name;
@@ -529,18 +530,18 @@ TEST_F(FrmShiftMsgTest, OpenOfABadFileKeepsTheMessageAndItsName) {
 TEST_F(FrmShiftMsgTest, SaveAndSaveAsWriteTheMessage) {
     Press(0);
     Type("AB");
-    editor->ComboColor->setCurrentIndex(1);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     Press(100);
     Type("C");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     EXPECT_EQ(ReadFile("NEW.SRL"), std::string(kHeader) + "<SA><CA>AB<SE><CB>C\r\n");
     EXPECT_FALSE(editor->Modified());
 
     Press(100);
     Type("!");
     m_prompts.ChooseNext(QString());
-    Click(editor->butSaveAs);
+    Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     const FileDialogRequest& request = m_prompts.fileDialogs()[0];
     EXPECT_EQ(request.title, "Save As");
@@ -558,10 +559,10 @@ TEST_F(FrmShiftMsgTest, SaveAndSaveAsWriteTheMessage) {
         Type("+");
         content += '+';
         m_prompts.ChooseNext(Path(name));
-        Click(editor->butSaveAs);
+        Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
         EXPECT_FALSE(editor->Modified()) << name.toStdString();
         EXPECT_EQ(editor->FileName(), Path(name));
-        EXPECT_EQ(editor->lblFileName->text(), Path(name));
+        EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), Path(name));
         EXPECT_EQ(ReadFile(name), kHeader + content + "\r\n");
     }
     EXPECT_TRUE(m_prompts.messages().empty());
@@ -570,14 +571,14 @@ TEST_F(FrmShiftMsgTest, SaveAndSaveAsWriteTheMessage) {
 TEST_F(FrmShiftMsgTest, AFailedSaveKeepsTheOldFileAndTheNameAndSaysSo) {
     Press(0);
     Type("OLD");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     const std::string old = ReadFile("NEW.SRL");
     Press(100);
     Type("NEW");
     {
         testing::FileSizeLimit limit(40);
         ASSERT_TRUE(limit.active());
-        Click(editor->butSave);
+        Click(testing::Control<QPushButton>(*editor, "butSave"));
     }
     EXPECT_EQ(ReadFile("NEW.SRL"), old);
     EXPECT_TRUE(editor->Modified());
@@ -592,7 +593,7 @@ TEST_F(FrmShiftMsgTest, AFailedSaveKeepsTheOldFileAndTheNameAndSaysSo) {
     for (const Case c : {Case{"folder", nullptr}, Case{"none/x.srl", "Path Not Valid!"}}) {
         m_prompts.clear();
         m_prompts.ChooseNext(Path(c.path));
-        Click(editor->butSaveAs);
+        Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
         ASSERT_EQ(m_prompts.messages().size(), 1u) << c.path;
         if (c.message) {
             EXPECT_EQ(m_prompts.messages()[0].text, c.message);
@@ -605,10 +606,10 @@ TEST_F(FrmShiftMsgTest, AFailedSaveKeepsTheOldFileAndTheNameAndSaysSo) {
 TEST_F(FrmShiftMsgTest, EnterOutsideTheCanvasClicksNoButton) {
     Press(0);
     Type("X");
-    editor->chkBlink->setFocus();
-    QTest::keyClick(editor->chkBlink, Qt::Key_Return);
-    editor->ComboSize->setFocus();
-    QTest::keyClick(editor->ComboSize, Qt::Key_Enter);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setFocus();
+    QTest::keyClick(testing::Control<QCheckBox>(*editor, "chkBlink"), Qt::Key_Return);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setFocus();
+    QTest::keyClick(testing::Control<QComboBox>(*editor, "ComboSize"), Qt::Key_Enter);
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(Text(), "X");
     EXPECT_TRUE(editor->isVisible());
@@ -622,7 +623,7 @@ TEST_F(FrmShiftMsgTest, MessagesComeFromTheLanguageFile) {
     LanguageOn = true;
     frmShiftMsg localised(LinkFactory::FromSettings());
     EXPECT_EQ(localised.Caption(), "Scrolling Message Editor");
-    EXPECT_EQ(localised.butSaveAs->text(), "Save As");
+    EXPECT_EQ(testing::Control<QPushButton>(localised, "butSaveAs")->text(), "Save As");
 
     WriteFile("nocontent.srl", kHeader);
     WriteFile("header.srl", std::string(40, '*') + "\r\n");
@@ -630,10 +631,10 @@ TEST_F(FrmShiftMsgTest, MessagesComeFromTheLanguageFile) {
     Type("X");
     m_prompts.Answer(PromptAnswer::No);
     m_prompts.ChooseNext(Path("header.srl"));
-    Click(editor->butOpen);
+    Click(testing::Control<QPushButton>(*editor, "butOpen"));
     m_prompts.Answer(PromptAnswer::No);
     m_prompts.ChooseNext(Path("nocontent.srl"));
-    Click(editor->butOpen);
+    Click(testing::Control<QPushButton>(*editor, "butOpen"));
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Speichern?", "Fehler beim Laden!",
                                                     "Speichern?", "Error in Opening file!"}));
 }
@@ -692,22 +693,22 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
         }
         switch (c.operation) {
             case Operation::New:
-                Click(editor->butNew);
+                Click(testing::Control<QPushButton>(*editor, "butNew"));
                 break;
             case Operation::Open:
-                Click(editor->butOpen);
+                Click(testing::Control<QPushButton>(*editor, "butOpen"));
                 break;
             case Operation::Send:
-                Click(editor->butSend);
+                Click(testing::Control<QPushButton>(*editor, "butSend"));
                 break;
             case Operation::Exit:
-                Click(editor->butExit);
+                Click(testing::Control<QPushButton>(*editor, "butExit"));
                 break;
             case Operation::CloseByFrame:
                 editor->close();
                 break;
             case Operation::Escape:
-                QTest::keyClick(editor->chkBlink, Qt::Key_Escape);
+                QTest::keyClick(testing::Control<QCheckBox>(*editor, "chkBlink"), Qt::Key_Escape);
                 break;
         }
     }
@@ -794,9 +795,9 @@ TEST_F(MainWindowShiftButtonTest, OpensTheEditorModally) {
     bool opened = false;
     AnswerNextModal<frmShiftMsg>([&](frmShiftMsg& editor) {
         opened = true;
-        QTest::mouseClick(editor.butExit, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butExit"), Qt::LeftButton);
     });
-    window.butShiftMsg->click();
+    testing::Control<QPushButton>(window, "butShiftMsg")->click();
     EXPECT_TRUE(opened);
 }
 

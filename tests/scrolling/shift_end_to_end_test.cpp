@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -41,9 +42,10 @@ protected:
 
     // Types at the end of the message, as after a press right of its last character.
     void TypeAtEnd(const QString& text) {
-        QTest::mouseClick(editor->Picture1, Qt::LeftButton, Qt::NoModifier,
-                          QPoint(editor->Picture1->width() - 2, 10));
-        QTest::keyClicks(editor->Picture1, text);
+        QTest::mouseClick(
+            testing::Control<MsgLineArea>(*editor, "Picture1"), Qt::LeftButton, Qt::NoModifier,
+            QPoint(testing::Control<MsgLineArea>(*editor, "Picture1")->width() - 2, 10));
+        QTest::keyClicks(testing::Control<MsgLineArea>(*editor, "Picture1"), text);
     }
 
     // Send from the editor, row 2 in the send dialog, then Done. The dialog's
@@ -56,7 +58,7 @@ protected:
             testing::ClickAndWait(dialog, dialog.butSend);
             QTest::mouseClick(dialog.butDone, Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
         return openedWith;
     }
 
@@ -66,16 +68,16 @@ protected:
 TEST_F(ShiftEndToEndTest, TheTypedMessageArrivesAsTheFramesContent) {
     // HI red, YO green and blinking; saved as greeting.srl.
     TypeAtEnd(QStringLiteral("HI"));
-    editor->ComboColor->setCurrentIndex(1);
-    editor->chkBlink->setChecked(true);
+    testing::Control<QComboBox>(*editor, "ComboColor")->setCurrentIndex(1);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(true);
     TypeAtEnd(QStringLiteral("YO"));
     m_prompts.ChooseNext(Path(QStringLiteral("greeting.srl")));
-    QTest::mouseClick(editor->butSaveAs, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSaveAs"), Qt::LeftButton);
     ASSERT_FALSE(editor->Modified());
 
     // " !" steady in bold, written by the save question of Send.
-    editor->chkBlink->setChecked(false);
-    editor->ComboSize->setCurrentIndex(2);
+    testing::Control<QCheckBox>(*editor, "chkBlink")->setChecked(false);
+    testing::Control<QComboBox>(*editor, "ComboSize")->setCurrentIndex(2);
     TypeAtEnd(QStringLiteral(" !"));
     ASSERT_TRUE(editor->Modified());
     m_prompts.Answer(PromptAnswer::Yes);

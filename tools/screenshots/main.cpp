@@ -99,23 +99,18 @@ QString WritePage(const QString& folder, const QString& name, int rows, int colu
     return path;
 }
 
-}  // namespace
-}  // namespace pavrix
-
-int main(int argc, char** argv) {
-    using namespace pavrix;
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: pavrix-screenshots FOLDER [--german]\n");
-        return 2;
+// Where the pictures go: FOLDER/NAME.png, or NAME-de.png in German.
+struct ShotNames {
+    QString folder;
+    QString suffix;
+    QString operator()(const char* base) const {
+        return folder + QLatin1Char('/') + QLatin1String(base) + suffix + QStringLiteral(".png");
     }
-    const QString out = QDir(args[1]).absolutePath();
-    const bool german = args.contains(QStringLiteral("--german"));
-    QDir().mkpath(out);
+};
 
-    // A program folder of its own, with its settings and language file.
-    QTemporaryDir dir;
+// A program folder of its own, with its settings and language file, and
+// three displays on the network, saved as the configuration dialog would.
+void PrepareProgramFolder(const QTemporaryDir& dir, bool german) {
     SetProgramDir(dir.path());
     QFile::copy(QStringLiteral(PAVRIX_EXAMPLES "/langSetting.INI"),
                 dir.filePath(QStringLiteral("langSetting.INI")));
@@ -124,27 +119,25 @@ int main(int argc, char** argv) {
         ini.write(german ? "[Language]\r\nLanguage=2\r\n" : "[Language]\r\nLanguage=1\r\n");
         ini.close();
     }
-    QueuedPrompts prompts;
-    SetActivePrompts(&prompts);
-    const QString suffix = german ? QStringLiteral("-de") : QString();
-    const auto name = [&](const char* base) {
-        return out + QLatin1Char('/') + QLatin1String(base) + suffix + QStringLiteral(".png");
-    };
-
-    // Three displays on the network, saved as the configuration dialog would.
     DisplayTableType displays{};
     displays[1] = {2, 80, 1, "192.168.1.21:3001"};
     displays[2] = {12, 240, 1, "192.168.1.22:3001"};
     displays[3] = {12, 3000, 0, "192.168.1.23:3001"};
     SaveSettings(displays, 1, 9600, 1);
-    frmMain main;
-    bool ok = Shoot(main, name("main"));
+}
 
-    const QString pages = dir.path();
-    const QString small = WritePage(pages, QStringLiteral("PLATFORM.MSG"), 2, 80,
+struct EditorShot {
+    QString file;
+    const char* normal;
+    const char* maximised;
+};
+
+// A small, a full and a very wide page, each as the editor shows it.
+std::vector<EditorShot> WriteExamplePages(const QString& folder) {
+    const QString small = WritePage(folder, QStringLiteral("PLATFORM.MSG"), 2, 80,
                                     {"{green}Next train", "{yellow}{time}{right}Pl. 3"});
     const QString station =
-        WritePage(pages, QStringLiteral("STATION.MSG"), 12, 240,
+        WritePage(folder, QStringLiteral("STATION.MSG"), 12, 240,
                   {"{centre}{rainbow}Central Station", "{green}Dest.{right}{yellow}Dep.",
                    "{red}Harbour{right}{blink}Now", "{3d-red-green}Airport{right}14:05",
                    "{compressed}{yellow}Platform change: 4 -> 6", "{graphic A} Tickets",
@@ -156,24 +149,28 @@ int main(int argc, char** argv) {
                             " {yellow}of a sign three thousand dots wide {red}- " +
                             std::string(200, '.'));
     }
-    const QString wide = WritePage(pages, QStringLiteral("HALL.MSG"), 12, 3000, longLines);
-    struct EditorShot {
-        QString file;
-        const char* normal;
-        const char* maximised;
-    };
-    for (const EditorShot& shot : {EditorShot{small, "editor-2x80", "editor-2x80-max"},
-                                   EditorShot{station, "editor-12x240", "editor-12x240-max"},
-                                   EditorShot{wide, "editor-12x3000", "editor-12x3000-max"}}) {
+    const QString wide = WritePage(folder, QStringLiteral("HALL.MSG"), 12, 3000, longLines);
+    return {EditorShot{small, "editor-2x80", "editor-2x80-max"},
+            EditorShot{station, "editor-12x240", "editor-12x240-max"},
+            EditorShot{wide, "editor-12x3000", "editor-12x3000-max"}};
+}
+
+bool ShootEditors(const std::vector<EditorShot>& shots, QueuedPrompts& prompts,
+                  const ShotNames& name) {
+    bool ok = true;
+    for (const EditorShot& shot : shots) {
         frmMsgEditor editor(LinkFactory::FromSettings());
         prompts.files.push_back(shot.file);
-        editor.butOpen->click();
+        editor.findChild<QPushButton*>(QStringLiteral("butOpen"))->click();
         ok = Shoot(editor, name(shot.normal)) && ok;
         Maximise(editor);
         ok = Shoot(editor, name(shot.maximised)) && ok;
         editor.hide();
     }
+    return ok;
+}
 
+bool ShootWindows(const ShotNames& name) {
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> windows = {
         {"schedule", [] { return std::make_unique<frmSchedule>(LinkFactory::FromSettings()); }},
         {"scrolling", [] { return std::make_unique<frmShiftMsg>(LinkFactory::FromSettings()); }},
@@ -189,11 +186,38 @@ int main(int argc, char** argv) {
         {"displays", [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); }},
         {"transfer-log", [] { return std::make_unique<frmTransferLog>(); }},
     };
+    bool ok = true;
     for (const auto& [base, open] : windows) {
         const std::unique_ptr<QWidget> window = open();
         ok = Shoot(*window, name(base)) && ok;
         window->hide();
     }
+    return ok;
+}
+
+}  // namespace
+}  // namespace pavrix
+
+int main(int argc, char** argv) {
+    using namespace pavrix;
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: pavrix-screenshots FOLDER [--german]\n");
+        return 2;
+    }
+    const bool german = args.contains(QStringLiteral("--german"));
+    const ShotNames name{QDir(args[1]).absolutePath(), german ? QStringLiteral("-de") : QString()};
+    QDir().mkpath(name.folder);
+    QTemporaryDir dir;
+    PrepareProgramFolder(dir, german);
+    QueuedPrompts prompts;
+    SetActivePrompts(&prompts);
+
+    frmMain main;
+    bool ok = Shoot(main, name("main"));
+    ok = ShootEditors(WriteExamplePages(dir.path()), prompts, name) && ok;
+    ok = ShootWindows(name) && ok;
     SetActivePrompts(nullptr);
     return ok ? 0 : 1;
 }
