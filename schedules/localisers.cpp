@@ -2,7 +2,6 @@
 
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
@@ -79,7 +78,7 @@ void LangApplyFrmDelay(frmDelay& window) {
         window.ListFeature->setCurrentRow(2);
     }
     for (int i = 0; i < kFeatureKeys; ++i) {
-        if (feature(i) == PropertyFeature && i < window.ListFeature->count()) {
+        if (feature(i) == window.m_start.feature && i < window.ListFeature->count()) {
             window.ListFeature->setCurrentRow(i);
         }
     }

@@ -15,6 +15,7 @@
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -65,8 +66,8 @@ protected:
         bool answered = false;
         AnswerNextModal<frmDimension>([row, &answered](frmDimension& dialog) {
             answered = true;
-            dialog.List1->setCurrentRow(row);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(row);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butNew, Qt::LeftButton);
         ASSERT_TRUE(answered);
@@ -686,7 +687,7 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (goesOn && c.operation == Operation::New) {
         AnswerNextModal<frmDimension>([&](frmDimension& dialog) {
             dialogShown = true;
-            QTest::mouseClick(dialog.butCancel, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
         });
     }
     if (goesOn && c.operation == Operation::Send) {

@@ -12,6 +12,7 @@
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
 #include "platform/program_dir.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -52,8 +53,8 @@ protected:
     // A 2x80 page: line 1 in three attributes, line 2 a date and a graphic.
     void ComposePage() {
         AnswerNextModal<frmDimension>([](frmDimension& dialog) {
-            dialog.List1->setCurrentRow(0);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butNew, Qt::LeftButton);
         Activate();
