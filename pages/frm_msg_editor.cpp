@@ -432,13 +432,15 @@ void frmMsgEditor::onButSendClicked() {
     frmSendMsg dialog(m_links, this);
     UnsavedCopy copy;
     const bool fileHoldsPage = m_page.Rows == 0 || FileHoldsDocument();
-    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,
-                          [this](const QString& path) { return WritePage(path); })) {
+    std::optional<SendDialogRequest> request = ShownContentRequest(
+        copy, m_fileName, fileHoldsPage, [this](const QString& path) { return WritePage(path); });
+    if (!request) {
         return;
     }
     if (m_page.Rows > 0) {
-        dialog.ShowPageDimension(m_page.Rows, m_page.Columns);
+        request->dimension = SignDimension{m_page.Rows, m_page.Columns};
     }
+    dialog.Prepare(*request);
     dialog.exec();
 }
 

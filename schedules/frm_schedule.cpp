@@ -444,15 +444,23 @@ void frmSchedule::onButSendClicked() {
     UnsavedCopy copy;
     const QString fileName = lblFileName->text();
     const bool fileHoldsSchedule = fileName.isEmpty() || FileHoldsDocument();
-    if ((fileHoldsSchedule || !m_schedule.Entries.empty()) &&
-        !HandShownContent(dialog, *dialog.lblSchFileName, copy, fileName, fileHoldsSchedule,
-                          [this](const QString& path) {
-                              return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
-                          })) {
-        return;
+    SendDialogRequest request;
+    // Before New or Open the schedule has no dimension to show.
+    if (m_schedule.Rows > 0) {
+        request.dimension = SignDimension{m_schedule.Rows, m_schedule.Columns};
     }
-    dialog.lblRow->setText(lblRow->text());
-    dialog.lblCol->setText(lblCol->text());
+    if (fileHoldsSchedule || !m_schedule.Entries.empty()) {
+        const std::optional<SendDialogRequest> shown =
+            ShownContentRequest(copy, fileName, fileHoldsSchedule, [this](const QString& path) {
+                return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
+            });
+        if (!shown) {
+            return;
+        }
+        request.file = shown->file;
+        request.caption = shown->caption;
+    }
+    dialog.Prepare(request);
     dialog.exec();
 }
 

@@ -172,8 +172,7 @@ std::optional<std::string> frmSchedule::ChooseEntryFile(const QString& title, co
         }
         return std::nullopt;
     }
-    if (rows != NumericValue(ToCp1252Lossy(lblRow->text())) ||
-        columns != NumericValue(ToCp1252Lossy(lblCol->text()))) {
+    if (rows != m_schedule.Rows || columns != m_schedule.Columns) {
         ShowMessage(LangTranslate(QStringLiteral("Dimension not matched!")));
         return std::nullopt;
     }

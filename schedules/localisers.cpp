@@ -88,17 +88,17 @@ void LangApplyFrmSendSch(frmSendSch& window) {
     const QString section = QStringLiteral("frmSendSch");
     ApplyCaptions(section, {
                                {"frmSendSch.Caption", &window},
-                               {"frmSendSch.frameFile", window.frameFile},
+                               {"frmSendSch.frameFile", window.m_fileFrame},
                                {"frmSendSch.butBrowse", window.butBrowse},
                                {"frmSendSch.LabelRow", window.LabelRow},
                                {"frmSendSch.LabelCol", window.LabelCol},
                                {"frmSendSch.FrameSchNo", window.FrameSchNo},
-                               {"frmSendSch.lblSchNo", window.lblSchNo},
-                               {"frmSendSch.FrameDestination", window.FrameDestination},
+                               {"frmSendSch.lblSchNo", window.m_numberLabel},
+                               {"frmSendSch.FrameDestination", window.m_destinationFrame},
                            });
-    ApplyCaptions(section, {{"frmSendSch.LabelDisplayID", window.LabelDisplayID}}, Weight::Regular);
+    ApplyCaptions(section, {{"frmSendSch.LabelDisplayID", window.m_idLabel}}, Weight::Regular);
     ApplyCaptions(section, {
-                               {"frmSendSch.FrameStatus", window.FrameStatus},
+                               {"frmSendSch.FrameStatus", window.m_statusFrame},
                                {"frmSendSch.butSend", window.butSend},
                                {"frmSendSch.butDone", window.butDone},
                            });

@@ -951,14 +951,15 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (c.operation == Operation::Send && c.goesOn) {
         AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
             sendShown = true;
-            sendLabels << dialog.lblSchFileName->text() << dialog.lblRow->text()
-                       << dialog.lblCol->text();
+            sendLabels << testing::Control<QLabel>(dialog, "lblSchFileName")->text()
+                       << testing::Control<QLabel>(dialog, "lblRow")->text()
+                       << testing::Control<QLabel>(dialog, "lblCol")->text();
             sent = dialog.FileToSend();
             QFile file(sent);
             if (file.open(QIODevice::ReadOnly)) {
                 sentBytes = file.readAll().toStdString();
             }
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
     }
     switch (c.operation) {
@@ -1031,8 +1032,8 @@ TEST_F(FrmScheduleTest, SendRightAfterLoadOpensTheDialogWithoutAFile) {
     QString file = "unset";
     AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
         shown = true;
-        file = dialog.lblSchFileName->text();
-        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        file = testing::Control<QLabel>(dialog, "lblSchFileName")->text();
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
     });
     Click(editor->butSend);
     EXPECT_TRUE(shown);

@@ -83,9 +83,9 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.txtSchNo->setText(QStringLiteral("b"));
-            testing::ClickAndWait(dialog, dialog.butSend);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            testing::Control<QLineEdit>(dialog, "txtSchNo")->setText(QStringLiteral("b"));
+            testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
         EXPECT_TRUE(answered);
