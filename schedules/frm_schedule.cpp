@@ -265,6 +265,10 @@ void frmSchedule::FillWeekList() {
     for (const char* day : kWeekdays) {
         comboWeek->addItem(QLatin1String(day));
     }
+    // New fills the list again after the captions: the days are named here.
+    if (LanguageOn) {
+        LangApplyWeekdays(*comboWeek);
+    }
     comboWeek->setCurrentIndex(0);
 }
 

@@ -50,6 +50,11 @@ void LangApplyFrmSchedule(frmSchedule& window) {
                   Weight::Regular);
 }
 
+void LangApplyWeekdays(QComboBox& list) {
+    ApplyListEntries(QStringLiteral("frmSchedule"), QStringLiteral("frmSchedule.comboWeek.List"),
+                     list);
+}
+
 void LangApplyFrmDelay(frmDelay& window) {
     const QString section = QStringLiteral("frmDelay");
     ApplyCaptions(section, {

@@ -1073,6 +1073,23 @@ TEST_F(FrmScheduleTest, TheSecondLanguageNamesHeadingsMessagesAndTheDefaultFeatu
     EXPECT_EQ(m_prompts.messages()[0].title, "Schedule") << "the title has no row of its own";
 }
 
+// The weekdays come from the file; a day it leaves out, and "*", stay as they
+// are. New fills the list afresh, in the same language.
+TEST_F(FrmScheduleTest, TheSecondLanguageNamesTheWeekdays) {
+    WriteFile("langSetting.INI",
+              "[frmSchedule]\r\nfrmSchedule.comboWeek.List(1)=Sonntag\r\n"
+              "frmSchedule.comboWeek.List(2)=Montag\r\nfrmSchedule.comboWeek.List(7)=Samstag\r\n");
+    LanguageOn = true;
+    Reopen();
+    const QStringList german{"*",         "Sonntag",  "Montag", "Tuesday",
+                             "Wednesday", "Thursday", "Friday", "Samstag"};
+    EXPECT_EQ(Weekdays(), german);
+    NewSchedule();
+    EXPECT_EQ(Weekdays(), german);
+    testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(2);
+    EXPECT_EQ(editor->CurrentSchedule().WeekIndex, 2) << "the file keeps the day's place";
+}
+
 class MainWindowScheduleButtonTest : public testing::ProgramDirTest {};
 
 TEST_F(MainWindowScheduleButtonTest, OpensTheEditorModally) {
