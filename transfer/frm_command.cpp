@@ -31,6 +31,14 @@ frmCommand::frmCommand(LinkFactory links, QWidget* parent)
       butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")) {
     setObjectName(QStringLiteral("frmCommand"));
     setWindowTitle(QStringLiteral("Command"));
+    ApplyLayout();
+    ConnectSignals();
+    Load();
+    ListCommand->setAccessibleName(QStringLiteral("Commands"));
+    NameControlsAfterLabels(*this);
+}
+
+void frmCommand::ApplyLayout() {
     ComboID->setMinimumWidth(320);
     for (QFrame* panel : {PanelCommand, PanelButtons}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -47,13 +55,12 @@ frmCommand::frmCommand(LinkFactory links, QWidget* parent)
     layout->addWidget(PanelCommand);
     layout->addWidget(FrameStatus);
     layout->addWidget(PanelButtons);
+}
 
+void frmCommand::ConnectSignals() {
     connect(butSend, &QPushButton::clicked, this, &frmCommand::onButSendClicked);
     connect(butDone, &QPushButton::clicked, this, &frmCommand::onButDoneClicked);
     connect(ListCommand, &QListWidget::itemDoubleClicked, this, &frmCommand::onButSendClicked);
-    Load();
-    ListCommand->setAccessibleName(QStringLiteral("Commands"));
-    NameControlsAfterLabels(*this);
 }
 
 void frmCommand::Load() {

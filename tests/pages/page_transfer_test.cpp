@@ -136,22 +136,20 @@ std::vector<WindowCase> WindowCases() {
          },
          [](TransferDialog& d) { return testing::Control<QPushButton>(d, "butSend"); },
          [](TransferDialog& d) {
-             auto& dialog = static_cast<frmSendMsg&>(d);
-             return QList<QWidget*>{testing::Control<QPushButton>(dialog, "butSend"),
-                                    testing::Control<QPushButton>(dialog, "butDone"),
-                                    testing::Control<QPushButton>(dialog, "butBrowse"),
-                                    testing::Control<QComboBox>(dialog, "ComboID"),
-                                    testing::Control<QLineEdit>(dialog, "txtPage")};
+             return QList<QWidget*>{testing::Control<QPushButton>(d, "butSend"),
+                                    testing::Control<QPushButton>(d, "butDone"),
+                                    testing::Control<QPushButton>(d, "butBrowse"),
+                                    testing::Control<QComboBox>(d, "ComboID"),
+                                    testing::Control<QLineEdit>(d, "txtPage")};
          }},
         {"frmCommand",
          [](const QString&) { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); },
-         [](TransferDialog& d) { return static_cast<frmCommand&>(d).butSend; },
+         [](TransferDialog& d) { return testing::Control<QPushButton>(d, "butSend"); },
          [](TransferDialog& d) {
-             auto& dialog = static_cast<frmCommand&>(d);
-             return QList<QWidget*>{testing::Control<QPushButton>(dialog, "butSend"),
-                                    testing::Control<QPushButton>(dialog, "butDone"),
-                                    testing::Control<QComboBox>(dialog, "ComboID"),
-                                    dialog.ListCommand};
+             return QList<QWidget*>{testing::Control<QPushButton>(d, "butSend"),
+                                    testing::Control<QPushButton>(d, "butDone"),
+                                    testing::Control<QComboBox>(d, "ComboID"),
+                                    testing::Control<QListWidget>(d, "ListCommand")};
          }},
     };
 }
