@@ -98,18 +98,26 @@ frmSchedule::frmSchedule(LinkFactory links, QWidget* parent)
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Schedule"));
     setModal(true);
+    BuildTimeFields();
+    SetUpTable();
+    ApplyLayout();
+    ConnectSignals();
+    Load();
+    NameControls();
+    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
+}
 
-    // The two fields sit over the blanks of Label3's caption.
+// The two fields sit over the blanks of Label3's caption.
+void frmSchedule::BuildTimeFields() {
     Label3 = Captioned<QLabel>(FrameSchTable, "Label3", kLabel3);
     txtHour = Named(new QLineEdit(Label3), "txtHour");
     txtMin = Named(new QLineEdit(Label3), "txtMin");
     for (QLineEdit* field : {txtHour, txtMin}) {
         field->setValidator(new Cp1252Validator(field));
     }
+}
 
-    SetUpTable();
-    LayOut();
-
+void frmSchedule::ConnectSignals() {
     connect(butNew, &QPushButton::clicked, this, &frmSchedule::onButNewClicked);
     connect(butOpen, &QPushButton::clicked, this, &frmSchedule::onButOpenClicked);
     connect(butSave, &QPushButton::clicked, this, &frmSchedule::onButSaveClicked);
@@ -130,14 +138,15 @@ frmSchedule::frmSchedule(LinkFactory links, QWidget* parent)
     connect(txtHour, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     connect(txtMin, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     connect(comboWeek, &QComboBox::activated, this, [this] { m_modified = true; });
-    Load();
+}
+
+void frmSchedule::NameControls() {
     // The start moment's fields stand in the blanks of one label.
     comboWeek->setAccessibleName(QStringLiteral("Weekday"));
     txtHour->setAccessibleName(QStringLiteral("Hour"));
     txtMin->setAccessibleName(QStringLiteral("Minute"));
     GridSeqTable->setAccessibleName(NameFromCaption(FrameSchTable->title()));
     NameControlsAfterLabels(*this);
-    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
 }
 
 void frmSchedule::SetUpTable() {
@@ -169,9 +178,16 @@ void frmSchedule::PlaceTimeFields() {
     PlaceOverBlanks(*Label3, {txtHour, txtMin});
 }
 
-void frmSchedule::LayOut() {
+void frmSchedule::ApplyLayout() {
     PlaceTimeFields();
+    LayOutTableFrame();
+    auto* layout = new QVBoxLayout(this);
+    LayOutHead(*layout);
+    layout->addWidget(FrameSchTable);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void frmSchedule::LayOutHead(QVBoxLayout& layout) {
     auto* dimension = new QGridLayout(FrameDimension);
     dimension->addWidget(labelRow, 0, 0);
     dimension->addWidget(lblRow, 0, 1);
@@ -191,7 +207,11 @@ void frmSchedule::LayOut() {
         files->addWidget(button);
     }
     setTabOrder(butOpen, butRecent);
+    layout.addLayout(top);
+    layout.addLayout(files);
+}
 
+void frmSchedule::LayOutTableFrame() {
     auto* moment = new QHBoxLayout;
     moment->addWidget(comboWeek);
     moment->addWidget(Label3);
@@ -204,12 +224,6 @@ void frmSchedule::LayOut() {
     table->addLayout(moment);
     table->addWidget(GridSeqTable);
     table->addLayout(entryButtons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(files);
-    layout->addWidget(FrameSchTable);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmSchedule::Load() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "core/qt_recent_files_button.h"
@@ -29,34 +30,6 @@ public:
     // Open's steps after the file dialog; also a file given to the program
     // on its command line.
     void OpenSchFile(const QString& path);
-
-    QGroupBox* FrameDimension;
-    QLabel* labelRow;
-    QLabel* lblRow;
-    QLabel* labelCol;
-    QLabel* lblCol;
-    QGroupBox* Framefilename;
-    QLabel* lblFileName;
-    QPushButton* butNew;
-    QPushButton* butOpen;
-    QPushButton* butSave;
-    QPushButton* butSaveAs;
-    QPushButton* butSend;
-    QPushButton* butExit;
-    RecentFilesButton* butRecent;  // beside Open
-    QGroupBox* FrameSchTable;
-    QComboBox* comboWeek;
-    QLineEdit* txtHour;
-    QLineEdit* txtMin;
-    QLabel* Label3;
-    // Row 0 of the table is its horizontal header and column 0 its vertical
-    // header, so that neither scrolls; cell (r, c) of the table as the
-    // operations count it is item (r - 1, c - 1) of the widget.
-    QTableWidget* GridSeqTable;
-    QPushButton* butAdd;
-    QPushButton* butInsert;
-    QPushButton* butDelete;
-    QPushButton* butClear;
 
     // Checks the hour and minute and writes the schedule with the dimension.
     // False, after its message, when a check refused or the write failed.
@@ -99,9 +72,16 @@ private slots:
     void onTableDoubleClicked(int row, int column);
 
 private:
-    LinkFactory m_links;
+    friend void LangApplyFrmSchedule(frmSchedule& window);
+
+    void BuildTimeFields();
     void SetUpTable();
-    void LayOut();
+    void ApplyLayout();
+    // The dimension, the file name and the file buttons above the table.
+    void LayOutHead(QVBoxLayout& layout);
+    void LayOutTableFrame();
+    void ConnectSignals();
+    void NameControls();
     // Label3 at its caption's size, the hour and minute fields over its blanks.
     void PlaceTimeFields();
     void Load();
@@ -134,6 +114,35 @@ private:
     // Selects columns 1 to lastColumn + 1 of the row; the current cell stays.
     void SelectColumns(int row, int lastColumn);
     int EntryCount() const { return static_cast<int>(m_schedule.Entries.size()); }
+
+    QGroupBox* FrameDimension;
+    QLabel* labelRow;
+    QLabel* lblRow;
+    QLabel* labelCol;
+    QLabel* lblCol;
+    QGroupBox* Framefilename;
+    QLabel* lblFileName;
+    QPushButton* butNew;
+    QPushButton* butOpen;
+    QPushButton* butSave;
+    QPushButton* butSaveAs;
+    QPushButton* butSend;
+    QPushButton* butExit;
+    RecentFilesButton* butRecent;  // beside Open
+    QGroupBox* FrameSchTable;
+    QComboBox* comboWeek;
+    QLineEdit* txtHour;
+    QLineEdit* txtMin;
+    QLabel* Label3;
+    // Row 0 of the table is its horizontal header and column 0 its vertical
+    // header, so that neither scrolls; cell (r, c) of the table as the
+    // operations count it is item (r - 1, c - 1) of the widget.
+    QTableWidget* GridSeqTable;
+    QPushButton* butAdd;
+    QPushButton* butInsert;
+    QPushButton* butDelete;
+    QPushButton* butClear;
+    LinkFactory m_links;
 
     static constexpr int kVisibleEntryRows = 10;  // the table shows this many entry rows
 

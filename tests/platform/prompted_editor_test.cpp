@@ -68,7 +68,9 @@ struct MessageEditor {
         return "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CA>" + text +
                "\r\n<L02>\r\n";
     }
-    static void New(Editor& editor) { NewThroughDimensionDialog(editor.butNew); }
+    static void New(Editor& editor) {
+        NewThroughDimensionDialog(testing::Control<QPushButton>(editor, "butNew"));
+    }
     static void Change(Editor& editor, ScriptedPrompts&, const QString&) {
         TypeInto(editor.findChild<QWidget*>(QStringLiteral("Picture1_1")), QStringLiteral("X"));
     }
@@ -84,7 +86,9 @@ struct ScheduleEditor {
                "Col = 80\r\nNo of Sequence = 1\r\n" +
                std::string(100, ' ') + "\r\n1\r\n" + text + "\r\n";
     }
-    static void New(Editor& editor) { NewThroughDimensionDialog(editor.butNew); }
+    static void New(Editor& editor) {
+        NewThroughDimensionDialog(testing::Control<QPushButton>(editor, "butNew"));
+    }
     // Adds an entry: a schedule without one is not saved.
     static void Change(Editor& editor, ScriptedPrompts& prompts, const QString& folder) {
         const QString path = folder + QStringLiteral("/entry.msg");
@@ -96,7 +100,7 @@ struct ScheduleEditor {
         AnswerNextModal<frmDelay>([](frmDelay& dialog) {
             QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor.butAdd, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butAdd"), Qt::LeftButton);
     }
 };
 
@@ -108,7 +112,9 @@ struct ScrollingEditor {
     static std::string FileBytes(const std::string& text) {
         return "*** Pavrix Shift Message File ***\r\n<SA><CA>" + text + "\r\n";
     }
-    static void New(Editor& editor) { QTest::mouseClick(editor.butNew, Qt::LeftButton); }
+    static void New(Editor& editor) {
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butNew"), Qt::LeftButton);
+    }
     static void Change(Editor& editor, ScriptedPrompts&, const QString&) {
         TypeInto(editor.Picture1, QStringLiteral("X"));
     }
@@ -152,7 +158,7 @@ protected:
     QString DefaultPath() const {
         return QDir::toNativeSeparators(Path(QLatin1String(Kind::kDefaultName)));
     }
-    QString ShownFile() const { return editor->lblFileName->text(); }
+    QString ShownFile() const { return testing::Control<QLabel>(*editor, "lblFileName")->text(); }
 
     // The questions asked, in order.
     std::vector<QString> Questions() const {
@@ -179,7 +185,7 @@ TYPED_TEST(PromptedEditorTest, SaveAsReplacesAnExistingFileOnlyAfterYes) {
     this->m_prompts.clear();
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("taken")));
     this->m_prompts.Answer(PromptAnswer::No);
-    this->Click(this->editor->butSaveAs);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSaveAs"));
     ASSERT_EQ(this->m_prompts.fileDialogs().size(), 1u);
     EXPECT_TRUE(this->m_prompts.fileDialogs()[0].save);
     ASSERT_EQ(this->m_prompts.messages().size(), 1u);
@@ -195,7 +201,7 @@ TYPED_TEST(PromptedEditorTest, SaveAsReplacesAnExistingFileOnlyAfterYes) {
     this->m_prompts.clear();
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("taken")));
     this->m_prompts.Answer(PromptAnswer::Yes);
-    this->Click(this->editor->butSaveAs);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSaveAs"));
     EXPECT_EQ(this->Questions(), std::vector<QString>{"Replace taken?"});
     EXPECT_NE(this->ReadFile(QStringLiteral("taken")), kForeign);
     EXPECT_EQ(this->ShownFile(), this->Path(QStringLiteral("taken")));
@@ -205,7 +211,7 @@ TYPED_TEST(PromptedEditorTest, SaveAsReplacesAnExistingFileOnlyAfterYes) {
     this->Change();
     this->m_prompts.clear();
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("fresh")));
-    this->Click(this->editor->butSaveAs);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSaveAs"));
     EXPECT_TRUE(this->m_prompts.messages().empty());
     EXPECT_FALSE(this->ReadFile(QStringLiteral("fresh")).empty());
     EXPECT_EQ(this->ShownFile(), this->Path(QStringLiteral("fresh")));
@@ -219,7 +225,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
 
     this->m_prompts.clear();
     this->m_prompts.Answer(PromptAnswer::No);
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     const QString question = QStringLiteral("Replace %1?").arg(TypeParam::kDefaultName);
     EXPECT_EQ(this->Questions(), std::vector<QString>{question});
     EXPECT_EQ(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), kForeign);
@@ -230,7 +236,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
     this->m_prompts.clear();
     this->m_prompts.Answer(PromptAnswer::Yes);
     this->m_prompts.Answer(PromptAnswer::No);
-    this->Click(this->editor->butExit);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butExit"));
     ASSERT_EQ(this->Questions().size(), 2u);
     EXPECT_EQ(this->Questions().back(), question);
     EXPECT_EQ(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), kForeign);
@@ -239,7 +245,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
 
     this->m_prompts.clear();
     this->m_prompts.Answer(PromptAnswer::Yes);
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_EQ(this->Questions(), std::vector<QString>{question});
     const std::string saved = this->ReadFile(QLatin1String(TypeParam::kDefaultName));
     EXPECT_NE(saved, kForeign);
@@ -248,14 +254,14 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
     // The file is now this document's own.
     this->Change();
     this->m_prompts.clear();
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_TRUE(this->Questions().empty());
     EXPECT_NE(this->ReadFile(QLatin1String(TypeParam::kDefaultName)), saved);
 
     // The next new document did not write it.
     this->NewChangedDocument();
     this->m_prompts.clear();
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_EQ(this->Questions(), std::vector<QString>{question});
     EXPECT_TRUE(this->editor->Modified());
 }
@@ -264,7 +270,7 @@ TYPED_TEST(PromptedEditorTest, TheDefaultNameIsReplacedUnaskedOnlyOnceThisDocume
 TYPED_TEST(PromptedEditorTest, AFreeDefaultNameIsWrittenWithoutAQuestion) {
     this->NewChangedDocument();
     this->m_prompts.clear();
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_TRUE(this->m_prompts.messages().empty());
     EXPECT_FALSE(this->ReadFile(QLatin1String(TypeParam::kDefaultName)).empty());
     EXPECT_FALSE(this->editor->Modified());
@@ -277,7 +283,7 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
     const QString name = QLatin1String(TypeParam::kDefaultName);
     this->NewChangedDocument();
     EXPECT_EQ(this->editor->windowTitle(), name + "* - " + caption);
-    this->Click(this->editor->butSave);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butSave"));
     EXPECT_EQ(this->editor->windowTitle(), name + " - " + caption);
 
     this->editor->setWindowTitle(QStringLiteral("Editor"));
@@ -286,7 +292,7 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
 
     this->WriteFile(QStringLiteral("other.file"), TypeParam::FileBytes("HELLO"));
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("other.file")));
-    this->Click(this->editor->butOpen);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butOpen"));
     EXPECT_EQ(this->editor->windowTitle(), "other.file - Editor");
 }
 
@@ -295,11 +301,11 @@ TYPED_TEST(PromptedEditorTest, TheTitleNamesTheFileAndMarksChanges) {
 TYPED_TEST(PromptedEditorTest, NewAndOpenAskBeforeDroppingChanges) {
     this->WriteFile(QStringLiteral("kept.file"), TypeParam::FileBytes("KEPT"));
     this->m_prompts.ChooseNext(this->Path(QStringLiteral("kept.file")));
-    this->Click(this->editor->butOpen);
+    this->Click(testing::Control<QPushButton>(*this->editor, "butOpen"));
     this->NewChangedDocument();
 
     testing::DialogCloser closer(this->editor.get());
-    RecentFilesButton* recent = this->editor->butRecent;
+    RecentFilesButton* recent = testing::Control<RecentFilesButton>(*this->editor, "butRecent");
     recent->Refresh();
     ASSERT_FALSE(recent->menu()->actions().empty());
     const auto openRecent = [this, recent] {
@@ -307,8 +313,8 @@ TYPED_TEST(PromptedEditorTest, NewAndOpenAskBeforeDroppingChanges) {
         this->Activate();
     };
     const std::pair<const char*, std::function<void()>> ways[] = {
-        {"New", [this] { this->Click(this->editor->butNew); }},
-        {"Open", [this] { this->Click(this->editor->butOpen); }},
+        {"New", [this] { this->Click(testing::Control<QPushButton>(*this->editor, "butNew")); }},
+        {"Open", [this] { this->Click(testing::Control<QPushButton>(*this->editor, "butOpen")); }},
         {"Recent", openRecent},
     };
     for (const auto& [name, way] : ways) {
@@ -336,18 +342,18 @@ TYPED_TEST(PromptedEditorTest, RecentFilesOpenFromTheListAndAMissingOneIsDropped
     for (const char* name : {"one.file", "two.file"}) {
         this->WriteFile(QLatin1String(name), TypeParam::FileBytes(name));
         this->m_prompts.ChooseNext(this->Path(QLatin1String(name)));
-        this->Click(this->editor->butOpen);
+        this->Click(testing::Control<QPushButton>(*this->editor, "butOpen"));
     }
     EXPECT_EQ(RecentFiles(TypeParam::kRecent),
               (QStringList{this->Path("two.file"), this->Path("one.file")}));
     const std::string settings = this->ReadFile(QStringLiteral("pavrix.ini"));
     EXPECT_EQ(settings.substr(0, std::string(kSettings).size()), kSettings);
 
-    RecentFilesButton* button = this->editor->butRecent;
+    RecentFilesButton* button = testing::Control<RecentFilesButton>(*this->editor, "butRecent");
     EXPECT_EQ(button->accessibleName(), "Recent Files");
     EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
-    this->editor->butOpen->setFocus();
-    QTest::keyClick(this->editor->butOpen, Qt::Key_Tab);
+    testing::Control<QPushButton>(*this->editor, "butOpen")->setFocus();
+    QTest::keyClick(testing::Control<QPushButton>(*this->editor, "butOpen"), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), button);
 
     button->Refresh();

@@ -57,7 +57,7 @@ protected:
                                      .value(0));
             QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butAdd, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butAdd"), Qt::LeftButton);
         Activate();
     }
 
@@ -67,15 +67,15 @@ protected:
             testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
             QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butNew, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butNew"), Qt::LeftButton);
         Activate();
-        editor->comboWeek->setCurrentIndex(2);
-        editor->txtHour->setText(QStringLiteral("8"));
-        editor->txtMin->setText(QStringLiteral("30"));
+        testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(2);
+        testing::Control<QLineEdit>(*editor, "txtHour")->setText(QStringLiteral("8"));
+        testing::Control<QLineEdit>(*editor, "txtMin")->setText(QStringLiteral("30"));
         Add(QStringLiteral("x.msg"), QStringLiteral("5"), QStringLiteral("Appear"));
         Add(QStringLiteral("y.msg"), QStringLiteral("10"), QStringLiteral("Flip"));
         Add(QStringLiteral("x.msg"), QStringLiteral("3"), QStringLiteral("Fall"));
-        QTest::mouseClick(editor->butSave, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     }
 
     // Send from the editor, schedule b in the Send Schedule dialog, then Done.
@@ -87,7 +87,7 @@ protected:
             testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
             QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
         EXPECT_TRUE(answered);
     }
 
