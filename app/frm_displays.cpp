@@ -17,7 +17,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
-#include "link/dialog_results.h"
 #include "pages/page_transfer.h"
 #include "pages/send_browse.h"
 #include "platform/qt_accessible_names.h"
@@ -40,12 +39,10 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 // The page that Run Page and Send Message File act on, asked once for all
 // displays; none when the operator cancels.
 std::optional<std::string> AskPage(QWidget* parent) {
-    frmPage page(parent);
-    page.exec();
-    if (!PageDialogResult) {
-        return std::nullopt;
+    if (const std::optional<PageNumber> page = frmPage::Ask(parent)) {
+        return page->text;
     }
-    return PageNumberText;
+    return std::nullopt;
 }
 
 }  // namespace

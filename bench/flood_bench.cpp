@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
@@ -87,7 +88,7 @@ void DialogPoll(benchmark::State& state, bool flood) {
         pavrix::frmCommand dialog(pavrix::LinkFactory::FromSettings());
         dialog.show();
         const std::int64_t before = pavrix::testing::PeakMemoryKib(::getpid());
-        dialog.butSend->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("butSend"))->click();
         added = Mib(pavrix::testing::PeakMemoryKib(::getpid()) - before);
     }
     state.counters["added_mib"] = added;

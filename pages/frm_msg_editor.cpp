@@ -8,7 +8,6 @@
 
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
 #include "pages/localisers.h"
@@ -232,17 +231,13 @@ FileDialogRequest frmMsgEditor::SaveAsRequest() const {
 }
 
 void frmMsgEditor::NewDocument() {
-    PageDialogResult = false;
-    {
-        frmDimension dialog(this);
-        dialog.exec();
-    }
-    if (!PageDialogResult) {
+    const std::optional<SignDimension> dimension = frmDimension::Ask(this);
+    if (!dimension) {
         return;
     }
     m_page = PageMessage{};
-    m_page.Rows = ChosenRows;
-    m_page.Columns = ChosenColumns;
+    m_page.Rows = dimension->rows;
+    m_page.Columns = dimension->columns;
     ShowDimension();
     ClearCarets();
     LayoutLines();
@@ -286,13 +281,15 @@ void frmMsgEditor::SendDocument() {
     frmSendMsg dialog(m_links, this);
     UnsavedCopy copy;
     const bool fileHoldsPage = m_page.Rows == 0 || FileHoldsDocument();
-    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,
-                          [this](const QString& path) { return WriteTo(path); })) {
+    std::optional<SendDialogRequest> request = ShownContentRequest(
+        copy, m_fileName, fileHoldsPage, [this](const QString& path) { return WriteTo(path); });
+    if (!request) {
         return;
     }
     if (m_page.Rows > 0) {
-        dialog.ShowPageDimension(m_page.Rows, m_page.Columns);
+        request->dimension = SignDimension{m_page.Rows, m_page.Columns};
     }
+    dialog.Prepare(*request);
     dialog.exec();
 }
 

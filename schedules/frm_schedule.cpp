@@ -13,7 +13,6 @@
 #include "core/numeric_value.h"
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/frm_dimension.h"
 #include "pages/send_shown_content.h"
 #include "platform/code_page.h"
@@ -29,8 +28,6 @@
 #include "schedules/localisers.h"
 
 namespace pavrix {
-
-bool DoubleClickMark = false;
 
 namespace {
 
@@ -101,18 +98,26 @@ frmSchedule::frmSchedule(LinkFactory links, QWidget* parent)
     setObjectName(QStringLiteral("frmSchedule"));
     setWindowTitle(QStringLiteral("Schedule"));
     setModal(true);
+    BuildTimeFields();
+    SetUpTable();
+    ApplyLayout();
+    ConnectSignals();
+    Load();
+    NameControls();
+    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
+}
 
-    // The two fields sit over the blanks of Label3's caption.
+// The two fields sit over the blanks of Label3's caption.
+void frmSchedule::BuildTimeFields() {
     Label3 = Captioned<QLabel>(FrameSchTable, "Label3", kLabel3);
     txtHour = Named(new QLineEdit(Label3), "txtHour");
     txtMin = Named(new QLineEdit(Label3), "txtMin");
     for (QLineEdit* field : {txtHour, txtMin}) {
         field->setValidator(new Cp1252Validator(field));
     }
+}
 
-    SetUpTable();
-    LayOut();
-
+void frmSchedule::ConnectSignals() {
     connect(butNew, &QPushButton::clicked, this, &frmSchedule::onButNewClicked);
     connect(butOpen, &QPushButton::clicked, this, &frmSchedule::onButOpenClicked);
     connect(butSave, &QPushButton::clicked, this, &frmSchedule::onButSaveClicked);
@@ -133,14 +138,15 @@ frmSchedule::frmSchedule(LinkFactory links, QWidget* parent)
     connect(txtHour, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     connect(txtMin, &QLineEdit::textEdited, this, [this] { m_modified = true; });
     connect(comboWeek, &QComboBox::activated, this, [this] { m_modified = true; });
-    Load();
+}
+
+void frmSchedule::NameControls() {
     // The start moment's fields stand in the blanks of one label.
     comboWeek->setAccessibleName(QStringLiteral("Weekday"));
     txtHour->setAccessibleName(QStringLiteral("Hour"));
     txtMin->setAccessibleName(QStringLiteral("Minute"));
     GridSeqTable->setAccessibleName(NameFromCaption(FrameSchTable->title()));
     NameControlsAfterLabels(*this);
-    AddFileShortcuts(*this, {butNew, butOpen, butSave, butSaveAs});
 }
 
 void frmSchedule::SetUpTable() {
@@ -172,9 +178,16 @@ void frmSchedule::PlaceTimeFields() {
     PlaceOverBlanks(*Label3, {txtHour, txtMin});
 }
 
-void frmSchedule::LayOut() {
+void frmSchedule::ApplyLayout() {
     PlaceTimeFields();
+    LayOutTableFrame();
+    auto* layout = new QVBoxLayout(this);
+    LayOutHead(*layout);
+    layout->addWidget(FrameSchTable);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+void frmSchedule::LayOutHead(QVBoxLayout& layout) {
     auto* dimension = new QGridLayout(FrameDimension);
     dimension->addWidget(labelRow, 0, 0);
     dimension->addWidget(lblRow, 0, 1);
@@ -194,7 +207,11 @@ void frmSchedule::LayOut() {
         files->addWidget(button);
     }
     setTabOrder(butOpen, butRecent);
+    layout.addLayout(top);
+    layout.addLayout(files);
+}
 
+void frmSchedule::LayOutTableFrame() {
     auto* moment = new QHBoxLayout;
     moment->addWidget(comboWeek);
     moment->addWidget(Label3);
@@ -207,18 +224,12 @@ void frmSchedule::LayOut() {
     table->addLayout(moment);
     table->addWidget(GridSeqTable);
     table->addLayout(entryButtons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(files);
-    layout->addWidget(FrameSchTable);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmSchedule::Load() {
     m_schedule.Entries.clear();
     ClearMsgFileList(m_msgFiles);
-    DoubleClickMark = false;
+    m_doubleClickMark = false;
 
     for (int column = 1; column <= 3; ++column) {
         GridSeqTable->setColumnWidth(column - 1, Px(kColumnTwips[column]));
@@ -267,6 +278,10 @@ void frmSchedule::FillWeekList() {
     comboWeek->clear();
     for (const char* day : kWeekdays) {
         comboWeek->addItem(QLatin1String(day));
+    }
+    // New fills the list again after the captions: the days are named here.
+    if (LanguageOn) {
+        LangApplyWeekdays(*comboWeek);
     }
     comboWeek->setCurrentIndex(0);
 }
@@ -353,18 +368,14 @@ void frmSchedule::onButNewClicked() {
     if (!SavePrompt("Cannot Save: Empty Schedule!")) {
         return;
     }
-    PageDialogResult = false;
-    {
-        frmDimension dialog(this);
-        dialog.exec();
-    }
-    if (!PageDialogResult) {
+    const std::optional<SignDimension> dimension = frmDimension::Ask(this);
+    if (!dimension) {
         return;
     }
-    m_schedule.Rows = ChosenRows;
-    m_schedule.Columns = ChosenColumns;
-    lblRow->setText(QString::number(ChosenRows));
-    lblCol->setText(QString::number(ChosenColumns));
+    m_schedule.Rows = dimension->rows;
+    m_schedule.Columns = dimension->columns;
+    lblRow->setText(QString::number(dimension->rows));
+    lblCol->setText(QString::number(dimension->columns));
     SetFileName(NewDocumentFilePath(QStringLiteral("NEW.SCH")));
     Clear();
     TakeAsNew();
@@ -451,15 +462,23 @@ void frmSchedule::onButSendClicked() {
     UnsavedCopy copy;
     const QString fileName = lblFileName->text();
     const bool fileHoldsSchedule = fileName.isEmpty() || FileHoldsDocument();
-    if ((fileHoldsSchedule || !m_schedule.Entries.empty()) &&
-        !HandShownContent(dialog, *dialog.lblSchFileName, copy, fileName, fileHoldsSchedule,
-                          [this](const QString& path) {
-                              return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
-                          })) {
-        return;
+    SendDialogRequest request;
+    // Before New or Open the schedule has no dimension to show.
+    if (m_schedule.Rows > 0) {
+        request.dimension = SignDimension{m_schedule.Rows, m_schedule.Columns};
     }
-    dialog.lblRow->setText(lblRow->text());
-    dialog.lblCol->setText(lblCol->text());
+    if (fileHoldsSchedule || !m_schedule.Entries.empty()) {
+        const std::optional<SendDialogRequest> shown =
+            ShownContentRequest(copy, fileName, fileHoldsSchedule, [this](const QString& path) {
+                return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
+            });
+        if (!shown) {
+            return;
+        }
+        request.file = shown->file;
+        request.caption = shown->caption;
+    }
+    dialog.Prepare(request);
     dialog.exec();
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "core/qt_recent_files_button.h"
@@ -20,9 +21,6 @@
 
 namespace pavrix {
 
-// Set by a double-click in the table; false when an editor opens.
-extern bool DoubleClickMark;
-
 class frmSchedule : public PromptedEditor {
     Q_OBJECT
 public:
@@ -32,34 +30,6 @@ public:
     // Open's steps after the file dialog; also a file given to the program
     // on its command line.
     void OpenSchFile(const QString& path);
-
-    QGroupBox* FrameDimension;
-    QLabel* labelRow;
-    QLabel* lblRow;
-    QLabel* labelCol;
-    QLabel* lblCol;
-    QGroupBox* Framefilename;
-    QLabel* lblFileName;
-    QPushButton* butNew;
-    QPushButton* butOpen;
-    QPushButton* butSave;
-    QPushButton* butSaveAs;
-    QPushButton* butSend;
-    QPushButton* butExit;
-    RecentFilesButton* butRecent;  // beside Open
-    QGroupBox* FrameSchTable;
-    QComboBox* comboWeek;
-    QLineEdit* txtHour;
-    QLineEdit* txtMin;
-    QLabel* Label3;
-    // Row 0 of the table is its horizontal header and column 0 its vertical
-    // header, so that neither scrolls; cell (r, c) of the table as the
-    // operations count it is item (r - 1, c - 1) of the widget.
-    QTableWidget* GridSeqTable;
-    QPushButton* butAdd;
-    QPushButton* butInsert;
-    QPushButton* butDelete;
-    QPushButton* butClear;
 
     // Checks the hour and minute and writes the schedule with the dimension.
     // False, after its message, when a check refused or the write failed.
@@ -102,9 +72,16 @@ private slots:
     void onTableDoubleClicked(int row, int column);
 
 private:
-    LinkFactory m_links;
+    friend void LangApplyFrmSchedule(frmSchedule& window);
+
+    void BuildTimeFields();
     void SetUpTable();
-    void LayOut();
+    void ApplyLayout();
+    // The dimension, the file name and the file buttons above the table.
+    void LayOutHead(QVBoxLayout& layout);
+    void LayOutTableFrame();
+    void ConnectSignals();
+    void NameControls();
     // Label3 at its caption's size, the hour and minute fields over its blanks.
     void PlaceTimeFields();
     void Load();
@@ -129,7 +106,6 @@ private:
     // The path chosen for a new entry, checked; nothing when Add or Insert stops.
     std::optional<std::string> ChooseEntryFile(const QString& title, const QString& filter,
                                                int filterIndex, const char* tooManyMessage);
-    bool AskProperties();
     void ReplaceEntryFile(int row);
     void ReplaceEntryProperties(int row);
     // Makes (row, column) of the widget current as `command` says, without
@@ -139,8 +115,39 @@ private:
     void SelectColumns(int row, int lastColumn);
     int EntryCount() const { return static_cast<int>(m_schedule.Entries.size()); }
 
+    QGroupBox* FrameDimension;
+    QLabel* labelRow;
+    QLabel* lblRow;
+    QLabel* labelCol;
+    QLabel* lblCol;
+    QGroupBox* Framefilename;
+    QLabel* lblFileName;
+    QPushButton* butNew;
+    QPushButton* butOpen;
+    QPushButton* butSave;
+    QPushButton* butSaveAs;
+    QPushButton* butSend;
+    QPushButton* butExit;
+    RecentFilesButton* butRecent;  // beside Open
+    QGroupBox* FrameSchTable;
+    QComboBox* comboWeek;
+    QLineEdit* txtHour;
+    QLineEdit* txtMin;
+    QLabel* Label3;
+    // Row 0 of the table is its horizontal header and column 0 its vertical
+    // header, so that neither scrolls; cell (r, c) of the table as the
+    // operations count it is item (r - 1, c - 1) of the widget.
+    QTableWidget* GridSeqTable;
+    QPushButton* butAdd;
+    QPushButton* butInsert;
+    QPushButton* butDelete;
+    QPushButton* butClear;
+    LinkFactory m_links;
+
     static constexpr int kVisibleEntryRows = 10;  // the table shows this many entry rows
 
+    // Set by a double-click in the table: later clicks leave the focus there.
+    bool m_doubleClickMark = false;
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
 };

@@ -148,10 +148,13 @@ void frmShiftMsg::OpenSrlFile(const QString& path) {
 void frmShiftMsg::SendDocument() {
     frmSendShift dialog(m_links, this);
     UnsavedCopy copy;
-    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, FileHoldsDocument(),
-                          [this](const QString& path) { return WriteTo(path); })) {
+    const std::optional<SendDialogRequest> request =
+        ShownContentRequest(copy, m_fileName, FileHoldsDocument(),
+                            [this](const QString& path) { return WriteTo(path); });
+    if (!request) {
         return;
     }
+    dialog.Prepare(*request);
     dialog.exec();
 }
 

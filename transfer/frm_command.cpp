@@ -8,7 +8,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
-#include "link/dialog_results.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
@@ -32,6 +31,14 @@ frmCommand::frmCommand(LinkFactory links, QWidget* parent)
       butDone(Named(new QPushButton(QStringLiteral("Done"), PanelButtons), "butDone")) {
     setObjectName(QStringLiteral("frmCommand"));
     setWindowTitle(QStringLiteral("Command"));
+    ApplyLayout();
+    ConnectSignals();
+    Load();
+    ListCommand->setAccessibleName(QStringLiteral("Commands"));
+    NameControlsAfterLabels(*this);
+}
+
+void frmCommand::ApplyLayout() {
     ComboID->setMinimumWidth(320);
     for (QFrame* panel : {PanelCommand, PanelButtons}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -48,13 +55,12 @@ frmCommand::frmCommand(LinkFactory links, QWidget* parent)
     layout->addWidget(PanelCommand);
     layout->addWidget(FrameStatus);
     layout->addWidget(PanelButtons);
+}
 
+void frmCommand::ConnectSignals() {
     connect(butSend, &QPushButton::clicked, this, &frmCommand::onButSendClicked);
     connect(butDone, &QPushButton::clicked, this, &frmCommand::onButDoneClicked);
     connect(ListCommand, &QListWidget::itemDoubleClicked, this, &frmCommand::onButSendClicked);
-    Load();
-    ListCommand->setAccessibleName(QStringLiteral("Commands"));
-    NameControlsAfterLabels(*this);
 }
 
 void frmCommand::Load() {
@@ -91,10 +97,10 @@ Task<std::optional<std::string>> frmCommand::AskPageNumber() {
     wake.On(&page, &QDialog::finished);
     page.open();
     co_await wake.Sleep();
-    if (!PageDialogResult) {
+    if (!page.answer()) {
         co_return std::nullopt;
     }
-    co_return PageNumberText;
+    co_return page.answer()->text;
 }
 
 void frmCommand::onButDoneClicked() { accept(); }

@@ -22,6 +22,20 @@ class frmCommand : public TransferDialog {
 public:
     explicit frmCommand(LinkFactory links, QWidget* parent = nullptr);
 
+private slots:
+    void onButSendClicked();
+    void onButDoneClicked();
+
+private:
+    friend void LangApplyFrmCommand(frmCommand& window);
+
+    void ApplyLayout();
+    void ConnectSignals();
+    void Load();
+    void Send();
+    // The page dialog, while the transfer waits for its answer.
+    Task<std::optional<std::string>> AskPageNumber();
+
     QGroupBox* FrameID;
     QComboBox* ComboID;
     QFrame* PanelCommand;
@@ -33,16 +47,6 @@ public:
     QFrame* PanelButtons;
     QPushButton* butSend;
     QPushButton* butDone;
-
-private slots:
-    void onButSendClicked();
-    void onButDoneClicked();
-
-private:
-    void Load();
-    void Send();
-    // The page dialog, while the transfer waits for its answer.
-    Task<std::optional<std::string>> AskPageNumber();
 };
 
 }  // namespace pavrix

@@ -27,9 +27,6 @@ public:
     explicit TransferDialog(LinkFactory links, QWidget* parent = nullptr);
     ~TransferDialog() override;
 
-    // Shown and enabled only while a transfer runs.
-    QPushButton* butCancel;
-
     bool transferRunning() const { return m_transfer != nullptr; }
     // The transfer that runs, or none.
     Transfer* transfer() const { return m_transfer.get(); }
@@ -45,6 +42,9 @@ signals:
     void transferEnded(pavrix::TransferResult result);
 
 protected:
+    // Shown and enabled only while a transfer runs.
+    QPushButton* butCancel;
+
     const LinkFactory& links() const { return m_links; }
     // Runs the transfer: `controls` (when any: with the busy pointer) stay
     // disabled while it runs, `status` (when given) shows its status text,

@@ -68,8 +68,9 @@ TEST_F(EditorKeysTest, FileKeysPressTheFileButtons) {
             if (key.button == std::string("butNew") && editor.newAsksDimension) {
                 testing::AnswerNextModal<frmDimension>([&dimensionAsked](frmDimension& dialog) {
                     dimensionAsked = true;
-                    dialog.List1->setCurrentRow(0);
-                    QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+                    testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+                    QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"),
+                                      Qt::LeftButton);
                 });
             }
             QTest::keyClick(focused, key.key.key(), key.key.keyboardModifiers());

@@ -26,6 +26,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/link_factory.h"
+#include "tests/support/controls.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
@@ -356,8 +357,8 @@ TEST_F(FrmDisplaysTest, RunPageAsksForThePageOnceForAll) {
     int asked = 0;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         ++asked;
-        page.txtPage->setText(QStringLiteral("7"));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("7"));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     QTest::mouseClick(window->butRunPage, Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(*window));
@@ -385,8 +386,9 @@ TEST_F(FrmDisplaysTest, SendMessageFileRefusesADisplayOfAnotherDimensionInItsRow
     QTest::keyClick(window->GridDisplays, Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(window->GridDisplays->selectionModel()->selectedRows().size(), 3);
     m_prompts.ChooseNext(page);
-    AnswerNextModal<frmPage>(
-        [](frmPage& dialog) { QTest::mouseClick(dialog.butOk, Qt::LeftButton); });
+    AnswerNextModal<frmPage>([](frmPage& dialog) {
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOk"), Qt::LeftButton);
+    });
     QTest::mouseClick(window->butSendMsg, Qt::LeftButton);
     ASSERT_TRUE(WaitForEnd(*window));
 
@@ -566,8 +568,8 @@ TEST_F(FrmDisplaysTest, RunPageAskedWhileRefreshEveryIsOnReachesThePanel) {
     AnswerNextModal<frmPage>([&](frmPage& page) {
         framesBefore = PanelOf(1).frames().size();
         EXPECT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 2; }, 10000));
-        page.txtPage->setText(QStringLiteral("7"));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("7"));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     // Clicked at once when the board is idle, before the timer can turn.
     ASSERT_TRUE(WaitForEnd(*window));

@@ -32,8 +32,8 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
     frmMsgEditor editor(LinkFactory::FromSettings());
     Show(editor);
     testing::AnswerNextModal<frmDimension>([](frmDimension& dialog) {
-        dialog.List1->setCurrentRow(0);
-        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
     });
     QTest::mouseClick(testing::Control<QPushButton>(editor, "butNew"), Qt::LeftButton);
     Show(editor);

@@ -47,8 +47,8 @@ void NewThroughDimensionDialog(QPushButton* butNew) {
     bool answered = false;
     AnswerNextModal<frmDimension>([&answered](frmDimension& dialog) {
         answered = true;
-        dialog.List1->setCurrentRow(0);
-        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
     });
     QTest::mouseClick(butNew, Qt::LeftButton);
     ASSERT_TRUE(answered);
@@ -86,7 +86,9 @@ struct ScheduleEditor {
                "Col = 80\r\nNo of Sequence = 1\r\n" +
                std::string(100, ' ') + "\r\n1\r\n" + text + "\r\n";
     }
-    static void New(Editor& editor) { NewThroughDimensionDialog(editor.butNew); }
+    static void New(Editor& editor) {
+        NewThroughDimensionDialog(testing::Control<QPushButton>(editor, "butNew"));
+    }
     // Adds an entry: a schedule without one is not saved.
     static void Change(Editor& editor, ScriptedPrompts& prompts, const QString& folder) {
         const QString path = folder + QStringLiteral("/entry.msg");
@@ -95,9 +97,10 @@ struct ScheduleEditor {
         file.write(MessageEditor::FileBytes("E").c_str());
         file.close();
         prompts.ChooseNext(path);
-        AnswerNextModal<frmDelay>(
-            [](frmDelay& dialog) { QTest::mouseClick(dialog.butOK, Qt::LeftButton); });
-        QTest::mouseClick(editor.butAdd, Qt::LeftButton);
+        AnswerNextModal<frmDelay>([](frmDelay& dialog) {
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butAdd"), Qt::LeftButton);
     }
 };
 

@@ -11,7 +11,6 @@
 
 #include "app/frm_main.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "platform/program_dir.h"
@@ -104,10 +103,10 @@ protected:
         bool answered = false;
         AnswerNextModal<frmDimension>([row, &answered](frmDimension& dialog) {
             answered = true;
-            dialog.List1->setCurrentRow(row);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(row);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
-        Click(editor->butNew);
+        Click(testing::Control<QPushButton>(*editor, "butNew"));
         ASSERT_TRUE(answered);
         Activate();
     }
@@ -116,19 +115,23 @@ protected:
         auto start = std::make_shared<PropertyStart>();
         AnswerNextModal<frmDelay>([answer, start](frmDelay& dialog) {
             start->shown = true;
-            start->delay = dialog.txtDelay->text();
-            if (QListWidgetItem* item = dialog.ListFeature->currentItem()) {
+            start->delay = testing::Control<QLineEdit>(dialog, "txtDelay")->text();
+            if (QListWidgetItem* item =
+                    testing::Control<QListWidget>(dialog, "ListFeature")->currentItem()) {
                 start->feature = item->text();
             }
             if (!answer.delay.isEmpty()) {
-                dialog.txtDelay->setText(answer.delay);
+                testing::Control<QLineEdit>(dialog, "txtDelay")->setText(answer.delay);
             }
             if (!answer.feature.isEmpty()) {
-                const auto items = dialog.ListFeature->findItems(answer.feature, Qt::MatchExactly);
+                const auto items = testing::Control<QListWidget>(dialog, "ListFeature")
+                                       ->findItems(answer.feature, Qt::MatchExactly);
                 ASSERT_EQ(items.size(), 1);
-                dialog.ListFeature->setCurrentItem(items.front());
+                testing::Control<QListWidget>(dialog, "ListFeature")->setCurrentItem(items.front());
             }
-            QTest::mouseClick(answer.ok ? dialog.butOK : dialog.butCancel, Qt::LeftButton);
+            QTest::mouseClick(answer.ok ? testing::Control<QPushButton>(dialog, "butOK")
+                                        : testing::Control<QPushButton>(dialog, "butCancel"),
+                              Qt::LeftButton);
         });
         return start;
     }
@@ -138,7 +141,7 @@ protected:
                                             QPushButton* button = nullptr) {
         m_prompts.ChooseNext(Path(name));
         auto start = AnswerProperties(answer);
-        Click(button != nullptr ? button : editor->butAdd);
+        Click(button != nullptr ? button : testing::Control<QPushButton>(*editor, "butAdd"));
         Activate();
         return start;
     }
@@ -151,20 +154,22 @@ protected:
 
     void OpenFile(const QString& name) {
         m_prompts.ChooseNext(Path(name));
-        Click(editor->butOpen);
+        Click(testing::Control<QPushButton>(*editor, "butOpen"));
     }
 
     QRect CellRect(int row, int column) {
-        return editor->GridSeqTable->visualRect(
-            editor->GridSeqTable->model()->index(row - 1, column - 1));
+        return testing::Control<QTableWidget>(*editor, "GridSeqTable")
+            ->visualRect(testing::Control<QTableWidget>(*editor, "GridSeqTable")
+                             ->model()
+                             ->index(row - 1, column - 1));
     }
     void ClickCell(int row, int column) {
-        QTest::mouseClick(editor->GridSeqTable->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          CellRect(row, column).center());
+        QTest::mouseClick(testing::Control<QTableWidget>(*editor, "GridSeqTable")->viewport(),
+                          Qt::LeftButton, Qt::NoModifier, CellRect(row, column).center());
     }
     // The events of a double-click: the second press comes with a double-click event.
     void DoubleClickCell(int row, int column) {
-        QWidget* viewport = editor->GridSeqTable->viewport();
+        QWidget* viewport = testing::Control<QTableWidget>(*editor, "GridSeqTable")->viewport();
         const QPoint at = CellRect(row, column).center();
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
@@ -187,8 +192,8 @@ protected:
 
     QStringList Weekdays() const {
         QStringList days;
-        for (int i = 0; i < editor->comboWeek->count(); ++i) {
-            days << editor->comboWeek->itemText(i);
+        for (int i = 0; i < testing::Control<QComboBox>(*editor, "comboWeek")->count(); ++i) {
+            days << testing::Control<QComboBox>(*editor, "comboWeek")->itemText(i);
         }
         return days;
     }
@@ -197,27 +202,31 @@ protected:
 };
 
 TEST_F(FrmScheduleTest, LoadsEmptyWithOnlyTheFileButtonsEnabled) {
-    DoubleClickMark = true;
     Reopen();
-    EXPECT_FALSE(DoubleClickMark);
     EXPECT_EQ(editor->objectName(), "frmSchedule");
     EXPECT_EQ(editor->windowTitle(), "Schedule");
     EXPECT_TRUE(editor->isModal());
-    EXPECT_EQ(editor->FrameDimension->title(), "Dimension");
-    EXPECT_EQ(editor->Framefilename->title(), "File Name");
-    EXPECT_EQ(editor->FrameSchTable->title(), "Schedule Table");
-    EXPECT_EQ(editor->labelRow->text(), "Row :");
-    EXPECT_EQ(editor->labelCol->text(), "Col :");
-    EXPECT_EQ(editor->Label3->text(), "Hour:            Minute:           ( ** for every time.)");
+    EXPECT_EQ(testing::Control<QGroupBox>(*editor, "FrameDimension")->title(), "Dimension");
+    EXPECT_EQ(testing::Control<QGroupBox>(*editor, "Framefilename")->title(), "File Name");
+    EXPECT_EQ(testing::Control<QGroupBox>(*editor, "FrameSchTable")->title(), "Schedule Table");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "labelRow")->text(), "Row :");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "labelCol")->text(), "Col :");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "Label3")->text(),
+              "Hour:            Minute:           ( ** for every time.)");
     for (QWidget* control :
-         {static_cast<QWidget*>(editor->butSave), static_cast<QWidget*>(editor->butSaveAs),
-          static_cast<QWidget*>(editor->butAdd), static_cast<QWidget*>(editor->butInsert),
-          static_cast<QWidget*>(editor->butDelete), static_cast<QWidget*>(editor->butClear),
-          static_cast<QWidget*>(editor->GridSeqTable)}) {
+         {static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butSave")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butSaveAs")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butAdd")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butInsert")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butDelete")),
+          static_cast<QWidget*>(testing::Control<QPushButton>(*editor, "butClear")),
+          static_cast<QWidget*>(testing::Control<QTableWidget>(*editor, "GridSeqTable"))}) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
-    for (QPushButton* button :
-         {editor->butNew, editor->butOpen, editor->butSend, editor->butExit}) {
+    for (QPushButton* button : {testing::Control<QPushButton>(*editor, "butNew"),
+                                testing::Control<QPushButton>(*editor, "butOpen"),
+                                testing::Control<QPushButton>(*editor, "butSend"),
+                                testing::Control<QPushButton>(*editor, "butExit")}) {
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     }
 
@@ -229,7 +238,7 @@ TEST_F(FrmScheduleTest, LoadsEmptyWithOnlyTheFileButtonsEnabled) {
     EXPECT_EQ(editor->TableCellText(1, 0), "");
     EXPECT_EQ(editor->SelectedRow(), 1);
     // 500, 3500, 700 and 1000 twips; ten entry rows in view.
-    QTableWidget& table = *editor->GridSeqTable;
+    QTableWidget& table = *testing::Control<QTableWidget>(*editor, "GridSeqTable");
     EXPECT_EQ(table.verticalHeader()->width(), 33);
     EXPECT_EQ(table.columnWidth(0), 233);
     EXPECT_EQ(table.columnWidth(1), 47);
@@ -238,36 +247,38 @@ TEST_F(FrmScheduleTest, LoadsEmptyWithOnlyTheFileButtonsEnabled) {
 
     EXPECT_EQ(Weekdays(), (QStringList{"*", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday",
                                        "Friday", "Saturday"}));
-    EXPECT_EQ(editor->comboWeek->currentIndex(), 0);
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "comboWeek")->currentIndex(), 0);
     EXPECT_FALSE(editor->Modified());
 }
 
 TEST_F(FrmScheduleTest, NewTakesTheDimensionAndSpellsEveryWeekday) {
     NewSchedule(1);
-    EXPECT_EQ(editor->lblRow->text(), "3");
-    EXPECT_EQ(editor->lblCol->text(), "96");
-    EXPECT_EQ(editor->lblFileName->text(), QDir::toNativeSeparators(Path("NEW.SCH")));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), "3");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblCol")->text(), "96");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(),
+              QDir::toNativeSeparators(Path("NEW.SCH")));
     EXPECT_FALSE(QFile::exists(Path("NEW.SCH")));
-    EXPECT_EQ(editor->txtHour->text(), "**");
-    EXPECT_EQ(editor->txtMin->text(), "**");
-    EXPECT_TRUE(editor->butAdd->isEnabled());
-    EXPECT_TRUE(editor->GridSeqTable->isEnabled());
+    EXPECT_EQ(testing::Control<QLineEdit>(*editor, "txtHour")->text(), "**");
+    EXPECT_EQ(testing::Control<QLineEdit>(*editor, "txtMin")->text(), "**");
+    EXPECT_TRUE(testing::Control<QPushButton>(*editor, "butAdd")->isEnabled());
+    EXPECT_TRUE(testing::Control<QTableWidget>(*editor, "GridSeqTable")->isEnabled());
     EXPECT_EQ(editor->TableCellText(1, 0), "End");
     EXPECT_FALSE(editor->Modified());
 
-    editor->comboWeek->setCurrentIndex(5);
+    testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(5);
     NewSchedule(0);
     const QStringList weekdays = {"*",         "Sunday",   "Monday", "Tuesday",
                                   "Wednesday", "Thursday", "Friday", "Saturday"};
     EXPECT_EQ(Weekdays(), weekdays);
-    EXPECT_EQ(editor->comboWeek->currentIndex(), 0);
-    EXPECT_EQ(editor->lblRow->text(), "2");
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "comboWeek")->currentIndex(), 0);
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), "2");
 
     // A cancelled Set Dimension dialog changes nothing.
-    AnswerNextModal<frmDimension>(
-        [](frmDimension& dialog) { QTest::mouseClick(dialog.butCancel, Qt::LeftButton); });
-    Click(editor->butNew);
-    EXPECT_EQ(editor->lblRow->text(), "2");
+    AnswerNextModal<frmDimension>([](frmDimension& dialog) {
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
+    });
+    Click(testing::Control<QPushButton>(*editor, "butNew"));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), "2");
     EXPECT_EQ(Weekdays(), weekdays);
 }
 
@@ -300,11 +311,11 @@ TEST_F(FrmScheduleTest, AddFillsTwelveRowsScrollsAndRefusesTheThirteenth) {
     EXPECT_EQ(editor->MsgFiles().size(), 2u);
     EXPECT_TRUE(editor->Modified());
 
-    editor->txtHour->setText("8");
-    Click(editor->butSave);
+    testing::Control<QLineEdit>(*editor, "txtHour")->setText("8");
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     ASSERT_FALSE(editor->Modified());
     m_prompts.clear();
-    Click(editor->butAdd);
+    Click(testing::Control<QPushButton>(*editor, "butAdd"));
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     const RecordedMessage& full = m_prompts.messages()[0];
     EXPECT_EQ(full.text, "Schedule is full!");
@@ -312,7 +323,7 @@ TEST_F(FrmScheduleTest, AddFillsTwelveRowsScrollsAndRefusesTheThirteenth) {
     EXPECT_EQ(full.icon, PromptIcon::Warning);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
     EXPECT_FALSE(editor->Modified()) << "a refusal changes nothing";
-    Click(editor->butInsert);
+    Click(testing::Control<QPushButton>(*editor, "butInsert"));
     EXPECT_EQ(MessageTexts().back(), "Schedule is full!");
     EXPECT_EQ(editor->CurrentSchedule().Entries.size(), 12u);
 }
@@ -341,7 +352,7 @@ TEST_F(FrmScheduleTest, AddRefusesFilesThatDoNotFitAndStopsOnCancel) {
         for (const QString& choice : c.choices) {
             m_prompts.ChooseNext(choice);
         }
-        Click(editor->butAdd);
+        Click(testing::Control<QPushButton>(*editor, "butAdd"));
         EXPECT_EQ(MessageTexts(), c.messages) << c.choices[0].toStdString();
         EXPECT_EQ(m_prompts.fileDialogs().size(), c.choices.size());
         EXPECT_EQ(editor->TableRowCount(), 2);
@@ -367,7 +378,8 @@ TEST_F(FrmScheduleTest, APathLongerThanAnEntryHoldsIsRefused) {
 
     {
         testing::DialogCloser closer(editor.get());
-        for (QPushButton* button : {editor->butAdd, editor->butInsert}) {
+        for (QPushButton* button : {testing::Control<QPushButton>(*editor, "butAdd"),
+                                    testing::Control<QPushButton>(*editor, "butInsert")}) {
             m_prompts.clear();
             RefusedAdd(tooLong, button);
             EXPECT_EQ(MessageTexts(), std::vector<QString>{kPathTooLong});
@@ -418,8 +430,8 @@ TEST_F(FrmScheduleTest, ACancelledPropertyDialogStillCountsTheFileTowardsTwentyS
     EXPECT_EQ(editor->TableRowCount(), 2);
     EXPECT_TRUE(m_prompts.messages().empty());
 
-    RefusedAdd("m27.msg", editor->butAdd);
-    RefusedAdd("m27.msg", editor->butInsert);
+    RefusedAdd("m27.msg", testing::Control<QPushButton>(*editor, "butAdd"));
+    RefusedAdd("m27.msg", testing::Control<QPushButton>(*editor, "butInsert"));
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{"Cannot Exceed 26 different message file!",
                                                     "Cannot Exceed 26 different Message Files!"}));
     // A file already listed still goes in.
@@ -436,7 +448,9 @@ TEST_F(FrmScheduleTest, InsertPutsTheEntryAboveTheSelectedRow) {
     ClickCell(2, 2);
     EXPECT_EQ(editor->SelectedRow(), 2);
     m_prompts.clear();
-    ASSERT_TRUE(AddEntry("c.msg", {true, "5", ""}, editor->butInsert)->shown);
+    ASSERT_TRUE(
+        AddEntry("c.msg", {true, "5", ""}, testing::Control<QPushButton>(*editor, "butInsert"))
+            ->shown);
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     EXPECT_EQ(m_prompts.fileDialogs()[0].title, "Add Message");
     EXPECT_EQ(m_prompts.fileDialogs()[0].filter,
@@ -455,7 +469,7 @@ TEST_F(FrmScheduleTest, InsertPutsTheEntryAboveTheSelectedRow) {
 
     // With the closing row selected Insert appends.
     editor->SelectTableRow(editor->TableRowCount() - 1);
-    AddEntry("b.msg", {}, editor->butInsert);
+    AddEntry("b.msg", {}, testing::Control<QPushButton>(*editor, "butInsert"));
     EXPECT_EQ(editor->CurrentSchedule().Entries.back().MsgFile, EntryPath("b.msg"));
     EXPECT_EQ(editor->TableRowCount(), 7);
     EXPECT_EQ(editor->SelectedRow(), 6);
@@ -463,7 +477,7 @@ TEST_F(FrmScheduleTest, InsertPutsTheEntryAboveTheSelectedRow) {
 
 TEST_F(FrmScheduleTest, InsertIntoAnEmptyScheduleMakesTheFirstEntry) {
     NewSchedule();
-    ASSERT_TRUE(AddEntry("a.msg", {}, editor->butInsert)->shown);
+    ASSERT_TRUE(AddEntry("a.msg", {}, testing::Control<QPushButton>(*editor, "butInsert"))->shown);
     EXPECT_EQ(editor->TableRowCount(), 3);
     EXPECT_EQ(editor->TableCellText(1, 1).toStdString(), EntryPath("a.msg"));
     EXPECT_EQ(editor->SelectedRow(), 2);
@@ -477,16 +491,16 @@ TEST_F(FrmScheduleTest, InsertAtTheBottomOfTheViewScrollsOneRow) {
     ASSERT_EQ(editor->FirstVisibleEntryRow(), 2);
     // Entry 11 is the last row in view: the view stays.
     editor->SelectTableRow(11);
-    AddEntry("b.msg", {}, editor->butInsert);
+    AddEntry("b.msg", {}, testing::Control<QPushButton>(*editor, "butInsert"));
     EXPECT_EQ(editor->FirstVisibleEntryRow(), 2);
     EXPECT_EQ(editor->SelectedRow(), 12);
 
     // The closing row lies below the view: the view moves down one row.
-    Click(editor->butDelete);
+    Click(testing::Control<QPushButton>(*editor, "butDelete"));
     ASSERT_EQ(editor->TableRowCount(), 13);
     editor->ScrollToEntryRow(2);
     editor->SelectTableRow(12);
-    AddEntry("b.msg", {}, editor->butInsert);
+    AddEntry("b.msg", {}, testing::Control<QPushButton>(*editor, "butInsert"));
     EXPECT_EQ(editor->FirstVisibleEntryRow(), 3);
     EXPECT_EQ(editor->SelectedRow(), 13);
 }
@@ -495,24 +509,24 @@ TEST_F(FrmScheduleTest, DeleteRemovesTheSelectedEntryAndRebuildsTheFileList) {
     NewSchedule();
     AddEntry("a.msg");
     AddEntry("b.msg");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     ASSERT_FALSE(editor->Modified());
 
     // The closing row: nothing to remove, nothing changed.
     editor->SelectTableRow(3);
-    Click(editor->butDelete);
+    Click(testing::Control<QPushButton>(*editor, "butDelete"));
     EXPECT_EQ(editor->TableRowCount(), 4);
     EXPECT_FALSE(editor->Modified());
 
     editor->SelectTableRow(1);
-    Click(editor->butDelete);
+    Click(testing::Control<QPushButton>(*editor, "butDelete"));
     EXPECT_EQ(editor->TableRowCount(), 3);
     EXPECT_EQ(editor->TableCellText(1, 0), " 1");
     EXPECT_EQ(editor->TableCellText(1, 1).toStdString(), EntryPath("b.msg"));
     EXPECT_EQ(editor->MsgFiles(), MsgFileList{EntryPath("b.msg")});
     EXPECT_EQ(editor->SelectedRow(), 1);
 
-    Click(editor->butDelete);
+    Click(testing::Control<QPushButton>(*editor, "butDelete"));
     EXPECT_EQ(editor->TableRowCount(), 2);
     EXPECT_EQ(editor->TableCellText(1, 0), "End");
     for (int column = 1; column <= 3; ++column) {
@@ -539,7 +553,7 @@ TEST_F(FrmScheduleTest, DeleteKeepsTheViewWhileRowsRemainBelowIt) {
         editor->ScrollToEntryRow(step.top);
         ASSERT_EQ(editor->FirstVisibleEntryRow(), step.top);
         editor->SelectTableRow(step.selected);
-        Click(editor->butDelete);
+        Click(testing::Control<QPushButton>(*editor, "butDelete"));
         EXPECT_EQ(editor->FirstVisibleEntryRow(), step.topAfter) << step.selected;
         EXPECT_EQ(editor->SelectedRow(), step.selected);
     }
@@ -550,9 +564,9 @@ TEST_F(FrmScheduleTest, ClearEmptiesTheScheduleWithoutAsking) {
     NewSchedule();
     AddEntry("a.msg");
     AddEntry("b.msg");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     m_prompts.clear();
-    Click(editor->butClear);
+    Click(testing::Control<QPushButton>(*editor, "butClear"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(editor->TableRowCount(), 2);
     EXPECT_EQ(editor->TableCellText(1, 0), "End");
@@ -566,26 +580,26 @@ TEST_F(FrmScheduleTest, AClickSelectsTheRowUnmodifiedAndMovesTheFocusToAddUntilA
     NewSchedule();
     AddEntry("a.msg");
     AddEntry("b.msg");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     ASSERT_FALSE(editor->Modified());
     ClickCell(2, 1);
-    const QList<QTableWidgetSelectionRange> ranges = editor->GridSeqTable->selectedRanges();
+    const QList<QTableWidgetSelectionRange> ranges =
+        testing::Control<QTableWidget>(*editor, "GridSeqTable")->selectedRanges();
     ASSERT_EQ(ranges.size(), 1);
     EXPECT_EQ(ranges[0].topRow(), 1);
     EXPECT_EQ(ranges[0].bottomRow(), 1);
     EXPECT_EQ(ranges[0].leftColumn(), 0);
     EXPECT_EQ(ranges[0].rightColumn(), 2);
     EXPECT_FALSE(editor->Modified()) << "a click changes nothing";
-    EXPECT_TRUE(editor->butAdd->hasFocus());
+    EXPECT_TRUE(testing::Control<QPushButton>(*editor, "butAdd")->hasFocus());
 
     // A double-click on the closing row changes nothing, but later clicks keep the focus.
     m_prompts.clear();
     DoubleClickCell(3, 1);
-    EXPECT_TRUE(DoubleClickMark);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
-    editor->GridSeqTable->setFocus();
+    testing::Control<QTableWidget>(*editor, "GridSeqTable")->setFocus();
     ClickCell(1, 2);
-    EXPECT_TRUE(editor->GridSeqTable->hasFocus());
+    EXPECT_TRUE(testing::Control<QTableWidget>(*editor, "GridSeqTable")->hasFocus());
     EXPECT_EQ(editor->SelectedRow(), 1);
 }
 
@@ -612,8 +626,9 @@ TEST_F(FrmScheduleTest, DoubleClickOnAPathTakesAnyExistingFile) {
 
     // Nothing on the entry numbers.
     m_prompts.clear();
-    QTest::mouseDClick(editor->GridSeqTable->verticalHeader()->viewport(), Qt::LeftButton,
-                       Qt::NoModifier, QPoint(5, CellRect(1, 1).center().y()));
+    QTest::mouseDClick(
+        testing::Control<QTableWidget>(*editor, "GridSeqTable")->verticalHeader()->viewport(),
+        Qt::LeftButton, Qt::NoModifier, QPoint(5, CellRect(1, 1).center().y()));
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
 }
 
@@ -652,10 +667,10 @@ TEST_F(FrmScheduleTest, DoubleClickOnADelayOrFeatureStartsFromThatEntrysValues) 
 TEST_F(FrmScheduleTest, SaveWritesTheScheduleWithTheStartMoment) {
     NewSchedule();
     AddEntry("a.msg", {true, "5", "Wipe Left"});
-    editor->comboWeek->setCurrentIndex(2);
-    editor->txtHour->setText(" 8 ");
-    editor->txtMin->setText("30");
-    Click(editor->butSave);
+    testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(2);
+    testing::Control<QLineEdit>(*editor, "txtHour")->setText(" 8 ");
+    testing::Control<QLineEdit>(*editor, "txtMin")->setText("30");
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(ReadFile("NEW.SCH"),
               "*** Pavrix Schedule File ***\r\nWeek = 2\r\nHour =8\r\n"
@@ -680,34 +695,36 @@ TEST_F(FrmScheduleTest, ATimeOutOfRangeWritesNothingAndKeepsModifiedAndTheName) 
     };
     for (const Case& c : cases) {
         m_prompts.clear();
-        Click(editor->butClear);
+        Click(testing::Control<QPushButton>(*editor, "butClear"));
         AddEntry("a.msg");
         m_prompts.clear();
-        editor->txtHour->setText(c.hour);
-        editor->txtMin->setText(c.minute);
-        Click(editor->butSave);
+        testing::Control<QLineEdit>(*editor, "txtHour")->setText(c.hour);
+        testing::Control<QLineEdit>(*editor, "txtMin")->setText(c.minute);
+        Click(testing::Control<QPushButton>(*editor, "butSave"));
         EXPECT_EQ(MessageTexts(), std::vector<QString>{c.message}) << c.hour << c.minute;
         EXPECT_FALSE(QFile::exists(Path("NEW.SCH")));
         EXPECT_TRUE(editor->Modified());
     }
     m_prompts.clear();
     m_prompts.ChooseNext(Path("later.sch"));
-    Click(editor->butSaveAs);
+    Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"Minute Format Wrong!"});
     EXPECT_FALSE(QFile::exists(Path("later.sch")));
-    EXPECT_EQ(editor->lblFileName->text(), QDir::toNativeSeparators(Path("NEW.SCH")));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(),
+              QDir::toNativeSeparators(Path("NEW.SCH")));
     EXPECT_TRUE(editor->Modified());
 
     m_prompts.clear();
     m_prompts.Answer(PromptAnswer::Cancel);
-    Click(editor->butExit);
+    Click(testing::Control<QPushButton>(*editor, "butExit"));
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"File not saved. Save it now?"});
     EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(FrmScheduleTest, SaveAndSaveAsRefuseAnEmptySchedule) {
     NewSchedule();
-    for (QPushButton* button : {editor->butSave, editor->butSaveAs}) {
+    for (QPushButton* button : {testing::Control<QPushButton>(*editor, "butSave"),
+                                testing::Control<QPushButton>(*editor, "butSaveAs")}) {
         m_prompts.clear();
         Click(button);
         EXPECT_EQ(MessageTexts(), std::vector<QString>{"Empty schedule is not allowed!"});
@@ -721,7 +738,7 @@ TEST_F(FrmScheduleTest, SaveAsWritesUnderExactlyTheChosenName) {
     AddEntry("a.msg");
     m_prompts.clear();
     m_prompts.ChooseNext(QString());
-    Click(editor->butSaveAs);
+    Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     const FileDialogRequest& request = m_prompts.fileDialogs()[0];
     EXPECT_EQ(request.title, "Save As");
@@ -729,11 +746,12 @@ TEST_F(FrmScheduleTest, SaveAsWritesUnderExactlyTheChosenName) {
     EXPECT_EQ(request.filter, "All|*.*|Sch File(*.Sch)|*.Sch");
     EXPECT_EQ(request.filterIndex, 1);
     EXPECT_TRUE(editor->Modified());
-    EXPECT_EQ(editor->lblFileName->text(), QDir::toNativeSeparators(Path("NEW.SCH")));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(),
+              QDir::toNativeSeparators(Path("NEW.SCH")));
 
     m_prompts.ChooseNext(Path("weekly"));
-    Click(editor->butSaveAs);
-    EXPECT_EQ(editor->lblFileName->text(), Path("weekly"));
+    Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), Path("weekly"));
     EXPECT_FALSE(editor->Modified());
     EXPECT_EQ(ReadFile("weekly").substr(0, 30), "*** Pavrix Schedule File ***\r\n");
     EXPECT_FALSE(QFile::exists(Path("weekly.sch")));
@@ -750,9 +768,9 @@ TEST_F(FrmScheduleTest, SaveAsWritesALongNameWhole) {
     const QString cut = (folder + name).left(100);
     WriteFile(cut.mid(folder.size()), "another file");
     m_prompts.ChooseNext(folder + name);
-    Click(editor->butSaveAs);
+    Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
     EXPECT_TRUE(m_prompts.messages().empty());
-    EXPECT_EQ(editor->lblFileName->text(), folder + name);
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), folder + name);
     EXPECT_EQ(ReadFile(name).substr(0, 30), "*** Pavrix Schedule File ***\r\n");
     EXPECT_EQ(ReadFile(cut.mid(folder.size())), "another file");
     EXPECT_FALSE(editor->Modified());
@@ -761,14 +779,14 @@ TEST_F(FrmScheduleTest, SaveAsWritesALongNameWhole) {
 TEST_F(FrmScheduleTest, AFailedWriteIsToldAndKeepsModified) {
     NewSchedule();
     AddEntry("a.msg");
-    Click(editor->butSave);
+    Click(testing::Control<QPushButton>(*editor, "butSave"));
     const std::string old = ReadFile("NEW.SCH");
     AddEntry("b.msg");
     m_prompts.clear();
     {
         testing::FileSizeLimit limit(100);
         ASSERT_TRUE(limit.active());
-        Click(editor->butSave);
+        Click(testing::Control<QPushButton>(*editor, "butSave"));
     }
     EXPECT_EQ(ReadFile("NEW.SCH"), old);
     EXPECT_TRUE(editor->Modified());
@@ -779,9 +797,10 @@ TEST_F(FrmScheduleTest, AFailedWriteIsToldAndKeepsModified) {
     // A missing folder at Save As: the editor keeps its file name.
     m_prompts.clear();
     m_prompts.ChooseNext(Path("none/x.sch"));
-    Click(editor->butSaveAs);
+    Click(testing::Control<QPushButton>(*editor, "butSaveAs"));
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"Path Not Valid!"});
-    EXPECT_EQ(editor->lblFileName->text(), QDir::toNativeSeparators(Path("NEW.SCH")));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(),
+              QDir::toNativeSeparators(Path("NEW.SCH")));
     EXPECT_TRUE(editor->Modified());
 
     // Yes at Exit with a write that fails keeps the editor open.
@@ -789,7 +808,7 @@ TEST_F(FrmScheduleTest, AFailedWriteIsToldAndKeepsModified) {
     m_prompts.Answer(PromptAnswer::Yes);
     {
         testing::FileSizeLimit limit(100);
-        Click(editor->butExit);
+        Click(testing::Control<QPushButton>(*editor, "butExit"));
     }
     EXPECT_EQ(m_prompts.messages().size(), 2u);
     EXPECT_TRUE(editor->isVisible());
@@ -808,14 +827,14 @@ TEST_F(FrmScheduleTest, OpenShowsTheFileAndKeepsTheWeekdaySpellings) {
     EXPECT_EQ(request.filter, "Message File(*.msg)|*.msg|Schedule File(*.sch)|*.sch|All|*.*");
     EXPECT_EQ(request.filterIndex, 2);
 
-    EXPECT_EQ(editor->lblFileName->text(), Path("week.sch"));
-    EXPECT_EQ(editor->lblRow->text(), " 2");
-    EXPECT_EQ(editor->lblCol->text(), " 80");
-    EXPECT_EQ(editor->comboWeek->currentIndex(), 3);
-    EXPECT_EQ(editor->comboWeek->currentText(), "Tuesday");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), Path("week.sch"));
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), " 2");
+    EXPECT_EQ(testing::Control<QLabel>(*editor, "lblCol")->text(), " 80");
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "comboWeek")->currentIndex(), 3);
+    EXPECT_EQ(testing::Control<QComboBox>(*editor, "comboWeek")->currentText(), "Tuesday");
     EXPECT_EQ(Weekdays()[4], "Wednesday");
-    EXPECT_EQ(editor->txtHour->text(), " 7");
-    EXPECT_EQ(editor->txtMin->text(), "30");
+    EXPECT_EQ(testing::Control<QLineEdit>(*editor, "txtHour")->text(), " 7");
+    EXPECT_EQ(testing::Control<QLineEdit>(*editor, "txtMin")->text(), "30");
     EXPECT_EQ(editor->TableRowCount(), 5);
     EXPECT_EQ(editor->TableCellText(3, 2), " 3");
     EXPECT_EQ(editor->TableCellText(3, 3), "Flip                ");
@@ -831,8 +850,8 @@ TEST_F(FrmScheduleTest, OpenShowsTheFileAndKeepsTheWeekdaySpellings) {
 TEST_F(FrmScheduleTest, OpenOfABadFileKeepsEverything) {
     WriteFile("good.sch", SchFileBytes(2, Path("a.msg").toStdString(), "Hour =8"));
     OpenFile("good.sch");
-    editor->txtMin->setText("45");
-    editor->comboWeek->setCurrentIndex(6);
+    testing::Control<QLineEdit>(*editor, "txtMin")->setText("45");
+    testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(6);
     const Schedule before = editor->CurrentSchedule();
     const struct {
         const char* name;
@@ -849,14 +868,15 @@ TEST_F(FrmScheduleTest, OpenOfABadFileKeepsEverything) {
         OpenFile(c.name);
         EXPECT_EQ(MessageTexts(), std::vector<QString>{"Error in opening file!"}) << c.name;
         EXPECT_EQ(editor->CurrentSchedule(), before) << c.name;
-        EXPECT_EQ(editor->lblFileName->text(), Path("good.sch")) << c.name;
-        EXPECT_EQ(editor->lblRow->text(), " 2");
+        EXPECT_EQ(testing::Control<QLabel>(*editor, "lblFileName")->text(), Path("good.sch"))
+            << c.name;
+        EXPECT_EQ(testing::Control<QLabel>(*editor, "lblRow")->text(), " 2");
         EXPECT_EQ(editor->TableRowCount(), 4) << c.name;
-        EXPECT_EQ(editor->txtMin->text(), "45");
+        EXPECT_EQ(testing::Control<QLineEdit>(*editor, "txtMin")->text(), "45");
     }
     m_prompts.clear();
     m_prompts.ChooseNext(QString());
-    Click(editor->butOpen);
+    Click(testing::Control<QPushButton>(*editor, "butOpen"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(editor->CurrentSchedule(), before);
 }
@@ -869,24 +889,24 @@ TEST_F(FrmScheduleTest, AFileOfTwentyEntriesOpensWholeAndAddRefuses) {
     EXPECT_EQ(editor->TableCellText(20, 2), " 20");
     EXPECT_EQ(editor->TableCellText(21, 0), "End");
     m_prompts.clear();
-    Click(editor->butAdd);
+    Click(testing::Control<QPushButton>(*editor, "butAdd"));
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"Schedule is full!"});
     EXPECT_EQ(editor->TableRowCount(), 22);
 }
 
 TEST_F(FrmScheduleTest, NewThenExitClosesWithoutAQuestion) {
     NewSchedule();
-    Click(editor->butExit);
+    Click(testing::Control<QPushButton>(*editor, "butExit"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(FrmScheduleTest, ChangingTheStartMomentAsksAtExit) {
     NewSchedule();
-    QTest::keyClicks(editor->txtHour, "1");
+    QTest::keyClicks(testing::Control<QLineEdit>(*editor, "txtHour"), "1");
     EXPECT_TRUE(editor->Modified());
     m_prompts.Answer(PromptAnswer::Cancel);
-    Click(editor->butExit);
+    Click(testing::Control<QPushButton>(*editor, "butExit"));
     EXPECT_EQ(MessageTexts(), std::vector<QString>{"File not saved. Save it now?"});
     EXPECT_TRUE(editor->isVisible());
 }
@@ -899,8 +919,10 @@ TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
     m_prompts.clear();
     testing::DialogCloser closer(editor.get());
     for (QWidget* control :
-         {static_cast<QWidget*>(editor->txtHour), static_cast<QWidget*>(editor->txtMin),
-          static_cast<QWidget*>(editor->comboWeek), static_cast<QWidget*>(editor->GridSeqTable)}) {
+         {static_cast<QWidget*>(testing::Control<QLineEdit>(*editor, "txtHour")),
+          static_cast<QWidget*>(testing::Control<QLineEdit>(*editor, "txtMin")),
+          static_cast<QWidget*>(testing::Control<QComboBox>(*editor, "comboWeek")),
+          static_cast<QWidget*>(testing::Control<QTableWidget>(*editor, "GridSeqTable"))}) {
         control->setFocus();
         ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
         QTest::keyClick(control, Qt::Key_Return);
@@ -912,8 +934,8 @@ TEST_F(FrmScheduleTest, EnterInAFieldOrTheTableClicksNoButton) {
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
 
     // A button with the focus still takes Enter.
-    editor->butClear->setFocus();
-    QTest::keyClick(editor->butClear, Qt::Key_Return);
+    testing::Control<QPushButton>(*editor, "butClear")->setFocus();
+    QTest::keyClick(testing::Control<QPushButton>(*editor, "butClear"), Qt::Key_Return);
     EXPECT_TRUE(editor->CurrentSchedule().Entries.empty());
 }
 
@@ -935,7 +957,7 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     const PromptCase c = GetParam();
     NewSchedule();
     if (c.empty) {
-        Click(editor->butClear);
+        Click(testing::Control<QPushButton>(*editor, "butClear"));
     } else {
         AddEntry("a.msg");
     }
@@ -950,28 +972,29 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (c.operation == Operation::Send && c.goesOn) {
         AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
             sendShown = true;
-            sendLabels << dialog.lblSchFileName->text() << dialog.lblRow->text()
-                       << dialog.lblCol->text();
+            sendLabels << testing::Control<QLabel>(dialog, "lblSchFileName")->text()
+                       << testing::Control<QLabel>(dialog, "lblRow")->text()
+                       << testing::Control<QLabel>(dialog, "lblCol")->text();
             sent = dialog.FileToSend();
             QFile file(sent);
             if (file.open(QIODevice::ReadOnly)) {
                 sentBytes = file.readAll().toStdString();
             }
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
     }
     switch (c.operation) {
         case Operation::Send:
-            Click(editor->butSend);
+            Click(testing::Control<QPushButton>(*editor, "butSend"));
             break;
         case Operation::Exit:
-            Click(editor->butExit);
+            Click(testing::Control<QPushButton>(*editor, "butExit"));
             break;
         case Operation::CloseByFrame:
             editor->close();
             break;
         case Operation::Escape:
-            QTest::keyClick(editor->txtHour, Qt::Key_Escape);
+            QTest::keyClick(testing::Control<QLineEdit>(*editor, "txtHour"), Qt::Key_Escape);
             break;
     }
 
@@ -1030,10 +1053,10 @@ TEST_F(FrmScheduleTest, SendRightAfterLoadOpensTheDialogWithoutAFile) {
     QString file = "unset";
     AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
         shown = true;
-        file = dialog.lblSchFileName->text();
-        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        file = testing::Control<QLabel>(dialog, "lblSchFileName")->text();
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
     });
-    Click(editor->butSend);
+    Click(testing::Control<QPushButton>(*editor, "butSend"));
     EXPECT_TRUE(shown);
     EXPECT_EQ(file, "");
     EXPECT_TRUE(m_prompts.messages().empty());
@@ -1059,16 +1082,33 @@ TEST_F(FrmScheduleTest, TheSecondLanguageNamesHeadingsMessagesAndTheDefaultFeatu
     EXPECT_EQ(start->feature, "Zeigen");
     EXPECT_EQ(editor->TableCellText(1, 3), "Zeigen              ");
     m_prompts.clear();
-    AddEntry("b.msg", {}, editor->butInsert);
+    AddEntry("b.msg", {}, testing::Control<QPushButton>(*editor, "butInsert"));
     EXPECT_EQ(m_prompts.fileDialogs()[0].title, "Nachricht");
     for (int k = 3; k <= 12; ++k) {
         AddEntry("a.msg");
     }
     m_prompts.clear();
-    Click(editor->butAdd);
+    Click(testing::Control<QPushButton>(*editor, "butAdd"));
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, "Voll!");
     EXPECT_EQ(m_prompts.messages()[0].title, "Schedule") << "the title has no row of its own";
+}
+
+// The weekdays come from the file; a day it leaves out, and "*", stay as they
+// are. New fills the list afresh, in the same language.
+TEST_F(FrmScheduleTest, TheSecondLanguageNamesTheWeekdays) {
+    WriteFile("langSetting.INI",
+              "[frmSchedule]\r\nfrmSchedule.comboWeek.List(1)=Sonntag\r\n"
+              "frmSchedule.comboWeek.List(2)=Montag\r\nfrmSchedule.comboWeek.List(7)=Samstag\r\n");
+    LanguageOn = true;
+    Reopen();
+    const QStringList german{"*",         "Sonntag",  "Montag", "Tuesday",
+                             "Wednesday", "Thursday", "Friday", "Samstag"};
+    EXPECT_EQ(Weekdays(), german);
+    NewSchedule();
+    EXPECT_EQ(Weekdays(), german);
+    testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(2);
+    EXPECT_EQ(editor->CurrentSchedule().WeekIndex, 2) << "the file keeps the day's place";
 }
 
 class MainWindowScheduleButtonTest : public testing::ProgramDirTest {};
@@ -1079,7 +1119,7 @@ TEST_F(MainWindowScheduleButtonTest, OpensTheEditorModally) {
     bool opened = false;
     AnswerNextModal<frmSchedule>([&](frmSchedule& editor) {
         opened = editor.isModal();
-        QTest::mouseClick(editor.butExit, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(editor, "butExit"), Qt::LeftButton);
     });
     EXPECT_TRUE(testing::Control<QToolButton>(window, "butSchEdit")->isEnabled());
     QTest::mouseClick(testing::Control<QToolButton>(window, "butSchEdit"), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -49,30 +50,32 @@ protected:
     void Add(const QString& file, const QString& delay, const QString& feature) {
         m_prompts.ChooseNext(Path(file));
         AnswerNextModal<frmDelay>([delay, feature](frmDelay& dialog) {
-            dialog.txtDelay->setText(delay);
-            dialog.ListFeature->setCurrentItem(
-                dialog.ListFeature->findItems(feature, Qt::MatchExactly).value(0));
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QLineEdit>(dialog, "txtDelay")->setText(delay);
+            testing::Control<QListWidget>(dialog, "ListFeature")
+                ->setCurrentItem(testing::Control<QListWidget>(dialog, "ListFeature")
+                                     ->findItems(feature, Qt::MatchExactly)
+                                     .value(0));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butAdd, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butAdd"), Qt::LeftButton);
         Activate();
     }
 
     // Mondays at 08:30: x 5 s Appear, y 10 s Flip, x 3 s Fall; saved as NEW.SCH.
     void ComposeAndSave() {
         AnswerNextModal<frmDimension>([](frmDimension& dialog) {
-            dialog.List1->setCurrentRow(0);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butNew, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butNew"), Qt::LeftButton);
         Activate();
-        editor->comboWeek->setCurrentIndex(2);
-        editor->txtHour->setText(QStringLiteral("8"));
-        editor->txtMin->setText(QStringLiteral("30"));
+        testing::Control<QComboBox>(*editor, "comboWeek")->setCurrentIndex(2);
+        testing::Control<QLineEdit>(*editor, "txtHour")->setText(QStringLiteral("8"));
+        testing::Control<QLineEdit>(*editor, "txtMin")->setText(QStringLiteral("30"));
         Add(QStringLiteral("x.msg"), QStringLiteral("5"), QStringLiteral("Appear"));
         Add(QStringLiteral("y.msg"), QStringLiteral("10"), QStringLiteral("Flip"));
         Add(QStringLiteral("x.msg"), QStringLiteral("3"), QStringLiteral("Fall"));
-        QTest::mouseClick(editor->butSave, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSave"), Qt::LeftButton);
     }
 
     // Send from the editor, schedule b in the Send Schedule dialog, then Done.
@@ -80,11 +83,11 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.txtSchNo->setText(QStringLiteral("b"));
-            testing::ClickAndWait(dialog, dialog.butSend);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            testing::Control<QLineEdit>(dialog, "txtSchNo")->setText(QStringLiteral("b"));
+            testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
-        QTest::mouseClick(editor->butSend, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
         EXPECT_TRUE(answered);
     }
 

@@ -285,7 +285,7 @@ TEST_F(FrmShiftMsgTest, SendWithoutAnEditSendsTheEmptyMessageTheEditorShows) {
     std::string bytes;
     AnswerNextModal<frmSendShift>([&](frmSendShift& dialog) {
         sent = dialog.FileToSend();
-        label = dialog.lblFileName->text();
+        label = testing::Control<QLabel>(dialog, "lblFileName")->text();
         QFile file(sent);
         if (file.open(QIODevice::ReadOnly)) {
             bytes = file.readAll().toStdString();
@@ -674,7 +674,7 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
             answerSend.stop();
             sendShown = true;
             sentFile = dialog->FileToSend();
-            label = dialog->lblFileName->text();
+            label = testing::Control<QLabel>(*dialog, "lblFileName")->text();
             QFile sent(sentFile);
             if (sent.open(QIODevice::ReadOnly)) {
                 sentBytes = sent.readAll().toStdString();

@@ -53,10 +53,10 @@ protected:
     QString SendToRowTwo() {
         QString openedWith;
         AnswerNextModal<frmSendShift>([&openedWith](frmSendShift& dialog) {
-            openedWith = dialog.lblFileName->text();
-            dialog.txtLine->setText(QStringLiteral("2"));
-            testing::ClickAndWait(dialog, dialog.butSend);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            openedWith = testing::Control<QLabel>(dialog, "lblFileName")->text();
+            testing::Control<QLineEdit>(dialog, "txtLine")->setText(QStringLiteral("2"));
+            testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
         QTest::mouseClick(testing::Control<QPushButton>(*editor, "butSend"), Qt::LeftButton);
         return openedWith;

@@ -9,6 +9,7 @@
 
 #include "core/settings.h"
 #include "link/link_factory.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
@@ -190,10 +191,10 @@ TEST_P(CommandIntegrationTest, TheDialogPollsThePanelAndSurvivesAClosedLink) {
     LoadSettings();
     frmCommand dialog(LinkFactory::FromSettings(20));
     dialog.show();
-    testing::ClickAndWait(dialog, dialog.butSend);
+    testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("Command is sent successfully!"));
-    EXPECT_TRUE(dialog.butSend->isEnabled());
+    EXPECT_TRUE(testing::Control<QPushButton>(dialog, "butSend")->isEnabled());
     EXPECT_FALSE(dialog.transferRunning());
 }
 

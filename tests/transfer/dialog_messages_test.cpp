@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "link/link_factory.h"
+#include "tests/support/controls.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/noting_prompts.h"
 #include "tests/support/scripted_prompts.h"
@@ -55,7 +56,7 @@ TEST_F(DialogMessagesTest, TheMessageComesAfterTheTransferEndedAndWasLogged) {
             recordsAtMessage = ReadTransferLog(100, TransferLogPath()).size();
         });
         m_prompts.clear();
-        testing::ClickAndWait(dialog, dialog.butSend);
+        testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
         ASSERT_EQ(m_prompts.messages().size(), 1u);
         EXPECT_EQ(m_prompts.messages()[0].text,
                   answered ? QStringLiteral("Command is sent successfully!")

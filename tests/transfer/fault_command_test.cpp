@@ -8,6 +8,7 @@
 
 #include "core/settings.h"
 #include "link/link_factory.h"
+#include "tests/support/controls.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/shared_state.h"
 #include "transfer/frm_command.h"
@@ -22,11 +23,16 @@ class FaultCommandTest : public testing::FaultDialogTest {
 protected:
     void WriteSettings() { FaultDialogTest::WriteSettings("2x080"); }
 
-    QString Send(frmCommand& dialog) { return SendMessage(dialog.butSend); }
+    QString Send(frmCommand& dialog) {
+        return SendMessage(testing::Control<QPushButton>(dialog, "butSend"));
+    }
 
     static void ExpectUsable(const frmCommand& dialog) {
-        FaultDialogTest::ExpectUsable(
-            {dialog.butSend, dialog.butDone, dialog.ComboID, dialog.ListCommand}, nullptr, dialog);
+        FaultDialogTest::ExpectUsable({testing::Control<QPushButton>(dialog, "butSend"),
+                                       testing::Control<QPushButton>(dialog, "butDone"),
+                                       testing::Control<QComboBox>(dialog, "ComboID"),
+                                       testing::Control<QListWidget>(dialog, "ListCommand")},
+                                      nullptr, dialog);
     }
 };
 
@@ -35,7 +41,7 @@ TEST_P(FaultCommandTest, PollingEndsInItsMessageAndTheNextPollSucceeds) {
     WriteSettings();
     frmCommand dialog(LinkFactory::FromSettings(testing::kWireTickMs));
     dialog.show();
-    ASSERT_EQ(dialog.ComboID->count(), 2);
+    ASSERT_EQ(testing::Control<QComboBox>(dialog, "ComboID")->count(), 2);
 
     EXPECT_EQ(Send(dialog), row().Succeeds(true) ? QStringLiteral("Command is sent successfully!")
                                                  : QStringLiteral("Polling error!"))
@@ -45,7 +51,7 @@ TEST_P(FaultCommandTest, PollingEndsInItsMessageAndTheNextPollSucceeds) {
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();
     WriteSettings();
-    dialog.ComboID->setCurrentIndex(1);
+    testing::Control<QComboBox>(dialog, "ComboID")->setCurrentIndex(1);
     EXPECT_EQ(Send(dialog), QStringLiteral("Command is sent successfully!"));
     ExpectUsable(dialog);
     EXPECT_EQ(m_wires.healthy().ReceivedOnce(1), QStringList{"<ID0B><?>\\r\\n"});

@@ -13,10 +13,10 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "link/link_factory.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
+#include "tests/support/controls.h"
 #include "tests/support/hostile_peer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
@@ -36,8 +36,10 @@ using testing::NotingPrompts;
 
 // The four controls disabled and the busy pointer shown.
 bool LooksBusy(const frmCommand& dialog) {
-    const bool anyEnabled = dialog.butSend->isEnabled() || dialog.butDone->isEnabled() ||
-                            dialog.ComboID->isEnabled() || dialog.ListCommand->isEnabled();
+    const bool anyEnabled = testing::Control<QPushButton>(dialog, "butSend")->isEnabled() ||
+                            testing::Control<QPushButton>(dialog, "butDone")->isEnabled() ||
+                            testing::Control<QComboBox>(dialog, "ComboID")->isEnabled() ||
+                            testing::Control<QListWidget>(dialog, "ListCommand")->isEnabled();
     const QCursor* pointer = QApplication::overrideCursor();
     return !anyEnabled && pointer != nullptr && pointer->shape() == Qt::WaitCursor;
 }
@@ -67,10 +69,11 @@ protected:
     }
 
     void ExpectUsable(const frmCommand& dialog) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.ComboID),
-                                       static_cast<const QWidget*>(dialog.ListCommand)}) {
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butSend")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butDone")),
+              static_cast<const QWidget*>(testing::Control<QComboBox>(dialog, "ComboID")),
+              static_cast<const QWidget*>(testing::Control<QListWidget>(dialog, "ListCommand"))}) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -89,22 +92,24 @@ protected:
 TEST_F(FrmCommandTest, OpensWithTheDisplaysAndTheFiveCommands) {
     auto dialog = OpenDialog();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Command"));
-    ASSERT_EQ(dialog->ComboID->count(), 2);
-    EXPECT_EQ(dialog->ComboID->currentIndex(), 0);
-    EXPECT_TRUE(dialog->ComboID->currentText().startsWith(QStringLiteral("ID010")));
+    ASSERT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->count(), 2);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->currentIndex(), 0);
+    EXPECT_TRUE(testing::Control<QComboBox>(*dialog, "ComboID")
+                    ->currentText()
+                    .startsWith(QStringLiteral("ID010")));
     QStringList commands;
-    for (int i = 0; i < dialog->ListCommand->count(); ++i) {
-        commands << dialog->ListCommand->item(i)->text();
+    for (int i = 0; i < testing::Control<QListWidget>(*dialog, "ListCommand")->count(); ++i) {
+        commands << testing::Control<QListWidget>(*dialog, "ListCommand")->item(i)->text();
     }
     EXPECT_EQ(commands,
               (QStringList{"Polling", "Set Clock", "Delete All", "Delete Page", "Run page"}));
-    EXPECT_EQ(dialog->ListCommand->currentRow(), 0);
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListCommand")->currentRow(), 0);
 }
 
 TEST_F(FrmCommandTest, EmptyIdOpensNoLink) {
     DisplayTable = {};
     auto dialog = OpenDialog();
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     const RecordedMessage& message = OnlyMessage();
     EXPECT_EQ(message.text, QStringLiteral("Empty ID!"));
     EXPECT_EQ(message.title, kDefaultTitle);
@@ -115,8 +120,8 @@ TEST_F(FrmCommandTest, EmptyIdOpensNoLink) {
 
 TEST_F(FrmCommandTest, PollingTheSecondDisplaySucceedsAtTheFirstAttempt) {
     auto dialog = OpenDialog();
-    dialog->ComboID->setCurrentIndex(1);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(1);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     const RecordedMessage& message = OnlyMessage();
     EXPECT_EQ(message.text, QStringLiteral("Command is sent successfully!"));
     EXPECT_EQ(message.title, QStringLiteral("Command"));
@@ -128,8 +133,8 @@ TEST_F(FrmCommandTest, PollingTheSecondDisplaySucceedsAtTheFirstAttempt) {
 TEST_F(FrmCommandTest, ASilentPanelGetsFiveAttemptsAndTheDialogStaysUsable) {
     panel.Silence();
     auto dialog = OpenDialog();
-    dialog->ListCommand->setCurrentRow(2);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(2);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Transmission error!"));
     EXPECT_EQ(OnlyMessage().icon, PromptIcon::Warning);
     EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><D*>\r\n"));
@@ -137,8 +142,8 @@ TEST_F(FrmCommandTest, ASilentPanelGetsFiveAttemptsAndTheDialogStaysUsable) {
 
     // The next command to a panel that answers goes through.
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
-    dialog->ListCommand->setCurrentRow(0);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(0);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(m_prompts.messages().back().text, QStringLiteral("Command is sent successfully!"));
 }
 
@@ -154,15 +159,16 @@ TEST_F(FrmCommandTest, EveryCommandRunsWithItsControlsDisabledUnderTheBusyPointe
     });
     std::vector<bool> busyAtMessage;
     NotingPrompts noting(m_prompts, [&] { busyAtMessage.push_back(LooksBusy(*dialog)); });
-    for (int row = 0; row < dialog->ListCommand->count(); ++row) {
+    for (int row = 0; row < testing::Control<QListWidget>(*dialog, "ListCommand")->count(); ++row) {
         SCOPED_TRACE(row);
         busyAtMessage.clear();
-        dialog->ListCommand->setCurrentRow(row);
+        testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(row);
         if (row >= 3) {
-            AnswerNextModal<frmPage>(
-                [](frmPage& page) { QTest::mouseClick(page.butOk, Qt::LeftButton); });
+            AnswerNextModal<frmPage>([](frmPage& page) {
+                QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
+            });
         }
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         EXPECT_EQ(busyAtMessage, std::vector<bool>{true});
         ExpectUsable(*dialog);
     }
@@ -216,12 +222,12 @@ TEST_F(FrmCommandTest, TheLinkClosesThreeHundredMillisecondsAfterTheCommand) {
 
 TEST_F(FrmCommandTest, CancellingThePageDialogSendsNothing) {
     auto dialog = OpenDialog();
-    dialog->ListCommand->setCurrentRow(3);
-    AnswerNextModal<frmPage>(
-        [](frmPage& page) { QTest::mouseClick(page.butCancel, Qt::LeftButton); });
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(3);
+    AnswerNextModal<frmPage>([](frmPage& page) {
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butCancel"), Qt::LeftButton);
+    });
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_TRUE(m_prompts.messages().empty());
-    EXPECT_FALSE(PageDialogResult);
     EXPECT_EQ(panel.connections(), 1) << "the link was opened, then closed";
     EXPECT_TRUE(panel.frames().empty());
     ExpectUsable(*dialog);
@@ -230,12 +236,12 @@ TEST_F(FrmCommandTest, CancellingThePageDialogSendsNothing) {
 TEST_F(FrmCommandTest, DoubleClickingRunPageAsksForThePageAndRunsIt) {
     auto dialog = OpenDialog();
     AnswerNextModal<frmPage>([](frmPage& page) {
-        EXPECT_EQ(page.txtPage->text(), QStringLiteral("001"));
-        page.txtPage->clear();
-        QTest::keyClicks(page.txtPage, QStringLiteral(" 7"));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        EXPECT_EQ(testing::Control<QLineEdit>(page, "txtPage")->text(), QStringLiteral("001"));
+        testing::Control<QLineEdit>(page, "txtPage")->clear();
+        QTest::keyClicks(testing::Control<QLineEdit>(page, "txtPage"), QStringLiteral(" 7"));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
-    QListWidget* list = dialog->ListCommand;
+    QListWidget* list = testing::Control<QListWidget>(*dialog, "ListCommand");
     const QRect item = list->visualItemRect(list->item(4));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
@@ -254,7 +260,8 @@ TEST_F(FrmCommandTest, EnterRunsNoCommandUnlessSendHasTheFocus) {
     QApplication::setActiveWindow(dialog.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     for (QWidget* control :
-         {static_cast<QWidget*>(dialog->ListCommand), static_cast<QWidget*>(dialog->ComboID)}) {
+         {static_cast<QWidget*>(testing::Control<QListWidget>(*dialog, "ListCommand")),
+          static_cast<QWidget*>(testing::Control<QComboBox>(*dialog, "ComboID"))}) {
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(control->hasFocus());
         QTest::keyClick(control, Qt::Key_Return);
@@ -264,8 +271,8 @@ TEST_F(FrmCommandTest, EnterRunsNoCommandUnlessSendHasTheFocus) {
     EXPECT_EQ(panel.connections(), 0);
     EXPECT_TRUE(dialog->isVisible());
 
-    dialog->butSend->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(dialog->butSend, Qt::Key_Return);
+    testing::Control<QPushButton>(*dialog, "butSend")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(testing::Control<QPushButton>(*dialog, "butSend"), Qt::Key_Return);
     EXPECT_TRUE(testing::WaitForTransferEnd(*dialog));
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Command is sent successfully!"));
     EXPECT_EQ(panel.frames(), std::vector<std::string>{"<ID0A><?>\r\n"});
@@ -292,7 +299,7 @@ TEST_F(FrmCommandTest, LinksThatCannotOpenSayWhich) {
         m_prompts.clear();
         LinkSettings.SendMode = c.sendMode;
         auto dialog = OpenDialog();
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         EXPECT_EQ(OnlyMessage().text.toStdString(), c.text);
         EXPECT_EQ(OnlyMessage().title, QStringLiteral("Command"));
         EXPECT_EQ(OnlyMessage().icon, PromptIcon::Warning);
@@ -305,11 +312,11 @@ TEST_F(FrmCommandTest, WithNoLinkTheCommandFailsAndSetClockSaysNothing) {
     LinkSettings.SendMode = "NONE";
     LinkSettings.DelayPeriod = 0;
     auto dialog = OpenDialog();
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Polling error!"));
     m_prompts.clear();
-    dialog->ListCommand->setCurrentRow(1);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(1);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(panel.connections(), 0);
 }
@@ -322,35 +329,38 @@ TEST_F(FrmCommandTest, CommandNamesComeFromTheLanguageFileWhereGiven) {
     LanguageOn = true;
     auto dialog = OpenDialog();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Befehl"));
-    EXPECT_EQ(dialog->FrameID->title(), QStringLiteral("Nummer"));
-    EXPECT_EQ(dialog->butSend->text(), QStringLiteral("Send"));
-    EXPECT_EQ(dialog->ListCommand->item(0)->text(), QStringLiteral("Abfrage"));
-    EXPECT_EQ(dialog->ListCommand->item(2)->text(), QStringLiteral("Delete All"));
-    EXPECT_EQ(dialog->ListCommand->item(4)->text(), QStringLiteral("Seite zeigen"));
+    EXPECT_EQ(testing::Control<QGroupBox>(*dialog, "FrameID")->title(), QStringLiteral("Nummer"));
+    EXPECT_EQ(testing::Control<QPushButton>(*dialog, "butSend")->text(), QStringLiteral("Send"));
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListCommand")->item(0)->text(),
+              QStringLiteral("Abfrage"));
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListCommand")->item(2)->text(),
+              QStringLiteral("Delete All"));
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListCommand")->item(4)->text(),
+              QStringLiteral("Seite zeigen"));
 }
 
 TEST_F(FrmCommandTest, TypingInThePageDialogReplacesTheProposedPage) {
     frmPage page;
     page.show();
-    QTest::keyClicks(page.txtPage, QStringLiteral("7"));
-    EXPECT_EQ(page.txtPage->text(), QStringLiteral("7"));
+    QTest::keyClicks(testing::Control<QLineEdit>(page, "txtPage"), QStringLiteral("7"));
+    EXPECT_EQ(testing::Control<QLineEdit>(page, "txtPage")->text(), QStringLiteral("7"));
 }
 
 TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
     frmPage page;
     page.show();
-    page.txtPage->clear();
+    testing::Control<QLineEdit>(page, "txtPage")->clear();
     // Typed one key at a time, as a keyboard would send them.
     for (const QChar c : QString::fromUtf8(" 12\u20ac\u4e2d ")) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(page.txtPage, &key);
+        QApplication::sendEvent(testing::Control<QLineEdit>(page, "txtPage"), &key);
     }
-    EXPECT_EQ(page.txtPage->text(), QString::fromUtf8(" 12\u20ac "));
+    EXPECT_EQ(testing::Control<QLineEdit>(page, "txtPage")->text(),
+              QString::fromUtf8(" 12\u20ac "));
     EXPECT_EQ(m_prompts.beeps(), 1);
-    page.txtPage->setText(QStringLiteral(" 12 "));
-    QTest::mouseClick(page.butOk, Qt::LeftButton);
-    EXPECT_TRUE(PageDialogResult);
-    EXPECT_EQ(PageNumberText, "12");
+    testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral(" 12 "));
+    QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
+    EXPECT_EQ(page.answer(), PageNumber{"12"});
 }
 
 // A page that the panel does not have: OK tells why and keeps the dialog
@@ -358,20 +368,20 @@ TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
 // page field, and a page from 1 to 120 as its three digits.
 TEST_F(FrmCommandTest, ThePageDialogTakesOnlyPagesFromOneTo120OrNone) {
     auto dialog = OpenDialog();
-    dialog->ListCommand->setCurrentRow(4);
+    testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(4);
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
     const std::vector<const char*> refused = {"abc", "0", "121", "-5", "7.5", "1 2"};
     bool stayedOpen = false;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         for (const char* text : refused) {
-            page.txtPage->setText(QString::fromLatin1(text));
-            QTest::mouseClick(page.butOk, Qt::LeftButton);
+            testing::Control<QLineEdit>(page, "txtPage")->setText(QString::fromLatin1(text));
+            QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
         }
-        stayedOpen = page.isVisible() && !PageDialogResult;
-        page.txtPage->setText(QStringLiteral(" 120 "));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        stayedOpen = page.isVisible() && !page.answer();
+        testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral(" 120 "));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(m_prompts.messages().size(), refused.size() + 1);
     for (std::size_t i = 0; i < refused.size(); ++i) {
@@ -383,10 +393,10 @@ TEST_F(FrmCommandTest, ThePageDialogTakesOnlyPagesFromOneTo120OrNone) {
 
     m_prompts.clear();
     AnswerNextModal<frmPage>([](frmPage& page) {
-        page.txtPage->clear();
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        testing::Control<QLineEdit>(page, "txtPage")->clear();
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Page  is running."));
     EXPECT_EQ(panel.frames(), (std::vector<std::string>{"<ID0A><RP120>\r\n", "<ID0A><RP>\r\n"}));
 }
@@ -396,22 +406,24 @@ TEST_F(FrmCommandTest, ThePageDialogTakesOnlyPagesFromOneTo120OrNone) {
 TEST_F(FrmCommandTest, ACancelShowsInTheStatusUntilTheNextCommand) {
     panel.Silence();
     auto dialog = OpenDialog();
-    EXPECT_EQ(dialog->FrameStatus->title(), QStringLiteral("Status"));
-    EXPECT_TRUE(dialog->lblStatus->text().isEmpty());
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    EXPECT_EQ(testing::Control<QGroupBox>(*dialog, "FrameStatus")->title(),
+              QStringLiteral("Status"));
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblStatus")->text().isEmpty());
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butSend"), Qt::LeftButton);
     ASSERT_TRUE(dialog->transferRunning());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.frames().empty(); }));
-    ASSERT_TRUE(dialog->butCancel->isEnabled());
-    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    ASSERT_TRUE(testing::Control<QPushButton>(*dialog, "butCancel")->isEnabled());
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butCancel"), Qt::LeftButton);
     ASSERT_TRUE(testing::WaitForTransferEnd(*dialog));
-    EXPECT_EQ(dialog->lblStatus->text(), QStringLiteral("Transfer cancelled!"));
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblStatus")->text(),
+              QStringLiteral("Transfer cancelled!"));
     EXPECT_TRUE(m_prompts.messages().empty());
     ExpectUsable(*dialog);
 
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Command is sent successfully!"));
-    EXPECT_TRUE(dialog->lblStatus->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblStatus")->text().isEmpty());
 }
 
 // A page text with a control character would end the frame early and put a
@@ -419,17 +431,17 @@ TEST_F(FrmCommandTest, ACancelShowsInTheStatusUntilTheNextCommand) {
 // and keeps the dialog open; nothing reaches the panel.
 TEST_F(FrmCommandTest, ThePageDialogRefusesControlCharacters) {
     auto dialog = OpenDialog();
-    dialog->ListCommand->setCurrentRow(4);
+    testing::Control<QListWidget>(*dialog, "ListCommand")->setCurrentRow(4);
     bool stayedOpen = false;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         for (const char* text : {"001\r\n<ID02><D*", "7\t", "7\x7f", "\x01"}) {
-            page.txtPage->setText(QString::fromLatin1(text));
-            QTest::mouseClick(page.butOk, Qt::LeftButton);
+            testing::Control<QLineEdit>(page, "txtPage")->setText(QString::fromLatin1(text));
+            QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
         }
-        stayedOpen = page.isVisible() && !PageDialogResult;
-        QTest::mouseClick(page.butCancel, Qt::LeftButton);
+        stayedOpen = page.isVisible() && !page.answer();
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butCancel"), Qt::LeftButton);
     });
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(m_prompts.beeps(), 4);
     EXPECT_TRUE(m_prompts.messages().empty());
