@@ -4,6 +4,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,31 @@ struct DisplayList {
 };
 
 DisplayList ParseDisplayList(std::string_view text);
+
+// One option of the command line: what --help says of it, which commands take
+// it and what it sets. --help and the shell completions are made from the
+// table of them, so that neither falls behind the parser.
+struct SendOption {
+    std::string_view name;      // "--id"
+    std::string_view alias;     // "-h", or empty
+    std::string_view argument;  // what its value is ("LIST"); empty for a switch
+    std::string_view help;      // its lines in --help, '\n' between them
+    std::string_view commands;  // the commands that take it, blank separated; empty: every one
+    // Sets the request from the value: the reason the value is refused, or
+    // empty. None for the options that text and render read themselves.
+    std::string (*apply)(SendRequest& request, const std::string& value);
+
+    bool takesValue() const { return !argument.empty(); }
+    bool takenBy(std::string_view command) const;
+};
+
+std::span<const SendOption> SendOptions();
+
+// The option that `word` names (its name or alias), or none.
+const SendOption* FindSendOption(std::string_view word);
+
+// Every command, in the order of --help.
+std::vector<std::string_view> SendCommandNames();
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments);
 

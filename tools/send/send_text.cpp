@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <array>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -20,15 +19,9 @@ namespace pavrix {
 
 namespace {
 
-// The page command's options that take a value: they pass through with it.
-constexpr std::array<std::string_view, 7> kPassedWithValue = {
-    "--settings", "--id", "--page", "--letter", "--row", "--tick-ms", "--parallel"};
-
 bool TakesValue(std::string_view option) {
-    return std::find(kPassedWithValue.begin(), kPassedWithValue.end(), option) !=
-               kPassedWithValue.end() ||
-           option == "--output" || option == "-o" || option == "--size" || option == "--scale" ||
-           option == "--at";
+    const SendOption* known = FindSendOption(option);
+    return known != nullptr && known->takesValue();
 }
 
 // The place of the command among the arguments: the first that is neither an
