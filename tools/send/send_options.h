@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +17,8 @@ inline constexpr int kExitFailed = 1;   // the transfer or the link failed
 inline constexpr int kExitInvalid = 2;  // usage, display, page, letter, row, file or dimension
 
 struct SendRequest {
-    // list, ports, status, poll, clock, delete-all, delete-page, run-page, page, schedule, scroll
+    // list, ports, status, poll, clock, delete-all, delete-page, run-page, page, schedule,
+    // scroll, text
     std::string subcommand;
     QString
         file;  // page: the message file; schedule: the schedule file; scroll: the scrolling file
@@ -35,7 +35,8 @@ struct SendRequest {
     std::optional<std::string> page;       // page: "001" when not given
     std::string letter = "A";              // schedule: the schedule number, as typed
     std::string row = "1";                 // scroll: the row, as typed
-    std::map<int, QString> displayFiles;   // page: a message file of a display's own (text)
+    std::vector<std::string> lines;        // text: the lines of the page, with their markup
+    bool truncate = false;                 // text: a long line ends where the display does
 };
 
 // The request, or the reason the command line is wrong.

@@ -20,25 +20,14 @@
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_jobs.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_status.h"
 #include "transfer/command_transfer.h"
 
 namespace pavrix {
 
 namespace {
-
-struct CommandName {
-    const char* name;
-    Command command;
-};
-
-constexpr std::array<CommandName, 5> kCommands = {{
-    {"poll", Command::Polling},
-    {"clock", Command::SetClock},
-    {"delete-all", Command::DeleteAll},
-    {"delete-page", Command::DeletePage},
-    {"run-page", Command::RunPage},
-}};
 
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
@@ -154,57 +143,8 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
 // The exit status of a cancelled transfer: 128 and the signal.
 int CancelledStatus(const TransferEnd& end) { return 128 + (end.signal ? end.signal : SIGINT); }
 
-const CommandName* FindCommand(const std::string& subcommand) {
-    const auto known = std::find_if(kCommands.begin(), kCommands.end(),
-                                    [&](const CommandName& c) { return subcommand == c.name; });
-    return known == kCommands.end() ? nullptr : &*known;
-}
-
-// The transfer of the request to display `id` over `link`; none for a command
-// to a display that is not configured, which the tool refuses itself. Each
-// download runs its dialog's checks: the file before the display, the display
-// before the rest.
-std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id,
-                                              std::unique_ptr<AsyncLink> link) {
-    if (request.subcommand == "page") {
-        // The Send Message dialog's Send.
-        const auto own = request.displayFiles.find(id);
-        return std::make_unique<PageTransfer>(
-            std::move(link), own != request.displayFiles.end() ? own->second : request.file,
-            DisplayEntryText(id), request.page.value_or("001"));
-    }
-    if (request.subcommand == "schedule") {
-        // The Send Schedule dialog's Send, for a file that no editor has read: its
-        // header gives the dimension that the dialog's labels hold.
-        return std::make_unique<ScheduleTransfer>(
-            std::move(link), request.file, DisplayEntryText(id), request.letter, std::nullopt);
-    }
-    if (request.subcommand == "scroll") {
-        // The Send Scrolling Message dialog's Send, for a file that no Browse has checked.
-        return std::make_unique<ShiftTransfer>(std::move(link), request.file,
-                                               DisplayEntryText(id, false), request.row,
-                                               ShiftTransfer::FileSource::Unchecked);
-    }
-    const CommandName* command = FindCommand(request.subcommand);
-    const std::string entry = DisplayEntryText(id);
-    if (command == nullptr || entry.empty()) {
-        return nullptr;
-    }
-    const std::string page = request.page.value_or("");
-    return std::make_unique<CommandTransfer>(std::move(link), entry, int(command->command),
-                                             CommandTransfer::KnownPage(page));
-}
-
-std::string NotConfiguredText(int id) {
-    return "display " + std::to_string(id) + " is not configured";
-}
-
 int RunCommandRequest(const SendRequest& request, const LinkFactory& links, int id,
                       std::ostream& out, std::ostream& err) {
-    if (DisplayEntryText(id).empty()) {
-        err << "pavrix-send: " << NotConfiguredText(id) << '\n';
-        return kExitInvalid;
-    }
     if (RequestLinkKind(request, links) == LinkKind::None) {
         WarnOfNoLink(err);
     }
@@ -424,30 +364,21 @@ int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::os
     if (request.subcommand == "status") {
         return RunStatusRequest(request, links, out, err);
     }
-    const bool download = request.subcommand == "page" || request.subcommand == "schedule" ||
-                          request.subcommand == "scroll";
-    if (!download && FindCommand(request.subcommand) == nullptr) {
-        err << "pavrix-send: unknown command \"" << request.subcommand << "\"\n";
+    if (const auto refusal = SendRequestRefusal(request)) {
+        // One line for each display that refuses a text.
+        QString lines = QString::fromStdString(*refusal);
+        for (const QString& line : lines.split(QLatin1Char('\n'))) {
+            err << "pavrix-send: " << line.toStdString() << '\n';
+        }
         return kExitInvalid;
     }
     const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
-    if (ids.empty()) {
-        err << "pavrix-send: no display is configured\n";
-        return kExitInvalid;
-    }
-    // A control character in SendMode is no choice of "neither" but a damaged
-    // setting: the request is refused as it stands, with no attempt told.
-    if (RequestLinkKind(request, links) == LinkKind::None &&
-        HoldsControlCharacter(LinkSettings.SendMode)) {
-        err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
-            << "\" is neither RS232 nor TCPIP; nothing is sent\n";
-        return kExitInvalid;
-    }
     if (ids.size() > 1) {
         return RunFleetRequest(request, links, ids, out, err);
     }
-    return download ? RunDownload(request, links, ids.front(), out, err)
-                    : RunCommandRequest(request, links, ids.front(), out, err);
+    return IsDownload(request.subcommand)
+               ? RunDownload(request, links, ids.front(), out, err)
+               : RunCommandRequest(request, links, ids.front(), out, err);
 }
 
 }  // namespace pavrix

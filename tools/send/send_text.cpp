@@ -71,34 +71,6 @@ int Refuse(std::ostream& err, const std::string& text) {
     return kExitInvalid;
 }
 
-// Writes the page made for each configured display into `folder`; the
-// displays and their files, or the refusals (one line each) when any refuses.
-std::map<int, QString> WriteDisplayPages(const std::vector<int>& ids,
-                                         const std::vector<std::string>& lines,
-                                         const TextPageOptions& options, const QString& folder,
-                                         std::vector<std::string>& refusals) {
-    std::map<int, QString> files;
-    for (const int id : ids) {
-        if (!DisplayTable[std::size_t(id)].configured()) {
-            continue;
-        }
-        const TextPageOutcome outcome = TextToPage(lines, DisplayOf(id), options);
-        if (const auto* error = std::get_if<TextPageError>(&outcome)) {
-            refusals.push_back((ids.size() > 1 ? DimensionKey(id) + ": " : std::string()) +
-                               TerminalText(TextPageErrorText(*error)));
-            continue;
-        }
-        const QString path = QDir(folder).filePath(QString::fromStdString(DimensionKey(id)) +
-                                                   QStringLiteral(".MSG"));
-        if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
-            refusals.push_back("cannot write " + path.toStdString());
-            continue;
-        }
-        files.emplace(id, path);
-    }
-    return files;
-}
-
 int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::string>& lines,
                     const LoadSendSettingsFn& load, std::ostream& err) {
     int status = kExitOk;
@@ -271,23 +243,9 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
         return *stop;
     }
     SendRequest request = *parsed.request;
-    const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
-    if (ids.empty()) {
-        return Refuse(err, "no display is configured");
-    }
-    const QTemporaryDir folder;
-    std::vector<std::string> refusals;
-    request.displayFiles =
-        WriteDisplayPages(ids, lines, {split->truncate}, folder.path(), refusals);
-    if (!refusals.empty()) {
-        for (const std::string& refusal : refusals) {
-            Refuse(err, refusal);
-        }
-        return kExitInvalid;
-    }
-    // A display that is not configured is refused by the page's own checks.
-    request.file =
-        request.displayFiles.empty() ? QStringLiteral("-") : request.displayFiles.begin()->second;
+    request.subcommand = "text";
+    request.lines = lines;
+    request.truncate = split->truncate;
     const LinkFactory links = LinkFactory::FromSettings(request.tickMs);
     const int status = RunSendRequest(request, links, out, err);
     if (!split->run || status != kExitOk) {
