@@ -111,21 +111,19 @@ bool IsDownload(const std::string& subcommand) {
 
 std::optional<std::string> SendRequestRefusal(const SendRequest& request) {
     if (!IsDownload(request.subcommand) && FindCommand(request.subcommand) == nullptr) {
-        return SendText("unknownCommand", "unknown command \"%1\"")
+        return SendText("unknownCommand")
             .arg(QString::fromStdString(TerminalText(request.subcommand)))
             .toStdString();
     }
     const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
     if (ids.empty()) {
-        return SendText("noDisplay", "no display is configured").toStdString();
+        return SendText("noDisplay").toStdString();
     }
     // A control character in SendMode is no choice of "neither" but a damaged
     // setting: the request is refused as it stands, with no attempt told.
     if (request.subcommand != "scroll" && LinkFactory::FromSettings().kind() == LinkKind::None &&
         HoldsControlCharacter(LinkSettings.SendMode)) {
-        return SendText("damagedSendMode",
-                        "SendMode \"%1\" is neither RS232 nor TCPIP; "
-                        "nothing is sent")
+        return SendText("damagedSendMode")
             .arg(QString::fromStdString(LinkSettings.SendMode))
             .toStdString();
     }

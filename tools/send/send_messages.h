@@ -3,16 +3,28 @@
 #pragma once
 
 #include <QString>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace pavrix {
 
-// The text of `key`, in the second language when it is on; `english`
-// otherwise or when the file has no such key. Templates keep their %1.
-QString SendText(const char* key, const char* english);
+inline constexpr const char* kSendSection = "pavrixSend";
+
+struct SendMessageRow {
+    const char* key;
+    const char* english;  // templates keep their %1
+};
+
+// Every message of the tool, in no particular order.
+std::span<const SendMessageRow> SendMessageTable();
+
+// The text of the row of `key`, in the second language when it is on and
+// the language file has the key; in English otherwise.
+QString SendText(std::string_view key);
 
 // SendText as the terminal's bytes.
-std::string SendMessage(const char* key, const char* english);
+std::string SendMessage(std::string_view key);
 
 // "display 10 is not configured"
 std::string NotConfiguredText(int id);

@@ -31,8 +31,12 @@ namespace {
 
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
-    err << "pavrix-send: settings " << QDir::toNativeSeparators(SettingsFilePath()).toStdString()
-        << (QFileInfo::exists(SettingsFilePath()) ? "" : " (absent)") << '\n';
+    const QString path = QDir::toNativeSeparators(SettingsFilePath());
+    err << "pavrix-send: "
+        << (QFileInfo::exists(SettingsFilePath()) ? SendText("settingsRead").arg(path)
+                                                  : SendText("settingsAbsent").arg(path))
+               .toStdString()
+        << '\n';
     for (const std::string& entry : DisplayIdListEntries(true)) {
         out << entry << '\n';
     }
@@ -67,8 +71,9 @@ std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const Lin
 }
 
 void WarnOfNoLink(std::ostream& err) {
-    err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
-        << "\" names neither RS232 nor TCPIP; nothing is sent\n";
+    err << "pavrix-send: "
+        << SendText("noLink").arg(QString::fromStdString(LinkSettings.SendMode)).toStdString()
+        << '\n';
 }
 
 // With --dry-run the frames own standard output and every message goes to errors.
@@ -257,7 +262,7 @@ const char* FleetResultWord(const FleetOutcome& outcome, LinkKind kind, const Fl
         case TransferResult::Refused:
             if (kind == LinkKind::None && !record.told) {
                 // Nothing was sent: the link, not the input, is at fault.
-                message = "SendMode names neither RS232 nor TCPIP";
+                message = SendMessage("noLinkResult");
                 break;
             }
             ++tally.refused;
@@ -299,9 +304,9 @@ FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
         results << DimensionKey(displays[i].id) << ' ' << FleetWhere(kind, displays[i]) << ' '
                 << word << ' ' << seconds << ' ' << message << '\n';
     }
-    results << tally.ok << " of " << displays.size() << " displays ok";
+    results << SendText("fleetCount").arg(tally.ok).arg(displays.size()).toStdString();
     if (tally.sent > 0) {
-        results << ", " << tally.sent << " sent";
+        results << SendText("fleetSent").arg(tally.sent).toStdString();
     }
     results << '\n';
     return tally;

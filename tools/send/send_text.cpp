@@ -11,6 +11,7 @@
 #include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/terminal_text.h"
@@ -85,7 +86,9 @@ int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::st
     }
     const QString path = QString::fromLocal8Bit(*arguments.output);
     if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
-        return Refuse(err, "cannot write " + TerminalText(*arguments.output));
+        return Refuse(err, SendText("cannotWrite")
+                               .arg(QString::fromStdString(TerminalText(*arguments.output)))
+                               .toStdString());
     }
     return kExitOk;
 }
@@ -185,7 +188,7 @@ std::optional<TextPageDisplay> ContentDisplay(const ContentArguments& arguments,
     }
     const int id = list.ids.front();
     if (!DisplayTable[std::size_t(id)].configured()) {
-        error = "display " + std::to_string(id) + " is not configured";
+        error = NotConfiguredText(id);
         return std::nullopt;
     }
     return DisplayOf(id);
