@@ -14,20 +14,25 @@
 
 namespace {
 
+// What a settings file named but absent does: a command runs with the
+// defaults, as the program does, and says why beside the refusals that follow
+// from them; list stops, since an empty list would read as a site without
+// displays.
+enum class AbsentSettings { Say, Stop };
+
 // The settings and language files; an exit status when they stop the tool.
-// `sayAbsent`: a settings file named but absent is said on standard error.
-std::optional<int> LoadSendSettings(const QString& settingsFile, bool sayAbsent) {
+std::optional<int> LoadSendSettings(const QString& settingsFile, AbsentSettings absent) {
     if (!settingsFile.isEmpty()) {
         pavrix::SetSettingsFilePath(settingsFile);
     }
     if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
         return pavrix::kExitInvalid;
-    } else if (failure.absent && !settingsFile.isEmpty() && sayAbsent) {
-        // A file named but absent runs with the defaults, as the program does;
-        // the refusals that follow from them then have their cause beside them.
-        // list tells of it in its own way.
+    } else if (failure.absent && !settingsFile.isEmpty()) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
+        if (absent == AbsentSettings::Stop) {
+            return pavrix::kExitInvalid;
+        }
     }
     pavrix::LanguageOn =
         pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
@@ -42,8 +47,9 @@ int Run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // The commands that make content parse their own lines and options.
     if (const auto status = pavrix::RunContentCommand(
-            arguments, [](const QString& file) { return LoadSendSettings(file, true); }, std::cout,
-            std::cerr)) {
+            arguments,
+            [](const QString& file) { return LoadSendSettings(file, AbsentSettings::Say); },
+            std::cout, std::cerr)) {
         return *status;
     }
     const pavrix::ParsedArguments parsed = pavrix::ParseSendArguments(arguments);
@@ -60,7 +66,9 @@ int Run(int argc, char** argv) {
         std::cout << "pavrix-send " PAVRIX_VERSION "\n";
         return pavrix::kExitOk;
     }
-    if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand != "list")) {
+    if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand == "list"
+                                                                     ? AbsentSettings::Stop
+                                                                     : AbsentSettings::Say)) {
         return *stop;
     }
     return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),
