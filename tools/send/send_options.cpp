@@ -9,6 +9,7 @@
 #include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
 #include "tools/send/send_text.h"
 #include "tools/send/terminal_text.h"
 
@@ -109,7 +110,7 @@ const std::array<SendOption, 19> kOptions = {{
      "$XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)",
      {},
      [](SendRequest& request, const std::string& value) {
-         request.settingsFile = QString::fromLocal8Bit(value);
+         request.settingsFile = FileNameFromBytes(value);
          return std::string();
      }},
     {"--id",
@@ -266,7 +267,7 @@ std::string ReadWord(SendRequest& request, const std::string& argument, bool& ha
     }
     if (const Subcommand* known = FindSubcommand(request.subcommand);
         known != nullptr && !known->file.empty() && !hasFile) {
-        request.file = QString::fromLocal8Bit(argument);
+        request.file = FileNameFromBytes(argument);
         hasFile = true;
         return {};
     }

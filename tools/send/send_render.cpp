@@ -2,12 +2,13 @@
 // the editors' previews and the virtual panel draw it.
 #include <QBuffer>
 #include <QDateTime>
-#include <QSaveFile>
 #include <charconv>
 
 #include "pages/animated_webp.h"
 #include "pages/led_board.h"
 #include "pages/page_as_shown.h"
+#include "platform/file_errors.h"
+#include "platform/file_name.h"
 #include "scrolling/shift_as_shown.h"
 #include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
@@ -33,8 +34,9 @@ bool EndsWith(const std::string& text, std::string_view end) {
 }
 
 bool WritePicture(const std::string& path, const QByteArray& bytes) {
-    QSaveFile file(QString::fromLocal8Bit(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return SaveWholeFile(FileNameFromBytes(path),
+                         std::string_view(bytes.constData(), std::size_t(bytes.size()))) ==
+           FileError::None;
 }
 
 QByteArray PngBytes(const QImage& image) {
@@ -105,7 +107,7 @@ int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSe
     QByteArray picture;
     if (scrolling) {
         ShiftMessage message;
-        if (!ReadSrlFile(QString::fromLocal8Bit(split->words.front()), message)) {
+        if (!ReadSrlFile(FileNameFromBytes(split->words.front()), message)) {
             return Refuse(err, "cannot read the scrolling message file " +
                                    TerminalText(split->words.front()));
         }
@@ -137,7 +139,7 @@ int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSe
                 return Refuse(err, TerminalText(TextPageErrorText(*refusal)));
             }
             page = std::get<PageMessage>(outcome);
-        } else if (!ReadMsgFile(QString::fromLocal8Bit(split->words.front()), page)) {
+        } else if (!ReadMsgFile(FileNameFromBytes(split->words.front()), page)) {
             return Refuse(err,
                           "cannot read the message file " + TerminalText(split->words.front()));
         }

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "link/link_factory.h"
 #include "pages/message_file.h"
+#include "platform/file_name.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
@@ -84,7 +85,7 @@ int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::st
     if (const auto* refusal = std::get_if<TextPageError>(&outcome)) {
         return Refuse(err, TerminalText(TextPageErrorText(*refusal)));
     }
-    const QString path = QString::fromLocal8Bit(*arguments.output);
+    const QString path = FileNameFromBytes(*arguments.output);
     if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
         return Refuse(err, SendText("cannotWrite")
                                .arg(QString::fromStdString(TerminalText(*arguments.output)))
@@ -148,7 +149,7 @@ std::optional<ContentArguments> SplitContentArguments(const std::vector<std::str
                 split.at = value;
             } else {
                 if (argument == "--settings") {
-                    split.settingsFile = QString::fromLocal8Bit(value);
+                    split.settingsFile = FileNameFromBytes(value);
                 } else if (argument == "--id") {
                     split.id = value;
                 }
