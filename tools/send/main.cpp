@@ -1,10 +1,12 @@
 // pavrix-send: the dialogs' transfers from the command line, for scripts.
 #include <QCoreApplication>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_options.h"
@@ -43,8 +45,21 @@ std::optional<int> LoadSendSettings(const QString& settingsFile, AbsentSettings 
     return std::nullopt;
 }
 
+// A command line that is refused is told before the settings are read: in
+// the language of the settings it names (or the default ones), looked up
+// quietly, since LoadSendSettings tells what is wrong with them.
+void TakeLanguageOfSettings(const std::vector<std::string>& arguments) {
+    QString settings = pavrix::SettingsFilePath();
+    const auto named = std::find(arguments.begin(), arguments.end(), "--settings");
+    if (named != arguments.end() && named + 1 != arguments.end()) {
+        settings = pavrix::FileNameFromBytes(*(named + 1));
+    }
+    pavrix::LanguageOn = pavrix::ReadProfileInt(settings, "Language", "Language", 1) == 2;
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    TakeLanguageOfSettings(arguments);
     // The commands that make content parse their own lines and options.
     if (const auto status = pavrix::RunContentCommand(
             arguments,

@@ -74,8 +74,7 @@ std::optional<int> ReadScale(const ContentArguments& split, int& scale, std::ost
     const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), scale);
     if (failed != std::errc() || end != text.data() + text.size() || scale < 1 ||
         scale > kMaxScale) {
-        return Refuse(err,
-                      "--scale takes 1 to 32 pixels per dot, not \"" + TerminalText(text) + "\"");
+        return Refuse(err, SendMessage("badScale", {TerminalText(text)}));
     }
     return std::nullopt;
 }
@@ -86,8 +85,7 @@ std::optional<int> ReadTime(const ContentArguments& split, QDateTime& at, std::o
     }
     at = QDateTime::fromString(QString::fromLocal8Bit(*split.at), "yyyy-MM-dd HH:mm");
     if (!at.isValid()) {
-        return Refuse(err,
-                      "--at takes \"YYYY-MM-DD HH:MM\", not \"" + TerminalText(*split.at) + "\"");
+        return Refuse(err, SendMessage("badTime", {TerminalText(*split.at)}));
     }
     return std::nullopt;
 }
@@ -96,11 +94,10 @@ std::optional<int> ReadTime(const ContentArguments& split, QDateTime& at, std::o
 std::optional<int> CheckRenderKinds(const ContentArguments& split, bool animated, bool scrolling,
                                     std::ostream& err) {
     if (animated != scrolling) {
-        return Refuse(err, animated ? "an animated WebP is made of a scrolling message file (.srl)"
-                                    : "a scrolling message file is drawn as -o FILE.webp");
+        return Refuse(err, SendMessage(animated ? "webpOfSrl" : "srlAsWebp"));
     }
     if (!split.text && split.words.size() != 1) {
-        return Refuse(err, "render takes one message file, or --text and its lines");
+        return Refuse(err, SendMessage("renderWords"));
     }
     return std::nullopt;
 }
@@ -111,8 +108,7 @@ Drawn DrawScrolling(const ContentArguments& split, const LoadSendSettingsFn& loa
                     std::ostream& err) {
     ShiftMessage message;
     if (!ReadSrlFile(FileNameFromBytes(split.words.front()), message)) {
-        return Refuse(
-            err, "cannot read the scrolling message file " + TerminalText(split.words.front()));
+        return Refuse(err, SendMessage("cannotReadSrl", {TerminalText(split.words.front())}));
     }
     int cells = kDefaultScrollCells;
     if (split.size || split.id) {
@@ -148,7 +144,7 @@ Drawn DrawPage(const ContentArguments& split, const LoadSendSettingsFn& load, in
         }
         page = std::get<PageMessage>(outcome);
     } else if (!ReadMsgFile(FileNameFromBytes(split.words.front()), page)) {
-        return Refuse(err, "cannot read the message file " + TerminalText(split.words.front()));
+        return Refuse(err, SendMessage("cannotReadMsg", {TerminalText(split.words.front())}));
     }
     return PngBytes(DrawLedBoard(PageDotsAsShown(page, ClockFieldsAt(at), BlinkPhase::On), scale));
 }
@@ -163,8 +159,7 @@ int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSe
     }
     const ContentArguments& split = std::get<ContentArguments>(content);
     if (!split.output || !(EndsWith(*split.output, ".png") || EndsWith(*split.output, ".webp"))) {
-        return Refuse(err,
-                      "render needs -o FILE.png (a page) or -o FILE.webp (a scrolling message)");
+        return Refuse(err, SendMessage("renderOutput"));
     }
     const bool animated = EndsWith(*split.output, ".webp");
     const bool scrolling =
@@ -186,11 +181,7 @@ int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSe
         return *stop;
     }
     if (!WritePicture(*split.output, std::get<QByteArray>(drawn))) {
-        err << "pavrix-send: "
-            << SendText("cannotWrite")
-                   .arg(QString::fromStdString(TerminalText(*split.output)))
-                   .toStdString()
-            << '\n';
+        err << "pavrix-send: " << SendMessage("cannotWrite", {TerminalText(*split.output)}) << '\n';
         return kExitFailed;
     }
     return kExitOk;

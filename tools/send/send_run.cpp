@@ -15,6 +15,7 @@
 #include "link/async_link.h"
 #include "link/link_frames.h"
 #include "pages/page_transfer.h"
+#include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
 #include "schedules/schedule_transfer.h"
@@ -31,11 +32,11 @@ namespace {
 
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
-    const QString path = QDir::toNativeSeparators(SettingsFilePath());
+    const std::string path =
+        FileNameBytes(QDir::toNativeSeparators(SettingsFilePath())).toStdString();
     err << "pavrix-send: "
-        << (QFileInfo::exists(SettingsFilePath()) ? SendText("settingsRead").arg(path)
-                                                  : SendText("settingsAbsent").arg(path))
-               .toStdString()
+        << SendMessage(QFileInfo::exists(SettingsFilePath()) ? "settingsRead" : "settingsAbsent",
+                       {path})
         << '\n';
     for (const std::string& entry : DisplayIdListEntries(true)) {
         out << entry << '\n';
@@ -71,9 +72,7 @@ std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const Lin
 }
 
 void WarnOfNoLink(std::ostream& err) {
-    err << "pavrix-send: "
-        << SendText("noLink").arg(QString::fromStdString(LinkSettings.SendMode)).toStdString()
-        << '\n';
+    err << "pavrix-send: " << SendMessage("noLink", {LinkSettings.SendMode}) << '\n';
 }
 
 // With --dry-run the frames own standard output and every message goes to errors.
@@ -304,9 +303,10 @@ FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
         results << DimensionKey(displays[i].id) << ' ' << FleetWhere(kind, displays[i]) << ' '
                 << word << ' ' << seconds << ' ' << message << '\n';
     }
-    results << SendText("fleetCount").arg(tally.ok).arg(displays.size()).toStdString();
+    results << SendMessage("fleetCount",
+                           {std::to_string(tally.ok), std::to_string(displays.size())});
     if (tally.sent > 0) {
-        results << SendText("fleetSent").arg(tally.sent).toStdString();
+        results << SendMessage("fleetSent", {std::to_string(tally.sent)});
     }
     results << '\n';
     return tally;
