@@ -90,6 +90,9 @@ TEST_F(SendByteNamesTest, TheToolSendsReadsAndWritesFilesOfAnyBytes) {
                            "--id", "10"});
     EXPECT_EQ(page.status, 0) << page.err;
     EXPECT_EQ(page.out, "<ID0A><L01><P001><SA><CA>HI <GA> \\r\\n\n<ID0A><L02><P001> \\r\\n\n");
+    // Its bytes are shown as the frames show theirs.
+    EXPECT_NE(page.err.find("Reading " + m_root + "a\\xFF\\xFEb.msg\n"), std::string::npos)
+        << page.err;
 
     // The settings in a folder of such a name are read, not taken as absent.
     const Ran list = Send({"list"});

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/async_link.h"
 #include "link/link_frames.h"
 #include "pages/page_transfer.h"
-#include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
 #include "schedules/schedule_transfer.h"
@@ -24,6 +24,7 @@
 #include "tools/send/send_jobs.h"
 #include "tools/send/send_messages.h"
 #include "tools/send/send_status.h"
+#include "tools/send/terminal_text.h"
 #include "transfer/command_transfer.h"
 
 namespace pavrix {
@@ -32,8 +33,7 @@ namespace {
 
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
-    const std::string path =
-        FileNameBytes(QDir::toNativeSeparators(SettingsFilePath())).toStdString();
+    const std::string path = TerminalBytes(QDir::toNativeSeparators(SettingsFilePath()));
     err << "pavrix-send: "
         << SendMessage(QFileInfo::exists(SettingsFilePath()) ? "settingsRead" : "settingsAbsent",
                        {path})
@@ -98,16 +98,16 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
     QObject::connect(
         &transfer, &Transfer::messageReported, &loop, [&](const TransferMessage& message) {
             end.told = true;
-            messages << message.text.toStdString() << '\n' << std::flush;
+            messages << TerminalBytes(message.text) << '\n' << std::flush;
             if (!message.detail.isEmpty()) {
-                err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
+                err << "pavrix-send: " << TerminalBytes(message.detail) << '\n' << std::flush;
             }
         });
     if (statuses) {
         QObject::connect(&transfer, &Transfer::statusChanged, &loop, [&](const QString& text) {
             // The cancel's own status is told once, as the message.
             if (end.signal == 0) {
-                err << text.toStdString() << '\n';
+                err << TerminalBytes(text) << '\n';
             }
         });
     }
@@ -231,9 +231,9 @@ std::unique_ptr<Transfer> MakeFleetTransfer(const SendRequest& request, const Li
         QObject::connect(transfer.get(), &Transfer::messageReported, context,
                          [&record, &err, tag](const TransferMessage& message) {
                              record.told = true;
-                             err << tag << message.text.toStdString() << '\n';
+                             err << tag << TerminalBytes(message.text) << '\n';
                              if (!message.detail.isEmpty()) {
-                                 err << tag << message.detail.toStdString() << '\n';
+                                 err << tag << TerminalBytes(message.detail) << '\n';
                              }
                              err << std::flush;
                          });
@@ -295,7 +295,7 @@ FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
     FleetTally tally;
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const FleetOutcome& outcome = fleet.outcomes()[i];
-        std::string message = outcome.finalMessage.toStdString();
+        std::string message = TerminalBytes(outcome.finalMessage);
         const char* word =
             FleetResultWord(outcome, kind, records[i], displays[i].id, message, tally);
         char seconds[32];
@@ -371,9 +371,9 @@ int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::os
     }
     if (const auto refusal = SendRequestRefusal(request)) {
         // One line for each display that refuses a text.
-        QString lines = QString::fromStdString(*refusal);
-        for (const QString& line : lines.split(QLatin1Char('\n'))) {
-            err << "pavrix-send: " << line.toStdString() << '\n';
+        std::istringstream lines(*refusal);
+        for (std::string line; std::getline(lines, line);) {
+            err << "pavrix-send: " << line << '\n';
         }
         return kExitInvalid;
     }
