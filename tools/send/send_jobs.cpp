@@ -140,8 +140,10 @@ std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id
                                               std::unique_ptr<AsyncLink> link) {
     if (request.subcommand == "page") {
         // The Send Message dialog's Send.
-        return std::make_unique<PageTransfer>(std::move(link), request.file, DisplayEntryText(id),
-                                              request.page.value_or("001"));
+        const auto own = request.displayFiles.find(id);
+        return std::make_unique<PageTransfer>(
+            std::move(link), own != request.displayFiles.end() ? own->second : request.file,
+            DisplayEntryText(id), request.page.value_or("001"));
     }
     if (request.subcommand == "text") {
         return MakeTextTransfer(request, id, std::move(link));
