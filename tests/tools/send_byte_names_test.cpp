@@ -98,6 +98,7 @@ TEST_F(SendByteNamesTest, TheToolSendsReadsAndWritesFilesOfAnyBytes) {
     const Ran list = Send({"list"});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_NE(list.out.find("ID010"), std::string::npos) << list.out;
+    EXPECT_EQ(list.err, "pavrix-send: settings " + m_root + "site\\xFF/pavrix.ini\n");
 
     const Ran text = Send({"text", "--id", "10", "--output", m_root + "t\xFE.msg", "HI"});
     EXPECT_EQ(text.status, 0) << text.err;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include "link/async_link.h"
 #include "link/link_frames.h"
 #include "pages/page_transfer.h"
+#include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
 #include "schedules/schedule_transfer.h"
@@ -33,9 +33,10 @@ namespace {
 
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
+    struct stat info {};
     const std::string path = TerminalBytes(QDir::toNativeSeparators(SettingsFilePath()));
     err << "pavrix-send: "
-        << SendMessage(QFileInfo::exists(SettingsFilePath()) ? "settingsRead" : "settingsAbsent",
+        << SendMessage(StatFileName(SettingsFilePath(), &info) ? "settingsRead" : "settingsAbsent",
                        {path})
         << '\n';
     for (const std::string& entry : DisplayIdListEntries(true)) {
