@@ -17,6 +17,7 @@
 #include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/file_errors.h"
+#include "platform/file_name.h"
 #include "schedules/schedule_file.h"
 
 namespace pavrix {
@@ -46,9 +47,8 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
 bool SameInode(const QString& a, const QString& b) {
     struct stat first {};
     struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return StatFileName(a, &first) && StatFileName(b, &second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 // Paths name the same message file when they are equal after trimming. Spellings
@@ -120,13 +120,13 @@ void Tell(const SendNotice& notice, const QString& text) {
 // message that goes with the refusal, if any, or with why in `refusal`.
 std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& notice,
                                      QString* refusal) {
-    const QFileInfo info(path);
-    if (path.trimmed().isEmpty() || !info.exists()) {
+    struct stat info {};
+    if (path.trimmed().isEmpty() || !StatFileName(path, &info)) {
         return std::nullopt;
     }
     // Refused before it is opened: a short file (a device or pipe chosen by
     // mistake reports a size of 0).
-    if (info.size() < kMinContentFileBytes) {
+    if (info.st_size < kMinContentFileBytes) {
         return std::nullopt;
     }
     FileReadFailure failure;
@@ -151,7 +151,7 @@ std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& noti
 // The English text of the first message file that cannot go into a page, or
 // nothing when each exists, opens and has the schedule's dimension.
 std::optional<const char*> MsgFileRefusal(const QString& path, const SchedulePlan& plan) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (!IsRegularFileName(path)) {
         return "File not found";
     }
     std::int16_t rows = 0;
@@ -165,19 +165,35 @@ std::optional<const char*> MsgFileRefusal(const QString& path, const SchedulePla
     return std::nullopt;
 }
 
-bool CheckMsgFiles(const SchedulePlan& plan, const SendNotice& notice) {
+std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
+
+// Each message file of the plan goes into its page, frames and all, before
+// anything is sent: a file that makes no frames (a NUL in a line, over 1 MiB)
+// refuses the whole schedule, with its reason in `refusal`.
+bool CheckMsgFiles(const SchedulePlan& plan, int displayId, const ScheduleBlock& block,
+                   const SendNotice& notice, QString* refusal) {
     for (const std::string& file : plan.msgFiles) {
         const QString path = FromCp1252(file);
-        if (const auto refusal = MsgFileRefusal(path, plan)) {
+        if (const auto refused = MsgFileRefusal(path, plan)) {
             Tell(notice,
-                 LangTranslate(QString::fromLatin1(*refusal)) + QStringLiteral(": ") + path);
+                 LangTranslate(QString::fromLatin1(*refused)) + QStringLiteral(": ") + path);
+            return false;
+        }
+    }
+    for (std::size_t j = 0; j < plan.msgFiles.size() && j < std::size_t(kPagesPerSchedule); ++j) {
+        const QString path = FromCp1252(plan.msgFiles[j]);
+        const QString unsendable = MsgFileFramesRefusal(
+            path, displayId, PageText(block.firstPage + int(j)), plan.rows, plan.columns);
+        if (!unsendable.isEmpty()) {
+            if (refusal) {
+                *refusal =
+                    QStringLiteral("Cannot send the message file %1: %2.").arg(path, unsendable);
+            }
             return false;
         }
     }
     return true;
 }
-
-std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
 
 // File j into page firstPage + j, as far as the block reaches. Its arguments
 // are values, as every step's: the step outlives the call that made it.
@@ -298,7 +314,7 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
         co_return ScheduleSendResult::Refused;
     }
     const std::optional<SchedulePlan> plan = LoadPlan(path, notice, refusal);
-    if (!plan || !CheckMsgFiles(*plan, notice)) {
+    if (!plan || !CheckMsgFiles(*plan, displayId, *block, notice, refusal)) {
         co_return ScheduleSendResult::Refused;
     }
     if (!co_await SendPages(link, status, notice, *plan, displayId, *block, failedStep)) {

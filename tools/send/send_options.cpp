@@ -9,6 +9,8 @@
 #include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_text.h"
 #include "tools/send/terminal_text.h"
 
@@ -20,7 +22,7 @@ struct Subcommand {
     std::string_view name;
     bool needsId;
     bool needsPage;
-    std::string_view file;  // the kind of file it takes, or empty for none
+    std::string_view file;  // the message key of the file it takes, or empty for none
 };
 
 constexpr std::array<Subcommand, 11> kSubcommands = {{
@@ -32,9 +34,9 @@ constexpr std::array<Subcommand, 11> kSubcommands = {{
     {"delete-all", true, false, {}},
     {"delete-page", true, true, {}},
     {"run-page", true, true, {}},
-    {"page", true, false, "a message file"},
-    {"schedule", true, false, "a schedule file"},
-    {"scroll", true, false, "a scrolling message file"},
+    {"page", true, false, "needsMsgFile"},
+    {"schedule", true, false, "needsSchFile"},
+    {"scroll", true, false, "needsSrlFile"},
 }};
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -59,6 +61,308 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 ParsedArguments Error(std::string text) { return {std::nullopt, std::move(text)}; }
 
+std::string SetFrameText(std::string& field, std::string_view option, const std::string& value) {
+    const auto text = FrameText(value);
+    if (!text) {
+        return SendMessage("notCp1252", {option, TerminalText(value)});
+    }
+    field = *text;
+    return {};
+}
+
+std::string SetDisplays(SendRequest& request, const std::string& value) {
+    DisplayList list = ParseDisplayList(value);
+    if (list.ids.empty()) {
+        return std::move(list.error);
+    }
+    request.ids = std::move(list.ids);
+    request.id = request.ids.size() == 1 ? std::optional<int>(request.ids.front()) : std::nullopt;
+    return {};
+}
+
+std::string SetParallel(SendRequest& request, const std::string& value) {
+    const auto parallel = WholeNumber(value, 1, std::numeric_limits<int>::max());
+    if (!parallel) {
+        return SendMessage("badParallel", {TerminalText(value)});
+    }
+    request.parallel = *parallel;
+    return {};
+}
+
+std::string SetTick(SendRequest& request, const std::string& value) {
+    const auto tick = WholeNumber(value, 1, 100);
+    if (!tick) {
+        return SendMessage("badTick", {TerminalText(value)});
+    }
+    request.tickMs = *tick;
+    return {};
+}
+
+// The commands that send to displays, which every option of a transfer serves.
+#define PAVRIX_SENDING "poll clock delete-all delete-page run-page page schedule scroll text"
+
+const std::array<SendOption, 19> kOptions = {{
+    {"--settings",
+     {},
+     "FILE",
+     "the settings file (default: pavrix.ini beside the\n"
+     "program when there is one, else\n"
+     "$XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)",
+     {},
+     [](SendRequest& request, const std::string& value) {
+         request.settingsFile = FileNameFromBytes(value);
+         return std::string();
+     }},
+    {"--id",
+     {},
+     "LIST",
+     "display IDs (0 to 255) and ranges of them, comma\n"
+     "separated: 7, or 1,3,10-20",
+     "status " PAVRIX_SENDING " render",
+     SetDisplays},
+    {"--all",
+     {},
+     {},
+     "every configured display but 0 (the one that every\n"
+     "panel of a line answers to: name it with --id)",
+     "status " PAVRIX_SENDING,
+     [](SendRequest& request, const std::string&) {
+         request.all = true;
+         return std::string();
+     }},
+    {"--page",
+     {},
+     "P",
+     "the page (001 to 120; page and text: default 001)",
+     "delete-page run-page page text",
+     [](SendRequest& request, const std::string& value) {
+         std::string page;
+         std::string error = SetFrameText(page, "--page", value);
+         if (error.empty()) {
+             request.page = std::move(page);
+         }
+         return error;
+     }},
+    {"--letter",
+     {},
+     "L",
+     "the schedule (A to J, default A)",
+     "schedule",
+     [](SendRequest& request, const std::string& value) {
+         return SetFrameText(request.letter, "--letter", value);
+     }},
+    {"--row",
+     {},
+     "R",
+     "the row of the scrolling message (default 1)",
+     "scroll",
+     [](SendRequest& request, const std::string& value) {
+         // Only its number counts, read as the dialog's line field reads it.
+         request.row = value;
+         return std::string();
+     }},
+    {"--json",
+     {},
+     {},
+     "status: one JSON array of objects in place of the\n"
+     "lines",
+     "status",
+     [](SendRequest& request, const std::string&) {
+         request.json = true;
+         return std::string();
+     }},
+    {"--parallel",
+     {},
+     "N",
+     "at most N displays over TCP at once (default 32);\n"
+     "the displays of the serial line go one at a time",
+     "status " PAVRIX_SENDING,
+     SetParallel},
+    {"--dry-run",
+     {},
+     {},
+     "open no link; print each frame, escaped, one per line,\n"
+     "and take every frame as acknowledged",
+     PAVRIX_SENDING,
+     [](SendRequest& request, const std::string&) {
+         request.dryRun = true;
+         return std::string();
+     }},
+    {"--tick-ms",
+     {},
+     "MS",
+     "real milliseconds per 100 ms timer tick (for tests; 100)",
+     "status " PAVRIX_SENDING,
+     SetTick},
+    {"--help",
+     "-h",
+     {},
+     "this text",
+     {},
+     [](SendRequest& request, const std::string&) {
+         request.help = true;
+         return std::string();
+     }},
+    {"--version",
+     {},
+     {},
+     "the version",
+     {},
+     [](SendRequest& request, const std::string&) {
+         request.version = true;
+         return std::string();
+     }},
+    {"--output", "-o", "FILE", "text: the message file to write; render: the picture",
+     "text render", nullptr},
+    {"--size",
+     {},
+     "ROWSxCOLUMNS",
+     "the dimension of the page (1 to 12 rows, 5 to\n"
+     "3000 dot-columns), in place of --id of one display",
+     "text render",
+     nullptr},
+    {"--scale", {}, "N", "pixels per dot of the picture (1 to 32, default 4)", "render", nullptr},
+    {"--at",
+     {},
+     "TIME",
+     "the time the fields show, \"YYYY-MM-DD HH:MM\" (default now)",
+     "render",
+     nullptr},
+    {"--run", {}, {}, "run the page once every display has it", "text", nullptr},
+    {"--truncate",
+     {},
+     {},
+     "end a long line with the last character or field\n"
+     "that fits",
+     "text render",
+     nullptr},
+    {"--text", {}, {}, "draw the lines given rather than a file", "render", nullptr},
+}};
+
+#undef PAVRIX_SENDING
+
+// Reads the option at `i` (and its value) into the request: the reason it is
+// refused, or empty. Moves `i` past the value.
+std::string ReadOption(SendRequest& request, const std::vector<std::string>& arguments,
+                       std::size_t& i) {
+    const std::string& argument = arguments[i];
+    const SendOption* option = FindSendOption(argument);
+    if (option == nullptr || option->apply == nullptr) {
+        return SendMessage("unknownOption", {TerminalText(argument)});
+    }
+    if (!option->takesValue()) {
+        return option->apply(request, {});
+    }
+    if (i + 1 >= arguments.size()) {
+        return SendMessage("needsValue", {argument});
+    }
+    return option->apply(request, arguments[++i]);
+}
+
+// Reads a word that is no option: the command, then the file it takes.
+std::string ReadWord(SendRequest& request, const std::string& argument, bool& hasFile) {
+    if (request.subcommand.empty()) {
+        request.subcommand = argument;
+        return {};
+    }
+    if (const Subcommand* known = FindSubcommand(request.subcommand);
+        known != nullptr && !known->file.empty() && !hasFile) {
+        request.file = FileNameFromBytes(argument);
+        hasFile = true;
+        return {};
+    }
+    return SendMessage("unexpectedArgument", {TerminalText(argument)});
+}
+
+// The displays and the options that go together.
+std::string CheckCombination(const SendRequest& request, const Subcommand& subcommand) {
+    if (request.all && !request.ids.empty()) {
+        return SendMessage("idAndAll");
+    }
+    if (subcommand.needsId && request.ids.empty() && !request.all) {
+        return SendMessage("needsId", {request.subcommand});
+    }
+    if (request.json && request.subcommand != "status") {
+        return SendMessage("jsonForStatus");
+    }
+    if (request.dryRun && request.subcommand == "status") {
+        return SendMessage("statusDryRun");
+    }
+    return {};
+}
+
+std::string CheckPage(const SendRequest& request, const Subcommand& subcommand) {
+    if (!subcommand.needsPage) {
+        return {};
+    }
+    if (!request.page) {
+        return SendMessage("needsPage", {request.subcommand});
+    }
+    // The page download's checks refuse such a page with the dialog's message.
+    if (HoldsControlCharacter(*request.page)) {
+        return SendMessage("controlInPage", {TerminalText(*request.page)});
+    }
+    // A page that the panel does not have leaves no frame either.
+    if (const PageNumberCheck page = CheckPageNumber(*request.page); !page.valid()) {
+        return SendMessage("badPage", {TerminalText(*request.page), page.error});
+    }
+    return {};
+}
+
+// What the whole command line must hold, once every word is read.
+std::string CheckRequest(const SendRequest& request, bool hasFile) {
+    if (request.subcommand.empty()) {
+        return SendMessage("noCommand");
+    }
+    const Subcommand* subcommand = FindSubcommand(request.subcommand);
+    if (subcommand == nullptr) {
+        return SendMessage("unknownCommand", {TerminalText(request.subcommand)});
+    }
+    if (std::string error = CheckCombination(request, *subcommand); !error.empty()) {
+        return error;
+    }
+    if (std::string error = CheckPage(request, *subcommand); !error.empty()) {
+        return error;
+    }
+    if (!subcommand->file.empty() && !hasFile) {
+        return SendMessage(subcommand->file, {request.subcommand});
+    }
+    return {};
+}
+
+// The lines of the options that `keep` selects, for --help.
+std::string OptionLines(bool (*keep)(const SendOption&)) {
+    constexpr std::size_t kHelpColumn = 25;
+    std::string lines;
+    for (const SendOption& option : kOptions) {
+        if (!keep(option)) {
+            continue;
+        }
+        // The alias first, so that the name stands beside its value ("--id LIST").
+        std::string head = "  ";
+        if (!option.alias.empty()) {
+            head += std::string(option.alias) + ", ";
+        }
+        head += option.name;
+        if (option.takesValue()) {
+            head += " " + std::string(option.argument);
+        }
+        std::string_view help = option.help;
+        for (bool first = true; !help.empty() || first; first = false) {
+            const std::size_t end = std::min(help.find('\n'), help.size());
+            const std::string_view line = help.substr(0, end);
+            if (head.size() + 1 > kHelpColumn) {
+                lines += head + "\n";
+                head.clear();
+            }
+            lines += head + std::string(kHelpColumn - head.size(), ' ') + std::string(line) + "\n";
+            head.clear();
+            help.remove_prefix(std::min(end + 1, help.size()));
+        }
+    }
+    return lines;
+}
+
 DisplayList ListError(std::string text) { return {{}, std::move(text)}; }
 
 }  // namespace
@@ -70,7 +374,7 @@ DisplayList ParseDisplayList(std::string_view text) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view item = text.substr(start, comma - start);
         if (item.empty()) {
-            return ListError("--id \"" + TerminalText(text) + "\" holds an empty item");
+            return ListError(SendMessage("emptyIdItem", {TerminalText(text)}));
         }
         const std::size_t dash = item.find('-');
         const std::string_view low = item.substr(0, dash);
@@ -78,13 +382,10 @@ DisplayList ParseDisplayList(std::string_view text) {
         const std::optional<int> first = WholeNumber(low, 0, 255);
         const std::optional<int> last = WholeNumber(high, 0, 255);
         if (!first || !last) {
-            return ListError(
-                "--id takes display IDs from 0 to 255 and ranges of them (1,3,10-20), "
-                "not \"" +
-                TerminalText(item) + "\"");
+            return ListError(SendMessage("badId", {TerminalText(item)}));
         }
         if (*first > *last) {
-            return ListError("--id range \"" + TerminalText(item) + "\" runs backwards");
+            return ListError(SendMessage("backwardsRange", {TerminalText(item)}));
         }
         std::fill(listed.begin() + *first, listed.begin() + *last + 1, true);
         if (comma == text.size()) {
@@ -101,118 +402,55 @@ DisplayList ParseDisplayList(std::string_view text) {
     return list;
 }
 
+bool SendOption::takenBy(std::string_view command) const {
+    if (commands.empty()) {
+        return true;
+    }
+    for (std::size_t start = 0; start < commands.size();) {
+        const std::size_t end = std::min(commands.find(' ', start), commands.size());
+        if (commands.substr(start, end - start) == command) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::span<const SendOption> SendOptions() { return kOptions; }
+
+const SendOption* FindSendOption(std::string_view word) {
+    const auto found = std::find_if(kOptions.begin(), kOptions.end(), [&](const SendOption& o) {
+        return o.name == word || (!o.alias.empty() && o.alias == word);
+    });
+    return found == kOptions.end() ? nullptr : &*found;
+}
+
+std::vector<std::string_view> SendCommandNames() {
+    std::vector<std::string_view> names;
+    for (const Subcommand& subcommand : kSubcommands) {
+        names.push_back(subcommand.name);
+    }
+    names.insert(names.end(), {"text", "render"});
+    return names;
+}
+
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     SendRequest request;
     bool hasFile = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--help" || argument == "-h") {
-            request.help = true;
+        const bool option = arguments[i].starts_with("--") || arguments[i] == "-h";
+        std::string error =
+            option ? ReadOption(request, arguments, i) : ReadWord(request, arguments[i], hasFile);
+        if (!error.empty()) {
+            return Error(std::move(error));
+        }
+        // --help and --version answer whatever else the line holds.
+        if (request.help || request.version) {
             return {request, {}};
         }
-        if (argument == "--version") {
-            request.version = true;
-            return {request, {}};
-        }
-        if (argument == "--dry-run") {
-            request.dryRun = true;
-        } else if (argument == "--all") {
-            request.all = true;
-        } else if (argument == "--json") {
-            request.json = true;
-        } else if (argument == "--settings" || argument == "--id" || argument == "--page" ||
-                   argument == "--letter" || argument == "--row" || argument == "--tick-ms" ||
-                   argument == "--parallel") {
-            if (!hasValue) {
-                return Error(argument + " needs a value");
-            }
-            const std::string& value = arguments[++i];
-            if (argument == "--settings") {
-                request.settingsFile = QString::fromLocal8Bit(value);
-            } else if (argument == "--row") {
-                // Only its number counts, read as the dialog's line field reads it.
-                request.row = value;
-            } else if (argument == "--page" || argument == "--letter") {
-                const auto text = FrameText(value);
-                if (!text) {
-                    return Error(argument + " holds a character that Windows-1252 cannot: \"" +
-                                 TerminalText(value) + "\"");
-                }
-                if (argument == "--page") {
-                    request.page = *text;
-                } else {
-                    request.letter = *text;
-                }
-            } else if (argument == "--id") {
-                DisplayList list = ParseDisplayList(value);
-                if (list.ids.empty()) {
-                    return Error(std::move(list.error));
-                }
-                request.ids = std::move(list.ids);
-                request.id = request.ids.size() == 1 ? std::optional<int>(request.ids.front())
-                                                     : std::nullopt;
-            } else if (argument == "--parallel") {
-                const auto parallel = WholeNumber(value, 1, std::numeric_limits<int>::max());
-                if (!parallel) {
-                    return Error("--parallel takes a whole number from 1, not \"" +
-                                 TerminalText(value) + "\"");
-                }
-                request.parallel = *parallel;
-            } else {
-                const auto tick = WholeNumber(value, 1, 100);
-                if (!tick) {
-                    return Error("--tick-ms takes 1 to 100 milliseconds, not \"" +
-                                 TerminalText(value) + "\"");
-                }
-                request.tickMs = *tick;
-            }
-        } else if (argument.rfind("--", 0) == 0) {
-            return Error("unknown option " + TerminalText(argument));
-        } else if (request.subcommand.empty()) {
-            request.subcommand = argument;
-        } else if (const Subcommand* known = FindSubcommand(request.subcommand);
-                   known != nullptr && !known->file.empty() && !hasFile) {
-            request.file = QString::fromLocal8Bit(argument);
-            hasFile = true;
-        } else {
-            return Error("unexpected argument \"" + TerminalText(argument) + "\"");
-        }
     }
-    if (request.subcommand.empty()) {
-        return Error("no command given");
-    }
-    const Subcommand* subcommand = FindSubcommand(request.subcommand);
-    if (subcommand == nullptr) {
-        return Error("unknown command \"" + TerminalText(request.subcommand) + "\"");
-    }
-    if (request.all && !request.ids.empty()) {
-        return Error("--id and --all exclude each other");
-    }
-    if (subcommand->needsId && request.ids.empty() && !request.all) {
-        return Error(request.subcommand + " needs --id LIST or --all");
-    }
-    if (request.json && request.subcommand != "status") {
-        return Error("--json is for status only");
-    }
-    if (request.dryRun && request.subcommand == "status") {
-        return Error("status polls the displays: --dry-run has nothing to print");
-    }
-    if (subcommand->needsPage && !request.page) {
-        return Error(request.subcommand + " needs --page P");
-    }
-    // The page download's checks refuse such a page with the dialog's message.
-    if (subcommand->needsPage && HoldsControlCharacter(*request.page)) {
-        return Error("--page holds a control character, which no frame may carry: \"" +
-                     TerminalText(*request.page) + "\"");
-    }
-    // A page that the panel does not have leaves no frame either.
-    if (const PageNumberCheck page = CheckPageNumber(request.page.value_or(""));
-        subcommand->needsPage && !page.valid()) {
-        return Error("--page \"" + TerminalText(*request.page) + "\": " + page.error);
-    }
-    if (!subcommand->file.empty() && !hasFile) {
-        return Error(request.subcommand + " needs " + std::string(subcommand->file));
+    if (std::string error = CheckRequest(request, hasFile); !error.empty()) {
+        return Error(std::move(error));
     }
     return {request, {}};
 }
@@ -259,21 +497,10 @@ std::string SendUsage() {
            "                         dialog's checks\n"
            "Each of these takes --all in place of --id.\n"
            "\n"
-           "Options:\n"
-           "  --settings FILE        the settings file (default: pavrix.ini beside the\n"
-           "                         program when there is one, else\n"
-           "                         $XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)\n"
-           "  --id LIST              display IDs (0 to 255) and ranges of them, comma\n"
-           "                         separated: 7, or 1,3,10-20\n"
-           "  --all                  every configured display but 0 (the one that every\n"
-           "                         panel of a line answers to: name it with --id)\n"
-           "  --parallel N           at most N displays over TCP at once (default 32);\n"
-           "                         the displays of the serial line go one at a time\n"
-           "  --dry-run              open no link; print each frame, escaped, one per line,\n"
-           "                         and take every frame as acknowledged\n"
-           "  --tick-ms MS           real milliseconds per 100 ms timer tick (for tests; 100)\n"
-           "  --help                 this text\n"
-           "  --version              the version\n"
+           "Options:\n" +
+           OptionLines([](const SendOption& option) { return option.apply != nullptr; }) +
+           "\nOptions of text and render:\n" +
+           OptionLines([](const SendOption& option) { return option.apply == nullptr; }) +
            "\n"
            "For one display, the final message goes to standard output (to standard\n"
            "error with --dry-run), progress to standard error. Exit status: 0\n"
