@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <csignal>
 #include <set>
 
 #include "tests/server/server_fixture.h"
@@ -174,6 +176,71 @@ TEST_F(ServerApiTest, APageJobTellsEachDisplaysOutcomeAndTheDisplaysTheirLastJob
     EXPECT_EQ(done[0].toObject().value(QStringLiteral("id")), id);
     EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/jobs?state=queued")).array(),
               QJsonArray());
+}
+
+// A schedule comes with its message files by the names it uses; the panel
+// gets them as pavrix-send sends them from files of those names.
+TEST_F(ServerApiTest, AScheduleJobSendsItsMessageFilesByTheirNames) {
+    const QString page = ExamplePageText();
+    const QJsonObject messages{{QStringLiteral("intro.msg"), page}};
+    const qint64 id = server().Submit({{"kind", "schedule"},
+                                       {"ids", "2"},
+                                       {"file", ExampleScheduleText()},
+                                       {"letter", "C"},
+                                       {"messages", messages}});
+    ASSERT_NE(id, 0) << server().ErrorOutput().toStdString();
+    const QJsonObject job = server().WaitForJobEnd(id);
+    EXPECT_EQ(job.value(QStringLiteral("state")), QStringLiteral("done"))
+        << QJsonDocument(job).toJson().toStdString();
+    EXPECT_EQ(job.value(QStringLiteral("letter")), QStringLiteral("C"));
+    QStringList served;
+    for (const QString& line : answering().FrameLines()) {
+        served << line.section(QLatin1Char('"'), 1, 1);
+    }
+
+    // The same from files, where the schedule names intro.msg beside the sender.
+    ServerFixture::WriteFile(QStringLiteral("intro.msg"), page);
+    const QString schedule =
+        ServerFixture::WriteFile(QStringLiteral("plan.sch"), ExampleScheduleText());
+    QProcess sender;
+    sender.setWorkingDirectory(m_dir.path());
+    sender.start(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"),
+                 {"--settings", settingsPath(), "--tick-ms", QString::number(kWireTickMs),
+                  "schedule", schedule, "--id", "3", "--letter", "C"});
+    ASSERT_TRUE(sender.waitForFinished(30000));
+    EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+    answering().WaitForFrames(int(served.size()) * 2, 5000);
+    QStringList direct;
+    for (const QString& line : answering().FrameLines()) {
+        direct << line.section(QLatin1Char('"'), 1, 1)
+                      .replace(QLatin1String("<ID03>"), QLatin1String("<ID02>"));
+    }
+    direct = direct.mid(served.size());
+    EXPECT_EQ(served.join('\n').toStdString(), direct.join('\n').toStdString());
+    EXPECT_FALSE(served.isEmpty());
+
+    // A name the schedule uses must come with it.
+    const HttpReply lacking =
+        server().Request("POST", QStringLiteral("/api/v1/jobs"),
+                         Body({{"kind", "schedule"},
+                               {"ids", "2"},
+                               {"file", ExampleScheduleText()},
+                               {"messages", QJsonObject{{QStringLiteral("other.msg"), page}}}}));
+    EXPECT_EQ(lacking.status, 400);
+    EXPECT_TRUE(lacking.object().value(QStringLiteral("error")).toString().contains("intro.msg"));
+}
+
+// SIGHUP reads the settings again: a display configured since is there.
+TEST_F(ServerApiTest, SighupReadsTheSettingsAgain) {
+    EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/displays/7")).status, 404);
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("ID007=2x080,Tri,127.0.0.1:1\r\n");
+    file.close();
+    server().Signal(SIGHUP);
+    EXPECT_TRUE(AskUntil(
+        [&] { return server().ErrorOutput().contains(QLatin1String("settings read again")); }));
+    EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/displays/7")).status, 200);
 }
 
 // The displays carry pavrix-send status --json's keys and what the server learnt.

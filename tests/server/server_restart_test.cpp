@@ -63,6 +63,25 @@ TEST_F(ServerRestartTest, AStopSignalInterruptsTheRunningJobWhichRunsAgainAtTheN
     }
 }
 
+// Ended jobs are kept --keep-days; what has not ended is kept whatever its age.
+TEST_F(ServerRestartTest, EndedJobsArePrunedAfterTheirDaysAtStart) {
+    const qint64 ended = server().Submit({{"kind", "poll"}, {"ids", "1"}});
+    server().WaitForJobEnd(ended);
+    const qint64 running = server().Submit({{"kind", "poll"}, {"ids", "4"}});
+    const qint64 queued = server().Submit({{"kind", "poll"}, {"ids", "4"}});
+    ASSERT_NE(queued, 0);
+    StartServer({"--keep-days", "1"});
+    EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/jobs/%1").arg(ended)).status, 200);
+    server().WaitForJobEnd(queued);
+    StartServer({"--keep-days", "0"});
+    for (const qint64 id : {ended, running, queued}) {
+        EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/jobs/%1").arg(id)).status, 404)
+            << "job " << id;
+    }
+    const qint64 later = server().Submit({{"kind", "poll"}, {"ids", "4"}});
+    EXPECT_GT(later, queued) << "an ID is never given twice";
+}
+
 // SIGKILL at random moments while 50 accepted jobs come and run.
 TEST_F(ServerRestartTest, KilledAtRandomItLosesNoAcceptedJobAndRunsNoneTwice) {
     const unsigned seed = std::random_device{}();
