@@ -107,12 +107,15 @@ QJsonObject JobJson(const Job& job) {
 }
 
 // The keys of pavrix-send status --json, and what the server learnt since.
-QJsonObject DisplayJson(int id, const DisplayKnown& known, const LinkFactory& links) {
+QJsonObject DisplayJson(int id, const SignServer& server) {
     const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    const DisplayKnown& known = server.known(id);
+    const LinkFactory& links = server.links();
     const LinkKind kind = links.kind();
     QJsonValue address(QJsonValue::Null);
     if (kind == LinkKind::Tcp) {
-        const std::string text = DisplayAddressText(ParseDisplayIdEntry(DisplayEntryText(id)));
+        const std::string text =
+            DisplayAddressText(ParseDisplayIdEntry(server.entries().withAddress[std::size_t(id)]));
         if (!text.empty()) {
             address = QString::fromStdString(text);
         }
@@ -256,7 +259,7 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (id.isEmpty()) {
         QJsonArray displays;
         for (const int configured : ConfiguredDisplays()) {
-            displays.append(DisplayJson(configured, m_server.known(configured), m_server.links()));
+            displays.append(DisplayJson(configured, m_server));
         }
         return Json(displays);
     }
@@ -264,7 +267,7 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (!number || *number >= kDisplayCount || !DisplayTable[std::size_t(*number)].configured()) {
         return Error(404, "display " + id.toStdString() + " is not configured");
     }
-    return Json(DisplayJson(int(*number), m_server.known(int(*number)), m_server.links()));
+    return Json(DisplayJson(int(*number), m_server));
 }
 
 QHttpServerResponse HttpApi::AnswerJobs(const QHttpServerRequest& request) {

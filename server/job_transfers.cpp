@@ -11,7 +11,6 @@
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
-#include "tools/send/send_common.h"
 #include "transfer/command_transfer.h"
 
 namespace pavrix {
@@ -105,6 +104,28 @@ const char* ContentName(JobKind kind) {
 
 }  // namespace
 
+DisplayEntries DisplayEntries::FromSettings() {
+    DisplayEntries entries;
+    for (std::string& entry : DisplayIdListEntries(true)) {
+        const int id = ParseDisplayIdEntry(entry).id;
+        if (id >= 0 && id < kDisplayCount) {
+            entries.withAddress[std::size_t(id)] = std::move(entry);
+        }
+    }
+    for (std::string& entry : DisplayIdListEntries(false)) {
+        const int id = ParseDisplayIdEntry(entry).id;
+        if (id >= 0 && id < kDisplayCount) {
+            entries.withoutAddress[std::size_t(id)] = std::move(entry);
+        }
+    }
+    return entries;
+}
+
+const std::string& DisplayEntries::of(int id, JobKind kind) const {
+    // The Send Scrolling Message dialog lists its displays without the address.
+    return kind == JobKind::Scroll ? withoutAddress[std::size_t(id)] : withAddress[std::size_t(id)];
+}
+
 std::variant<QString, ApiError> WriteJobContent(const JobRequest& request, const QString& folder) {
     if (request.kind != JobKind::Page && request.kind != JobKind::Schedule &&
         request.kind != JobKind::Scroll) {
@@ -143,23 +164,21 @@ LinkKind JobLinkKind(JobKind kind, const LinkFactory& links) {
     return kind == JobKind::Scroll ? LinkKind::Serial : links.kind();
 }
 
-std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
+std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, const std::string& entry,
                                           std::unique_ptr<AsyncLink> link) {
     if (request.subcommand == "page") {
-        return std::make_unique<PageTransfer>(std::move(link), request.file, DisplayEntryText(id),
+        return std::make_unique<PageTransfer>(std::move(link), request.file, entry,
                                               request.page.value_or("001"));
     }
     if (request.subcommand == "schedule") {
-        return std::make_unique<ScheduleTransfer>(
-            std::move(link), request.file, DisplayEntryText(id), request.letter, std::nullopt);
+        return std::make_unique<ScheduleTransfer>(std::move(link), request.file, entry,
+                                                  request.letter, std::nullopt);
     }
     if (request.subcommand == "scroll") {
-        return std::make_unique<ShiftTransfer>(std::move(link), request.file,
-                                               DisplayEntryText(id, false), request.row,
+        return std::make_unique<ShiftTransfer>(std::move(link), request.file, entry, request.row,
                                                ShiftTransfer::FileSource::Unchecked);
     }
     const std::optional<Command> command = CommandOf(request.subcommand);
-    const std::string entry = DisplayEntryText(id);
     if (!command || entry.empty()) {
         return nullptr;
     }
@@ -168,9 +187,9 @@ std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
 }
 
 std::optional<ApiError> CheckJobRequest(const JobRequest& request, const LinkFactory& links,
-                                        const QString& folder) {
+                                        const DisplayEntries& entries, const QString& folder) {
     for (const int id : request.ids) {
-        if (DisplayEntryText(id).empty()) {
+        if (entries.withAddress[std::size_t(id)].empty()) {
             return ApiError{400, "display " + std::to_string(id) + " is not configured"};
         }
     }
@@ -186,8 +205,8 @@ std::optional<ApiError> CheckJobRequest(const JobRequest& request, const LinkFac
     const SendRequest send = JobSendRequest(request, std::get<QString>(file));
     std::optional<ApiError> refusal;
     for (const int id : request.ids) {
-        std::unique_ptr<Transfer> transfer =
-            MakeJobTransfer(send, id, links.MakeDryRun(kind, [](const std::string&) {}));
+        std::unique_ptr<Transfer> transfer = MakeJobTransfer(
+            send, entries.of(id, request.kind), links.MakeDryRun(kind, [](const std::string&) {}));
         transfer->start();
         // A link that sends nowhere never waits: the transfer has ended here.
         if (transfer->running()) {

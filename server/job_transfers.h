@@ -3,16 +3,29 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 #include <variant>
 
+#include "core/settings.h"
 #include "link/link_factory.h"
 #include "server/job.h"
 #include "tools/send/send_options.h"
 #include "transfer/transfer.h"
 
 namespace pavrix {
+
+// The display-ID list entries of the settings by display ID (empty: not
+// configured), read once rather than once a display.
+struct DisplayEntries {
+    std::array<std::string, kDisplayCount> withAddress;
+    std::array<std::string, kDisplayCount> withoutAddress;
+
+    static DisplayEntries FromSettings();
+    // The entry a transfer of the kind names, as its dialog lists it.
+    const std::string& of(int id, JobKind kind) const;
+};
 
 // Writes the job's files into `folder` (a path relative to the working
 // directory, which is the state folder): its content file, and for a schedule
@@ -26,15 +39,15 @@ SendRequest JobSendRequest(const JobRequest& request, const QString& file);
 // The link the job's transfers use: scrolling messages go by serial.
 LinkKind JobLinkKind(JobKind kind, const LinkFactory& links);
 
-// The transfer of the request to display `id`; none for a display that is
-// not configured.
-std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
+// The transfer of the request to the display of `entry`; none for a display
+// that is not configured.
+std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, const std::string& entry,
                                           std::unique_ptr<AsyncLink> link);
 
 // What pavrix-send would refuse of the request before sending anything: the
 // displays, the link, and each transfer's own checks run against a link that
 // sends nowhere. `folder` is scratch room for the content.
 std::optional<ApiError> CheckJobRequest(const JobRequest& request, const LinkFactory& links,
-                                        const QString& folder);
+                                        const DisplayEntries& entries, const QString& folder);
 
 }  // namespace pavrix

@@ -67,6 +67,7 @@ bool SignServer::Open(QString& error) {
                          m_store->lastError());
         return false;
     }
+    SettingsReloaded();
     m_store->InterruptRunning();
     Prune();
     for (Job& job : m_store->Unfinished()) {
@@ -86,7 +87,7 @@ std::variant<Job, ApiError> SignServer::Accept(const JobRequest& request) {
     }
     const QString scratch =
         QStringLiteral("%1/%2").arg(QLatin1String(kScratchFolder)).arg(++m_scratch);
-    if (std::optional<ApiError> refusal = CheckJobRequest(request, m_links, scratch)) {
+    if (std::optional<ApiError> refusal = CheckJobRequest(request, m_links, m_entries, scratch)) {
         return *refusal;
     }
     const std::optional<qint64> id = m_store->Add(request, Now());
@@ -184,9 +185,8 @@ void SignServer::StartUnit(const Unit& unit) {
             return;
         }
     }
-    // A scrolling message names its display without the address, as its dialog does.
-    const bool scroll = unit.job != 0 && m_active.at(unit.job).job.request.kind == JobKind::Scroll;
-    const FleetDisplay display{unit.display, DisplayEntryText(unit.display, !scroll)};
+    const JobKind kind = unit.job != 0 ? m_active.at(unit.job).job.request.kind : JobKind::Poll;
+    const FleetDisplay display{unit.display, m_entries.of(unit.display, kind)};
     Running& running = m_running[unit.display];
     running.unit = unit;
     running.fleet =
@@ -224,7 +224,7 @@ std::unique_ptr<Transfer> SignServer::MakeUnitTransfer(const Unit& unit,
         return poll;
     }
     const ActiveJob& active = m_active.at(unit.job);
-    return MakeJobTransfer(active.send, unit.display, m_links.Make(unit.link));
+    return MakeJobTransfer(active.send, display.entry, m_links.Make(unit.link));
 }
 
 void SignServer::UnitFinished(int display) {
