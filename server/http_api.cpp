@@ -156,6 +156,17 @@ bool IsJson(const QByteArray& contentType) {
     return type == "application/json";
 }
 
+// The bytes a connection sent since its last answer.
+const char* const kUnanswered = "pavrixUnanswered";
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+
+QByteArray TooLargeAnswer() {
+    const QByteArray body = R"({"error":"a request body may hold at most 1 MiB"})";
+    return "HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"
+           "Content-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 }  // namespace
 
 void BoundedTcpServer::incomingConnection(qintptr descriptor) {
@@ -171,6 +182,21 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor) {
     }
     ++m_open;
     connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    // Connected before the HTTP server's own receiver, which reads what came:
+    // a client that sends past a request's bound is answered and dropped
+    // before all it sends is held in memory.
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        const qint64 unanswered =
+            socket->property(kUnanswered).toLongLong() + socket->bytesAvailable();
+        socket->setProperty(kUnanswered, unanswered);
+        if (unanswered > kMaxRequestBytes + kMaxHeaderBytes) {
+            socket->readAll();
+            socket->write(TooLargeAnswer());
+            socket->disconnectFromHost();
+        }
+    });
+    connect(socket, &QTcpSocket::bytesWritten, socket,
+            [socket] { socket->setProperty(kUnanswered, 0); });
     addPendingConnection(socket);
 }
 

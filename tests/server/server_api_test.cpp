@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 #include <csignal>
 #include <set>
 
@@ -80,6 +82,34 @@ TEST_F(ServerApiTest, ErrorsAreJsonWithTheirStatus) {
     }
     // Nothing of it was queued.
     EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/jobs")).array(), QJsonArray());
+}
+
+// A body of the bound is taken; one that runs past it is answered 413 and the
+// connection dropped before all of it has come.
+TEST_F(ServerApiTest, ABodyPastTheBoundIsRefusedBeforeItIsAllSent) {
+    QByteArray whole = R"({"kind": "poll", "ids": "1"})";
+    whole.append(QByteArray(1024 * 1024 - whole.size(), ' '));
+    EXPECT_EQ(server().Request("POST", QStringLiteral("/api/v1/jobs"), whole).status, 202);
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server().port());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(
+        "POST /api/v1/jobs HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nContent-Length: 104857600\r\n\r\n");
+    const QByteArray chunk(64 * 1024, ' ');
+    QByteArray answer;
+    for (int sent = 0; sent < 64 && client.state() == QAbstractSocket::ConnectedState; ++sent) {
+        client.write(chunk);
+        client.waitForBytesWritten(5000);
+        answer += client.readAll();
+    }
+    while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(5000)) {
+        answer += client.readAll();
+    }
+    answer += client.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
+    EXPECT_NE(client.state(), QAbstractSocket::ConnectedState);
 }
 
 // What pavrix-send refuses, the server refuses with the same message, and
