@@ -86,6 +86,10 @@ QJsonObject JobJson(const Job& job) {
         case JobKind::Scroll:
             object.insert(QStringLiteral("row"), TextValue(job.request.row));
             break;
+        case JobKind::Text:
+            object.insert(QStringLiteral("page"), job.request.page ? TextValue(*job.request.page)
+                                                                   : QJsonValue(QJsonValue::Null));
+            break;
         default:
             break;
     }

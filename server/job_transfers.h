@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -27,21 +28,29 @@ struct DisplayEntries {
     const std::string& of(int id, JobKind kind) const;
 };
 
-// Writes the job's files into `folder` (a path relative to the working
-// directory, which is the state folder): its content file, and for a schedule
-// its message files, the schedule naming them there. The content file's path,
-// or why the request is refused.
-std::variant<QString, ApiError> WriteJobContent(const JobRequest& request, const QString& folder);
+// Where a job's content is on disk.
+struct JobContent {
+    QString file;                         // none for a command
+    std::map<int, QString> displayFiles;  // text: each display's own page
+};
 
-// The pavrix-send request of the job, its content at `file`.
-SendRequest JobSendRequest(const JobRequest& request, const QString& file);
+// Writes the job's files into `folder` (a path relative to the working
+// directory, which is the state folder): its content file, for a schedule its
+// message files, the schedule naming them there, and for text the page made
+// for each display. Where they are, or why the request is refused.
+std::variant<JobContent, ApiError> WriteJobContent(const JobRequest& request,
+                                                   const QString& folder);
+
+// The pavrix-send request of the job (text goes as a page), its content there.
+SendRequest JobSendRequest(const JobRequest& request, const JobContent& content);
 
 // The link the job's transfers use: scrolling messages go by serial.
 LinkKind JobLinkKind(JobKind kind, const LinkFactory& links);
 
-// The transfer of the request to the display of `entry`; none for a display
-// that is not configured.
-std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, const std::string& entry,
+// The transfer of the request to display `id`, named by `entry`; none for a
+// display that is not configured.
+std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
+                                          const std::string& entry,
                                           std::unique_ptr<AsyncLink> link);
 
 // What pavrix-send would refuse of the request before sending anything: the

@@ -104,7 +104,7 @@ void SignServer::Enqueue(Job job) {
     const qint64 id = job.id;
     const LinkKind link = JobLinkKind(job.request.kind, m_links);
     ActiveJob active;
-    active.send = JobSendRequest(job.request, QString());
+    active.send = JobSendRequest(job.request, JobContent{});
     active.open = int(job.displays.size());
     for (std::size_t i = 0; i < job.displays.size(); ++i) {
         m_pending.push_back({id, i, job.displays[i].id, link});
@@ -161,9 +161,9 @@ void SignServer::Pump() {
 
 bool SignServer::StartJob(ActiveJob& active) {
     const qint64 id = active.job.id;
-    auto file = WriteJobContent(active.job.request, JobFolder(id));
-    if (auto* path = std::get_if<QString>(&file)) {
-        active.send.file = *path;
+    auto content = WriteJobContent(active.job.request, JobFolder(id));
+    if (auto* written = std::get_if<JobContent>(&content)) {
+        active.send = JobSendRequest(active.job.request, *written);
     }
     if (!m_store->SetStarted(id, Now())) {
         return false;
@@ -224,7 +224,7 @@ std::unique_ptr<Transfer> SignServer::MakeUnitTransfer(const Unit& unit,
         return poll;
     }
     const ActiveJob& active = m_active.at(unit.job);
-    return MakeJobTransfer(active.send, display.entry, m_links.Make(unit.link));
+    return MakeJobTransfer(active.send, unit.display, display.entry, m_links.Make(unit.link));
 }
 
 void SignServer::UnitFinished(int display) {

@@ -260,6 +260,40 @@ TEST_F(ServerApiTest, AScheduleJobSendsItsMessageFilesByTheirNames) {
     EXPECT_TRUE(lacking.object().value(QStringLiteral("error")).toString().contains("intro.msg"));
 }
 
+// Text becomes each display's page as pavrix-send text makes it; lines that
+// make no page are refused with pavrix-send's reason.
+TEST_F(ServerApiTest, ATextJobSendsThePageThatPavrixSendTextMakes) {
+    const QJsonArray lines{QStringLiteral("{green}Now serving"),
+                           QStringLiteral("{right}{normal-bold}042")};
+    const qint64 id =
+        server().Submit({{"kind", "text"}, {"ids", "2"}, {"lines", lines}, {"page", "004"}});
+    ASSERT_NE(id, 0) << server().ErrorOutput().toStdString();
+    EXPECT_EQ(server().WaitForJobEnd(id).value(QStringLiteral("state")), QStringLiteral("done"));
+    answering().WaitForFrames(2, 5000);
+    const QStringList served = answering().FrameLines();
+
+    const SendResult direct = Send(
+        {"text", "--id", "3", "--page", "004", "{green}Now serving", "{right}{normal-bold}042"});
+    EXPECT_EQ(direct.status, 0) << direct.err;
+    answering().WaitForFrames(int(served.size()) * 2, 5000);
+    QStringList sent = answering().FrameLines().mid(served.size());
+    sent.replaceInStrings(QStringLiteral("<ID03>"), QStringLiteral("<ID02>"));
+    EXPECT_EQ(served.join('\n').toStdString(), sent.join('\n').toStdString());
+    EXPECT_FALSE(served.isEmpty());
+
+    const QJsonArray tooLong{QString(200, QLatin1Char('W'))};
+    const HttpReply refused =
+        server().Request("POST", QStringLiteral("/api/v1/jobs"),
+                         Body({{"kind", "text"}, {"ids", "2"}, {"lines", tooLong}}));
+    EXPECT_EQ(refused.status, 400);
+    const SendResult told = Send({"text", "--id", "2", QString(200, QLatin1Char('W'))});
+    EXPECT_EQ(told.status, 2);
+    const std::string reason =
+        refused.object().value(QStringLiteral("error")).toString().toStdString();
+    ASSERT_FALSE(reason.empty());
+    EXPECT_NE(told.err.find(reason), std::string::npos) << reason << " / " << told.err;
+}
+
 // SIGHUP reads the settings again: a display configured since is there.
 TEST_F(ServerApiTest, SighupReadsTheSettingsAgain) {
     EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/displays/7")).status, 404);
