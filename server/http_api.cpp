@@ -1,9 +1,12 @@
 #include "server/http_api.h"
 
+#include <sys/socket.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <cmath>
 
@@ -111,11 +114,11 @@ QJsonObject JobJson(const Job& job) {
 }
 
 // The keys of pavrix-send status --json, and what the server learnt since.
-QJsonObject DisplayJson(int id, const SignServer& server) {
+// `serialDevice`: the device of the serial line, read once for all displays.
+QJsonObject DisplayJson(int id, const SignServer& server, const QString& serialDevice) {
     const DisplayEntry& entry = DisplayTable[std::size_t(id)];
     const DisplayKnown& known = server.known(id);
-    const LinkFactory& links = server.links();
-    const LinkKind kind = links.kind();
+    const LinkKind kind = server.links().kind();
     QJsonValue address(QJsonValue::Null);
     if (kind == LinkKind::Tcp) {
         const std::string text =
@@ -124,7 +127,7 @@ QJsonObject DisplayJson(int id, const SignServer& server) {
             address = QString::fromStdString(text);
         }
     } else if (kind == LinkKind::Serial) {
-        address = links.config().serial.device;
+        address = serialDevice;
     }
     return QJsonObject{
         {QStringLiteral("id"), id},
@@ -162,6 +165,8 @@ bool IsJson(const QByteArray& contentType) {
 
 // The bytes a connection sent since its last answer.
 const char* const kUnanswered = "pavrixUnanswered";
+const char* const kRefused = "pavrixRefused";
+constexpr int kLingerMs = 2000;
 constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 
 QByteArray TooLargeAnswer() {
@@ -169,6 +174,16 @@ QByteArray TooLargeAnswer() {
     return "HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"
            "Content-Length: " +
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Answers 413 and closes once the client has read it: what it still sends
+// meanwhile is read and dropped (a close with unread input would reset the
+// connection, and the answer with it).
+void Refuse(QTcpSocket& socket) {
+    socket.setProperty(kRefused, true);
+    socket.readAll();
+    socket.write(TooLargeAnswer());
+    QTimer::singleShot(kLingerMs, &socket, &QTcpSocket::abort);
 }
 
 }  // namespace
@@ -190,17 +205,25 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor) {
     // a client that sends past a request's bound is answered and dropped
     // before all it sends is held in memory.
     connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        if (socket->property(kRefused).toBool()) {
+            socket->readAll();
+            return;
+        }
         const qint64 unanswered =
             socket->property(kUnanswered).toLongLong() + socket->bytesAvailable();
         socket->setProperty(kUnanswered, unanswered);
         if (unanswered > kMaxRequestBytes + kMaxHeaderBytes) {
-            socket->readAll();
-            socket->write(TooLargeAnswer());
-            socket->disconnectFromHost();
+            Refuse(*socket);
         }
     });
-    connect(socket, &QTcpSocket::bytesWritten, socket,
-            [socket] { socket->setProperty(kUnanswered, 0); });
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        socket->setProperty(kUnanswered, 0);
+        // The answer is out: the client reads it before it learns that the
+        // rest of what it sends is dropped.
+        if (socket->property(kRefused).toBool() && socket->bytesToWrite() == 0) {
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        }
+    });
     addPendingConnection(socket);
 }
 
@@ -286,10 +309,13 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (request.method() != Method::Get) {
         return WrongMethod("GET");
     }
+    const QString serialDevice = m_server.links().kind() == LinkKind::Serial
+                                     ? m_server.links().config().serial.device
+                                     : QString();
     if (id.isEmpty()) {
         QJsonArray displays;
         for (const int configured : ConfiguredDisplays()) {
-            displays.append(DisplayJson(configured, m_server));
+            displays.append(DisplayJson(configured, m_server, serialDevice));
         }
         return Json(displays);
     }
@@ -297,7 +323,7 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (!number || *number >= kDisplayCount || !DisplayTable[std::size_t(*number)].configured()) {
         return Error(404, "display " + id.toStdString() + " is not configured");
     }
-    return Json(DisplayJson(int(*number), m_server));
+    return Json(DisplayJson(int(*number), m_server, serialDevice));
 }
 
 QHttpServerResponse HttpApi::AnswerJobs(const QHttpServerRequest& request) {

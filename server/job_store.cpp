@@ -154,14 +154,17 @@ std::optional<qint64> JobStore::Add(const JobRequest& request, const QDateTime& 
     return id;
 }
 
-std::vector<Job> JobStore::Select(const QString& where, const QVariantList& values) const {
+std::vector<Job> JobStore::Select(const QString& where, const QVariantList& values,
+                                  bool content) const {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     std::vector<Job> jobs;
+    // What a job sends may be a MiB: it is read only where it is run.
+    const QString file = content ? QStringLiteral("file") : QStringLiteral("NULL");
     if (!Run(query,
-             QStringLiteral("SELECT id, kind, page, letter, row, file, lines, truncate, state, "
-                            "accepted, started, "
-                            "ended, interruptions FROM jobs ") +
+             QStringLiteral("SELECT id, kind, page, letter, row, %1, lines, truncate, state, "
+                            "accepted, started, ended, interruptions FROM jobs ")
+                     .arg(file) +
                  where,
              values)) {
         return jobs;
@@ -203,6 +206,9 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
             job.request.ids.push_back(display.id);
             job.displays.push_back(std::move(display));
         }
+        if (!content) {
+            continue;
+        }
         Run(query, QStringLiteral("SELECT name, bytes FROM job_messages WHERE job = ?"), {job.id});
         while (query.next()) {
             job.request.messages[BytesOf(query.value(0))] = BytesOf(query.value(1));
@@ -212,7 +218,7 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
 }
 
 std::optional<Job> JobStore::Find(qint64 id) const {
-    std::vector<Job> jobs = Select(QStringLiteral("WHERE id = ?"), {id});
+    std::vector<Job> jobs = Select(QStringLiteral("WHERE id = ?"), {id}, false);
     if (jobs.empty()) {
         return std::nullopt;
     }
@@ -222,14 +228,14 @@ std::optional<Job> JobStore::Find(qint64 id) const {
 std::vector<Job> JobStore::Latest(std::optional<JobState> state, int limit) const {
     if (state) {
         return Select(QStringLiteral("WHERE state = ? ORDER BY id DESC LIMIT ?"),
-                      {QString::fromLatin1(JobStateName(*state)), limit});
+                      {QString::fromLatin1(JobStateName(*state)), limit}, false);
     }
-    return Select(QStringLiteral("ORDER BY id DESC LIMIT ?"), {limit});
+    return Select(QStringLiteral("ORDER BY id DESC LIMIT ?"), {limit}, false);
 }
 
 std::vector<Job> JobStore::Unfinished() const {
     return Select(QStringLiteral("WHERE state IN ('queued', 'interrupted', 'running') ORDER BY id"),
-                  {});
+                  {}, true);
 }
 
 bool JobStore::SetState(qint64 id, JobState state, const QDateTime& at) {

@@ -95,9 +95,11 @@ std::variant<Job, ApiError> SignServer::Accept(const JobRequest& request) {
     if (!job) {
         return ApiError{500, "the job could not be stored: " + m_store->lastError().toStdString()};
     }
-    Enqueue(*job);
-    emit jobChanged(job->id);
-    return std::move(*job);
+    const Job accepted = *job;
+    job->request = request;
+    Enqueue(std::move(*job));
+    emit jobChanged(accepted.id);
+    return accepted;
 }
 
 void SignServer::Enqueue(Job job) {
