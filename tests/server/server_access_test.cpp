@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "tests/support/server_process.h"
 
@@ -97,6 +101,29 @@ TEST_F(ServerAccessTest, WithATokenEveryRequestMustCarryIt) {
     EXPECT_EQ(HttpRequest(server.port(), "GET", QStringLiteral("/api/v1/nowhere"), {}, {}).status,
               401);
     EXPECT_FALSE(server.ErrorOutput().contains(QLatin1String(token)));
+}
+
+// Connections past the bound are closed at once; one that ends makes room.
+TEST_F(ServerAccessTest, ConnectionsPastTheBoundAreClosedAtOnce) {
+    ServerProcess server(Arguments({}));
+    ASSERT_TRUE(server.ready()) << server.ErrorOutput().toStdString();
+    constexpr int kBound = 256;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < kBound; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(held.back()->waitForConnected(5000)) << i;
+    }
+    QTcpSocket past;
+    past.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(past.waitForConnected(5000));
+    EXPECT_TRUE(past.state() == QAbstractSocket::UnconnectedState ||
+                past.waitForDisconnected(5000));
+
+    held.front()->disconnectFromHost();
+    EXPECT_TRUE(AskUntil([&] {
+        return HttpRequest(server.port(), "GET", QStringLiteral("/api/v1/displays")).status == 200;
+    }));
 }
 
 TEST_F(ServerAccessTest, CorsHeadersOnlyForTheNamedOrigin) {

@@ -104,6 +104,16 @@ TEST_F(ServerQueueTest, TheSerialLineRunsBesideTcpAndOneDisplaysJobsInOrder) {
     ASSERT_NE(first, 0);
     ASSERT_NE(second, 0);
 
+    // While the server holds the line, pavrix-send finds the port busy.
+    m_server->WaitForJob(onTheLine, [](const QJsonObject& job) {
+        return job.value(QStringLiteral("state")) == QStringLiteral("running");
+    });
+    const SendResult busy = RunSender({"--settings", m_dir.filePath(QStringLiteral("pavrix.ini")),
+                                       "scroll", PAVRIX_FIXTURES "/next_train.srl", "--id", "5"});
+    EXPECT_EQ(busy.status, 1) << busy.out << busy.err;
+    EXPECT_NE(busy.err.find("is in use by another program"), std::string::npos)
+        << busy.out << busy.err;
+
     const QJsonObject earlier = m_server->WaitForJobEnd(first);
     const QJsonObject later = m_server->WaitForJobEnd(second);
     const QJsonObject line = m_server->WaitForJobEnd(onTheLine);
