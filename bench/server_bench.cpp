@@ -2,10 +2,12 @@
 // page to 64 TCP panels through pavrixd against pavrix-send direct; 255
 // displays at once against one, through pavrixd; GET /api/v1/displays of 255
 // displays while a 64-display job runs against an idle server; and 1,000 jobs
-// accepted in a row (time per accepted job, the server's RSS after them).
+// accepted in a row (time per accepted job, the server's RSS after them) and
+// the store's commit alone.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -20,6 +22,7 @@
 
 #include "bench/bench_panel.h"
 #include "bench/ratio_reporter.h"
+#include "server/job_store.h"
 #include "tests/support/panel_process.h"
 #include "tests/support/server_process.h"
 
@@ -219,6 +222,27 @@ void AcceptInARow(benchmark::State& state) {
     state.counters["rss_after_mib"] = double(ResidentKiB(site.server->pid())) / 1024.0;
 }
 BENCHMARK(AcceptInARow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The commit alone, in the process: what a 202 waits for on this disk.
+void StoreCommit(benchmark::State& state) {
+    QTemporaryDir dir;
+    pavrix::JobStore store(dir.filePath(QStringLiteral("jobs.sqlite")));
+    if (!store.ok()) {
+        state.SkipWithError("no store");
+        return;
+    }
+    pavrix::JobRequest request;
+    request.kind = pavrix::JobKind::Page;
+    request.ids = {1};
+    request.file = pavrix::bench::FullPageFileText();
+    for (auto _ : state) {
+        if (!store.Add(request, QDateTime::currentDateTimeUtc())) {
+            state.SkipWithError("a commit failed");
+            return;
+        }
+    }
+}
+BENCHMARK(StoreCommit)->Iterations(kAcceptedInARow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
