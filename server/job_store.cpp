@@ -170,9 +170,17 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
         return jobs;
     }
     while (query.next()) {
+        const std::optional<JobKind> kind = JobKindNamed(query.value(1).toString().toStdString());
+        const std::optional<JobState> state =
+            JobStateNamed(query.value(8).toString().toStdString());
+        if (!kind || !state) {
+            // A row of a later version, or damaged: nothing this server can run.
+            continue;
+        }
         Job job;
         job.id = query.value(0).toLongLong();
-        job.request.kind = JobKindNamed(query.value(1).toString().toStdString()).value();
+        job.request.kind = *kind;
+        job.state = *state;
         if (!query.value(2).isNull()) {
             job.request.page = BytesOf(query.value(2));
         }
@@ -181,7 +189,6 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
         job.request.file = BytesOf(query.value(5));
         job.request.lines = LinesOf(query.value(6));
         job.request.truncate = query.value(7).toBool();
-        job.state = JobStateNamed(query.value(8).toString().toStdString()).value();
         job.accepted = TimeOf(query.value(9));
         job.started = TimeOf(query.value(10));
         job.ended = TimeOf(query.value(11));

@@ -12,6 +12,9 @@ namespace pavrix {
 namespace {
 
 constexpr int kPruneEveryMs = 60 * 60 * 1000;
+// Transfers started in one turn of the event loop: a job to many displays
+// starts over a few turns, and requests are answered between them.
+constexpr int kStartsPerTurn = 16;
 // What the store keeps in the state folder, beside the jobs' files while they run.
 const char* const kStoreFile = "jobs.sqlite";
 const char* const kJobsFolder = "jobs";
@@ -137,8 +140,13 @@ void SignServer::Pump() {
     std::set<int> waiting;
     bool serialTaken = m_serialRunning;
     int tcpFree = std::max(m_config.parallel, 1) - m_tcpRunning;
+    int starts = 0;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (tcpFree <= 0 && (serialTaken || m_pendingSerial == 0)) {
+            break;
+        }
+        if (starts == kStartsPerTurn) {
+            SchedulePump();
             break;
         }
         const Unit unit = *it;
@@ -153,6 +161,7 @@ void SignServer::Pump() {
                 --tcpFree;
             }
             StartUnit(unit);
+            ++starts;
             continue;
         }
         waiting.insert(unit.display);
