@@ -45,6 +45,32 @@ protected:
     int m_tokens = 0;
 };
 
+TEST_F(ServerAccessTest, AWrongCommandLineEndsWithStatusTwo) {
+    const struct {
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--parallel", "0"}, "--parallel takes"},
+        {{"--poll-every", "-1"}, "--poll-every takes"},
+        {{"--keep-days", "x"}, "--keep-days takes"},
+        {{"--listen", "nowhere"}, "--listen takes ADDRESS:PORT"},
+        {{"--listen", "127.0.0.1:70000"}, "--listen takes ADDRESS:PORT"},
+        {{"serve"}, "unexpected argument"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess server(Arguments(c.arguments));
+        const std::string what = c.arguments.join(' ').toStdString();
+        ASSERT_TRUE(server.WaitForExit(10000)) << what;
+        EXPECT_EQ(server.exitCode(), 2) << what;
+        EXPECT_TRUE(server.ErrorOutput().contains(QLatin1String(c.reason)))
+            << what << ": " << server.ErrorOutput().toStdString();
+    }
+    ServerProcess version({"--version"});
+    ASSERT_TRUE(version.WaitForExit(10000));
+    EXPECT_EQ(version.exitCode(), 0);
+}
+
 TEST_F(ServerAccessTest, BeyondLoopbackItRefusesToStartWithoutAPrivateToken) {
     const struct {
         QStringList arguments;
