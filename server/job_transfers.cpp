@@ -199,7 +199,6 @@ SendRequest JobSendRequest(const JobRequest& request, const JobContent& content)
     SendRequest send;
     send.subcommand = request.kind == JobKind::Text ? "page" : JobKindName(request.kind);
     send.file = content.file;
-    send.displayFiles = content.displayFiles;
     send.ids = request.ids;
     send.page = request.page;
     send.letter = request.letter;
@@ -211,13 +210,13 @@ LinkKind JobLinkKind(JobKind kind, const LinkFactory& links) {
     return kind == JobKind::Scroll ? LinkKind::Serial : links.kind();
 }
 
-std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
-                                          const std::string& entry,
+std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, const JobContent& content,
+                                          int id, const std::string& entry,
                                           std::unique_ptr<AsyncLink> link) {
     if (request.subcommand == "page") {
-        const auto own = request.displayFiles.find(id);
+        const auto own = content.displayFiles.find(id);
         return std::make_unique<PageTransfer>(
-            std::move(link), own != request.displayFiles.end() ? own->second : request.file, entry,
+            std::move(link), own != content.displayFiles.end() ? own->second : request.file, entry,
             request.page.value_or("001"));
     }
     if (request.subcommand == "schedule") {
@@ -253,11 +252,12 @@ std::optional<ApiError> CheckJobRequest(const JobRequest& request, const LinkFac
         QDir(folder).removeRecursively();
         return *error;
     }
-    const SendRequest send = JobSendRequest(request, std::get<JobContent>(content));
+    const JobContent& written = std::get<JobContent>(content);
+    const SendRequest send = JobSendRequest(request, written);
     std::optional<ApiError> refusal;
     for (const int id : request.ids) {
         std::unique_ptr<Transfer> transfer =
-            MakeJobTransfer(send, id, entries.of(id, request.kind),
+            MakeJobTransfer(send, written, id, entries.of(id, request.kind),
                             links.MakeDryRun(kind, [](const std::string&) {}));
         transfer->start();
         // A link that sends nowhere never waits: the transfer has ended here.

@@ -47,10 +47,10 @@ SendRequest JobSendRequest(const JobRequest& request, const JobContent& content)
 // The link the job's transfers use: scrolling messages go by serial.
 LinkKind JobLinkKind(JobKind kind, const LinkFactory& links);
 
-// The transfer of the request to display `id`, named by `entry`; none for a
-// display that is not configured.
-std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
-                                          const std::string& entry,
+// The transfer of the request to display `id`, named by `entry`, its content
+// where `content` says; none for a display that is not configured.
+std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, const JobContent& content,
+                                          int id, const std::string& entry,
                                           std::unique_ptr<AsyncLink> link);
 
 // What pavrix-send would refuse of the request before sending anything: the

@@ -174,7 +174,8 @@ bool SignServer::StartJob(ActiveJob& active) {
     const qint64 id = active.job.id;
     auto content = WriteJobContent(active.job.request, JobFolder(id));
     if (auto* written = std::get_if<JobContent>(&content)) {
-        active.send = JobSendRequest(active.job.request, *written);
+        active.content = std::move(*written);
+        active.send = JobSendRequest(active.job.request, active.content);
     }
     if (!m_store->SetStarted(id, Now())) {
         return false;
@@ -235,7 +236,8 @@ std::unique_ptr<Transfer> SignServer::MakeUnitTransfer(const Unit& unit,
         return poll;
     }
     const ActiveJob& active = m_active.at(unit.job);
-    return MakeJobTransfer(active.send, unit.display, display.entry, m_links.Make(unit.link));
+    return MakeJobTransfer(active.send, active.content, unit.display, display.entry,
+                           m_links.Make(unit.link));
 }
 
 void SignServer::UnitFinished(int display) {

@@ -92,6 +92,7 @@ private:
     struct ActiveJob {
         Job job;
         SendRequest send;
+        JobContent content;  // written as the job starts
         bool started = false;
         bool cancelled = false;
         int open = 0;  // displays not ended
