@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/display_list.h"
 #include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
@@ -64,41 +65,21 @@ DisplayList ListError(std::string text) { return {{}, std::move(text)}; }
 }  // namespace
 
 DisplayList ParseDisplayList(std::string_view text) {
-    std::array<bool, 256> listed{};
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string_view item = text.substr(start, comma - start);
-        if (item.empty()) {
+    DisplayIdList list = ReadDisplayIdList(text);
+    switch (list.fault) {
+        case DisplayListFault::None:
+            return {std::move(list.ids), {}};
+        case DisplayListFault::EmptyItem:
             return ListError("--id \"" + TerminalText(text) + "\" holds an empty item");
-        }
-        const std::size_t dash = item.find('-');
-        const std::string_view low = item.substr(0, dash);
-        const std::string_view high = dash == std::string_view::npos ? low : item.substr(dash + 1);
-        const std::optional<int> first = WholeNumber(low, 0, 255);
-        const std::optional<int> last = WholeNumber(high, 0, 255);
-        if (!first || !last) {
+        case DisplayListFault::NotAnId:
             return ListError(
                 "--id takes display IDs from 0 to 255 and ranges of them (1,3,10-20), "
                 "not \"" +
-                TerminalText(item) + "\"");
-        }
-        if (*first > *last) {
-            return ListError("--id range \"" + TerminalText(item) + "\" runs backwards");
-        }
-        std::fill(listed.begin() + *first, listed.begin() + *last + 1, true);
-        if (comma == text.size()) {
-            break;
-        }
-        start = comma + 1;
+                TerminalText(list.item) + "\"");
+        case DisplayListFault::Backwards:
+            return ListError("--id range \"" + TerminalText(list.item) + "\" runs backwards");
     }
-    DisplayList list;
-    for (int id = 0; id < int(listed.size()); ++id) {
-        if (listed[std::size_t(id)]) {
-            list.ids.push_back(id);
-        }
-    }
-    return list;
+    return ListError({});
 }
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
