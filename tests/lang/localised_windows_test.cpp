@@ -260,7 +260,7 @@ std::vector<KeyTarget> ListKeys(const std::string& prefix, const std::string& na
 // Keys "grdLog.Col(0)" to "grdLog.Col(8)" for the transfer log's column headings.
 std::vector<KeyTarget> LogHeadingKeys() {
     std::vector<KeyTarget> keys;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         keys.push_back(
             {"grdLog.Col(" + std::to_string(i) + ')', "heading[" + std::to_string(i + 1) + ']'});
     }
@@ -388,8 +388,8 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
                           "butRunPage", "butSendMsg", "butTransferLog", "butCancel", "butDone"})})},
         {"frmTransferLog", [] { return std::make_unique<frmTransferLog>(); },
          Joined({{{"frmTransferLog.Caption", "title"}},
-                 OwnKeys("frmTransferLog",
-                         {"lblDisplay", "chkFailures", "lblTransfers", "butRefresh", "butClose"}),
+                 OwnKeys("frmTransferLog", {"lblDisplay", "chkFailures", "lblSearch",
+                                            "lblTransfers", "butExport", "butRefresh", "butClose"}),
                  LogHeadingKeys()})},
         {"frmPage", [] { return std::make_unique<frmPage>(); },
          Joined({{{"frmPage.Caption", "title"}},
