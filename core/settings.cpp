@@ -19,6 +19,8 @@ LinkSettingsType LinkSettings;
 
 namespace {
 
+// Where DisplayTable and LinkSettings come from and go to, and whether that
+// file may be replaced: part of their state, so process-wide as they are.
 QString g_settingsFilePath;
 // The settings file that the last load refused: no save replaces it.
 QString g_refusedPath;
