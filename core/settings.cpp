@@ -184,23 +184,26 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
 
 const char* ColorTypeText(int colorType) { return colorType == 1 ? "Tri-Color" : "Mono-Color"; }
 
+std::string DisplayIdListEntry(int id, bool withAddress) {
+    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    std::string text = DimensionKey(id);  // the same "ID" and three digits
+    text += kBlanks;
+    text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
+    text += kBlanks;
+    text += ColorTypeText(entry.ColorType);
+    if (withAddress) {
+        text += kBlanks;
+        text += entry.Address;
+    }
+    return text;
+}
+
 std::vector<std::string> DisplayIdListEntries(bool withAddress) {
     std::vector<std::string> entries;
     for (int id = 0; id < kDisplayCount; ++id) {
-        const DisplayEntry& entry = DisplayTable[id];
-        if (!entry.configured()) {
-            continue;
+        if (DisplayTable[id].configured()) {
+            entries.push_back(DisplayIdListEntry(id, withAddress));
         }
-        std::string text = DimensionKey(id);  // the same "ID" and three digits
-        text += kBlanks;
-        text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
-        text += kBlanks;
-        text += ColorTypeText(entry.ColorType);
-        if (withAddress) {
-            text += kBlanks;
-            text += entry.Address;
-        }
-        entries.push_back(std::move(text));
     }
     return entries;
 }

@@ -71,6 +71,11 @@ DisplayEntry ParseDimensionValue(std::string_view value);
 // "Tri-Color" for colour type 1, "Mono-Color" for any other.
 const char* ColorTypeText(int colorType);
 
+// The entry of the display-ID drop-down list for one display: "ID007",
+// the dimension, the colour type and, when withAddress, the address, five
+// blanks apart. It is what a transfer takes to name its display.
+std::string DisplayIdListEntry(int id, bool withAddress);
+
 // The entries of the display-ID drop-down list, one per configured display in
 // ascending ID order; with the address when withAddress.
 std::vector<std::string> DisplayIdListEntries(bool withAddress);

@@ -114,9 +114,7 @@ void frmSendMsg::ShowPageDimension(int rows, int columns) {
     lblRow->setText(QString::number(rows));
     lblCol->setText(QString::number(columns));
     for (int i = 0; i < ComboID->count(); ++i) {
-        const std::optional<std::string> entry = ToCp1252(ComboID->itemText(i));
-        const DisplayEntry& display =
-            DisplayTable[std::size_t(ParseDisplayIdEntry(entry.value_or(std::string())).id)];
+        const DisplayEntry& display = DisplayTable[std::size_t(ComboID->itemData(i).toInt())];
         if (display.Rows == rows && display.Columns == columns) {
             ComboID->setCurrentIndex(i);
             return;
@@ -171,9 +169,7 @@ void frmSendMsg::Browse() {
 void frmSendMsg::onButSendClicked() { Send(); }
 
 void frmSendMsg::Send() {
-    const std::string entry = ComboID->currentIndex() < 0
-                                  ? std::string()
-                                  : ToCp1252(ComboID->currentText()).value_or(std::string());
+    const std::string entry = ChosenDisplayEntry(*ComboID);
     const std::string pageText = ToCp1252(txtPage->text()).value_or(std::string());
     auto transfer = std::make_unique<PageTransfer>(links().Make(), FileToSend(), entry, pageText);
     transfer->NameDimensionsInDetail();

@@ -158,9 +158,7 @@ void frmSendSch::Browse() {
 void frmSendSch::onButSendClicked() { Send(); }
 
 void frmSendSch::Send() {
-    const std::string entry = ComboSchID->count() == 0 || ComboSchID->currentIndex() < 0
-                                  ? std::string()
-                                  : ToCp1252Lossy(ComboSchID->currentText());
+    const std::string entry = ChosenDisplayEntry(*ComboSchID);
     // The dimension that Browse (or the editor) read from the file's header.
     const ScheduleDimension dimension{NumericValue(ToCp1252Lossy(lblRow->text())),
                                       NumericValue(ToCp1252Lossy(lblCol->text()))};

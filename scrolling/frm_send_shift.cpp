@@ -133,9 +133,7 @@ void frmSendShift::Browse() {
 void frmSendShift::onButSendClicked() { Send(); }
 
 void frmSendShift::Send() {
-    const std::string entry = ComboID->count() == 0 || ComboID->currentIndex() < 0
-                                  ? std::string()
-                                  : ToCp1252Lossy(ComboID->currentText());
+    const std::string entry = ChosenDisplayEntry(*ComboID);
     // Scrolling messages go over the serial port whatever the send mode says.
     auto transfer = std::make_unique<ShiftTransfer>(links().Make(LinkKind::Serial), FileToSend(),
                                                     entry, ToCp1252Lossy(txtLine->text()),
