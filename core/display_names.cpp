@@ -137,9 +137,15 @@ void WriteDisplayNaming(IniFile& file, const DisplayNaming& naming) {
             file.Write(kNamesSection, DimensionKey(id), ProfileValue(name));
         }
     }
+    // A group the file has keeps the key as the file spells it (its case, a
+    // Windows-1252 spelling of a hand-edited file); a new one is written in UTF-8.
     std::vector<std::string> gone;
+    std::vector<std::pair<QString, std::string>> keys;
     for (const IniFile::Entry& entry : file.Entries(kGroupsSection)) {
-        if (!naming.FindGroup(FileText(entry.key))) {
+        const QString name = FileText(entry.key);
+        if (naming.FindGroup(name)) {
+            keys.emplace_back(name, entry.key);
+        } else {
             gone.emplace_back(entry.key);
         }
     }
@@ -150,13 +156,15 @@ void WriteDisplayNaming(IniFile& file, const DisplayNaming& naming) {
         if (group.unreadList || !GroupNameFault(group.name).isEmpty()) {
             continue;
         }
-        const QByteArray key = group.name.trimmed().toUtf8();
-        const std::string list = DisplayIdListText(group.ids);
-        const std::string_view keyText(key.constData(), std::size_t(key.size()));
+        const auto known = std::find_if(keys.begin(), keys.end(), [&](const auto& key) {
+            return SameGroupName(key.first, group.name.trimmed());
+        });
+        const QByteArray utf8 = group.name.trimmed().toUtf8();
+        const std::string key = known != keys.end() ? known->second : utf8.toStdString();
         // An unchanged group keeps its own spelling of the list ("10-12" or "10,11,12").
-        const auto written = file.Value(kGroupsSection, keyText);
+        const auto written = file.Value(kGroupsSection, key);
         if (!written || ReadDisplayIdList(*written).ids != group.ids) {
-            file.Write(kGroupsSection, keyText, list);
+            file.Write(kGroupsSection, key, DisplayIdListText(group.ids));
         }
     }
 }

@@ -119,15 +119,24 @@ TEST_F(DisplayNamesTest, OddNamesReadBackAsTyped) {
 TEST_F(DisplayNamesTest, HandEditedWindows1252AndUnreadListsSurvive) {
     WriteFile(QStringLiteral("pavrix.ini"),
               "[Display Names]\r\nID001=S\xFC"
-              "d\r\n[Display Groups]\r\nBroken=1,,x\r\nEmpty=\r\n");
+              "d\r\n[Display Groups]\r\nBroken=1,,x\r\nEmpty=\r\nGleis S\xFC"
+              "d=1\r\n");
     DisplayNaming naming = LoadDisplayNaming();
     EXPECT_EQ(naming.names[1], QStringLiteral("S\u00fcd"));
-    ASSERT_EQ(naming.groups.size(), 2u);
+    ASSERT_EQ(naming.groups.size(), 3u);
     EXPECT_EQ(naming.groups[0].unreadList, std::optional<std::string>("1,,x"));
     EXPECT_TRUE(naming.groups[1].ids.empty());
-    naming.SetGroupsOf(1, {QStringLiteral("Broken")});
+    EXPECT_EQ(naming.groups[2].name, QStringLiteral("Gleis S\u00fcd"));
+    naming.SetGroupsOf(1, {QStringLiteral("Broken"), QStringLiteral("gleis s\u00fcd")});
+    // A group whose key is Windows-1252 keeps its key: it is not written twice.
+    naming.SetGroupsOf(2, {QStringLiteral("Gleis S\u00fcd")});
     Save(&naming);
     EXPECT_NE(Settings().find("Broken=1,,x\r\n"), std::string::npos) << Settings();
+    EXPECT_NE(Settings().find("\r\nGleis S\xFC"
+                              "d=1,2\r\n"),
+              std::string::npos)
+        << Settings();
+    EXPECT_EQ(LoadDisplayNaming(), naming);
     EXPECT_NE(Settings().find("ID001=S\xFC"
                               "d\r\n"),
               std::string::npos);
