@@ -153,14 +153,18 @@ void WriteDisplayNaming(IniFile& file, const DisplayNaming& naming) {
         file.Remove(kGroupsSection, key);
     }
     for (const DisplayGroup& group : naming.groups) {
-        if (group.unreadList || !GroupNameFault(group.name).isEmpty()) {
-            continue;
-        }
         const auto known = std::find_if(keys.begin(), keys.end(), [&](const auto& key) {
             return SameGroupName(key.first, group.name.trimmed());
         });
-        const QByteArray utf8 = group.name.trimmed().toUtf8();
-        const std::string key = known != keys.end() ? known->second : utf8.toStdString();
+        std::string key = group.name.trimmed().toUtf8().toStdString();
+        // Each key of the file goes to one group, also where two decode alike.
+        if (known != keys.end()) {
+            key = known->second;
+            keys.erase(known);
+        }
+        if (group.unreadList || !GroupNameFault(group.name).isEmpty()) {
+            continue;
+        }
         // An unchanged group keeps its own spelling of the list ("10-12" or "10,11,12").
         const auto written = file.Value(kGroupsSection, key);
         if (!written || ReadDisplayIdList(*written).ids != group.ids) {

@@ -142,6 +142,25 @@ TEST_F(DisplayNamesTest, HandEditedWindows1252AndUnreadListsSurvive) {
               std::string::npos);
 }
 
+// Two keys that read as one name (Windows-1252 and UTF-8 spellings) stay two
+// groups, each saved on its own key.
+TEST_F(DisplayNamesTest, KeysThatReadAlikeKeepTheirOwnLines) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Display Groups]\r\nS\xFC"
+              "d=1\r\nS\xC3\xBC"
+              "d=2\r\n");
+    DisplayNaming naming = LoadDisplayNaming();
+    ASSERT_EQ(naming.groups.size(), 2u);
+    naming.groups[1].ids = {2, 3};
+    Save(&naming);
+    EXPECT_NE(Settings().find("[Display Groups]\r\nS\xFC"
+                              "d=1\r\nS\xC3\xBC"
+                              "d=2,3\r\n"),
+              std::string::npos)
+        << Settings();
+    EXPECT_EQ(LoadDisplayNaming(), naming);
+}
+
 TEST(DisplayNameFaultTest, NamesThatTheFileCannotKeep) {
     const struct {
         QString name;
