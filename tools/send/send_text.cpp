@@ -12,6 +12,7 @@
 #include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_groups.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/terminal_text.h"
@@ -21,8 +22,8 @@ namespace pavrix {
 namespace {
 
 // The page command's options that take a value: they pass through with it.
-constexpr std::array<std::string_view, 7> kPassedWithValue = {
-    "--settings", "--id", "--page", "--letter", "--row", "--tick-ms", "--parallel"};
+constexpr std::array<std::string_view, 8> kPassedWithValue = {
+    "--settings", "--id", "--group", "--page", "--letter", "--row", "--tick-ms", "--parallel"};
 
 bool TakesValue(std::string_view option) {
     return std::find(kPassedWithValue.begin(), kPassedWithValue.end(), option) !=
@@ -278,6 +279,9 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
         return *stop;
     }
     SendRequest request = *parsed.request;
+    if (const auto stop = JoinDisplayGroups(request, err)) {
+        return *stop;
+    }
     const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
     if (ids.empty()) {
         return Refuse(err, "no display is configured");
