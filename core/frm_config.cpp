@@ -207,6 +207,8 @@ void frmConfig::ConfigureControls() {
     }
     m_baudRates->addButton(optOtherBaudrate);  // a negative id of the group's own
     optOtherBaudrate->hide();
+    // Add stays the button that looks like the default, as it was.
+    butNewGroup->setAutoDefault(false);
     const std::pair<QLabel*, QWidget*> buddies[] = {{lblIPAdress, txtIPAddress},
                                                     {lblIPport, txtIPPortNo},
                                                     {lblIDNumber, txtID},
