@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/display_list.h"
+#include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 
@@ -18,14 +19,31 @@ constexpr std::string_view kGroupsSection = "Display Groups";
 std::string ProfileValue(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     const std::string value(bytes.constData(), std::size_t(bytes.size()));
-    const bool blankEnds = !value.empty() && (std::isspace((unsigned char)value.front()) ||
-                                              std::isspace((unsigned char)value.back()));
+    const bool blankEnds =
+        !value.empty() && (IsProfileBlank(value.front()) || IsProfileBlank(value.back()));
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                         value.back() == value.front();
     return blankEnds || quoted ? '"' + value + '"' : value;
 }
 
 QString FileText(std::string_view bytes) { return DecodeUtf8OrCp1252(bytes); }
+
+// A group name as the file's reader leaves a key: without the blanks it takes
+// off (no other white space, which a key keeps).
+QString KeyText(const QString& name) {
+    qsizetype first = 0;
+    qsizetype last = name.size();
+    const auto blank = [](QChar c) {
+        return c.unicode() < 128 && IsProfileBlank(char(c.unicode()));
+    };
+    while (first < last && blank(name[first])) {
+        ++first;
+    }
+    while (last > first && blank(name[last - 1])) {
+        --last;
+    }
+    return name.mid(first, last - first);
+}
 
 bool HasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
@@ -49,7 +67,7 @@ bool SameGroupName(const QString& a, const QString& b) {
 
 const DisplayGroup* DisplayNaming::FindGroup(const QString& name) const {
     const auto found = std::find_if(groups.begin(), groups.end(), [&](const DisplayGroup& group) {
-        return SameGroupName(group.name, name.trimmed());
+        return SameGroupName(group.name, KeyText(name));
     });
     return found == groups.end() ? nullptr : &*found;
 }
@@ -68,7 +86,7 @@ void DisplayNaming::SetGroupsOf(int id, const QStringList& wanted) {
     for (DisplayGroup& group : groups) {
         const bool listed = std::binary_search(group.ids.begin(), group.ids.end(), id);
         const bool keep = std::any_of(wanted.begin(), wanted.end(), [&](const QString& name) {
-            return SameGroupName(name.trimmed(), group.name);
+            return SameGroupName(KeyText(name), group.name);
         });
         if (listed == keep || group.unreadList) {
             continue;
@@ -80,8 +98,8 @@ void DisplayNaming::SetGroupsOf(int id, const QStringList& wanted) {
         }
     }
     for (const QString& name : wanted) {
-        if (!name.trimmed().isEmpty() && !FindGroup(name)) {
-            groups.push_back({name.trimmed(), {id}, std::nullopt});
+        if (!KeyText(name).isEmpty() && !FindGroup(name)) {
+            groups.push_back({KeyText(name), {id}, std::nullopt});
         }
     }
 }
@@ -91,7 +109,7 @@ QString DisplayNameFault(const QString& name) {
 }
 
 QString GroupNameFault(const QString& name) {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = KeyText(name);
     if (trimmed.isEmpty()) {
         return QStringLiteral("a group needs a name");
     }
@@ -154,9 +172,9 @@ void WriteDisplayNaming(IniFile& file, const DisplayNaming& naming) {
     }
     for (const DisplayGroup& group : naming.groups) {
         const auto known = std::find_if(keys.begin(), keys.end(), [&](const auto& key) {
-            return SameGroupName(key.first, group.name.trimmed());
+            return SameGroupName(key.first, KeyText(group.name));
         });
-        std::string key = group.name.trimmed().toUtf8().toStdString();
+        std::string key = KeyText(group.name).toUtf8().toStdString();
         // Each key of the file goes to one group, also where two decode alike.
         if (known != keys.end()) {
             key = known->second;

@@ -161,6 +161,19 @@ TEST_F(DisplayNamesTest, KeysThatReadAlikeKeepTheirOwnLines) {
     EXPECT_EQ(LoadDisplayNaming(), naming);
 }
 
+// A key keeps white space that the file's reader does not take off (a
+// no-break space): the group is found and kept by a save.
+TEST_F(DisplayNamesTest, AKeyKeepsTheWhiteSpaceTheReaderLeaves) {
+    WriteFile(QStringLiteral("pavrix.ini"), "[Display Groups]\r\nHall\xC2\xA0=4\r\n");
+    const DisplayNaming naming = LoadDisplayNaming();
+    ASSERT_EQ(naming.groups.size(), 1u);
+    EXPECT_EQ(naming.groups[0].name, QStringLiteral("Hall\u00a0"));
+    EXPECT_EQ(naming.FindGroup(QStringLiteral("hall\u00a0")), &naming.groups[0]);
+    EXPECT_EQ(naming.FindGroup(QStringLiteral("Hall")), nullptr);
+    Save(&naming);
+    EXPECT_EQ(LoadDisplayNaming(), naming);
+}
+
 TEST(DisplayNameFaultTest, NamesThatTheFileCannotKeep) {
     const struct {
         QString name;
