@@ -51,7 +51,9 @@ void LangApplyFrmTransferLog(frmTransferLog& window) {
                                {"frmTransferLog.Caption", &window},
                                {"frmTransferLog.lblDisplay", window.lblDisplay},
                                {"frmTransferLog.chkFailures", window.chkFailures},
+                               {"frmTransferLog.lblSearch", window.lblSearch},
                                {"frmTransferLog.lblTransfers", window.lblTransfers},
+                               {"frmTransferLog.butExport", window.butExport},
                                {"frmTransferLog.butRefresh", window.butRefresh},
                                {"frmTransferLog.butClose", window.butClose},
                            });

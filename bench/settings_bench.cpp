@@ -2,7 +2,8 @@
 // save that adds every display to a file that has none, against reading the
 // same file's bytes once. And the load of a 1 MiB file of keys that differ
 // only in bytes a case-blind hash may fold together, against one of as many
-// plainly distinct keys.
+// plainly distinct keys. And reading the names and groups of a file that
+// names every display, which each transfer record does, against LoadSettings.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
+#include "core/display_names.h"
 #include "core/settings.h"
 #include "platform/file_errors.h"
 #include "platform/ini_file.h"
@@ -78,6 +80,42 @@ void LoadSettingsAll256(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadSettingsAll256);
+
+// Every display named, in groups of eight: the largest naming a site keeps.
+const QString& NamedSettingsFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        std::string bytes = pavrix::ReadWholeFile(SettingsFile()).value_or("");
+        bytes += "[Display Names]\r\n";
+        for (int id = 0; id < pavrix::kDisplayCount; ++id) {
+            bytes += pavrix::DimensionKey(id) + "=Platform " + std::to_string(id / 8) +
+                     (id % 2 ? " north" : " south") + "\r\n";
+        }
+        bytes += "[Display Groups]\r\n";
+        for (int group = 0; group < pavrix::kDisplayCount / 8; ++group) {
+            bytes += "Platform " + std::to_string(group) + "=" + std::to_string(group * 8) + "-" +
+                     std::to_string(group * 8 + 7) + "\r\n";
+        }
+        const QString file = dir.filePath(QStringLiteral("pavrix.ini"));
+        pavrix::SaveWholeFile(file, bytes);
+        return file;
+    }();
+    return path;
+}
+
+void LoadDisplayNamingAll256(benchmark::State& state) {
+    pavrix::SetSettingsFilePath(NamedSettingsFile());
+    pavrix::DisplayNaming naming;
+    for (auto _ : state) {
+        naming = pavrix::LoadDisplayNaming();
+        benchmark::DoNotOptimize(naming.names[255]);
+    }
+    pavrix::SetSettingsFilePath(SettingsFile());
+    if (naming.names[255] != QStringLiteral("Platform 31 north") || naming.groups.size() != 32) {
+        state.SkipWithError("the names were not read");
+    }
+}
+BENCHMARK(LoadDisplayNamingAll256);
 
 // What SaveSettings does to a hand-made file without displays, before the
 // atomic write: each key is a new line of the section.
@@ -166,5 +204,6 @@ int main(int argc, char** argv) {
     pavrix::bench::AddRatio("LoadSettingsAll256", "ReadSettingsBytes", 5.0);
     pavrix::bench::AddRatio("WriteAll256NewKeys", "ReadSettingsBytes", 50.0);
     pavrix::bench::AddRatio("LoadCollidingKeys", "LoadDistinctKeys", 2.0);
+    pavrix::bench::AddRatio("LoadDisplayNamingAll256", "LoadSettingsAll256", 4.0);
     return pavrix::bench::RunWithRatios(argc, argv);
 }

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 #include "platform/code_page.h"
 
 namespace pavrix {
 
 namespace {
+
+constexpr int kEntryRole = Qt::UserRole + 1;
 
 QStringList Parts(const QString& entry) {
     static const QRegularExpression separator(QStringLiteral("\t| {2,}"));
@@ -91,13 +94,32 @@ private:
 }  // namespace
 
 void FillDisplayIdList(QComboBox& list, bool withAddress) {
-    for (const std::string& entry : DisplayIdListEntries(withAddress)) {
-        list.addItem(FromCp1252(entry));
+    for (int id = 0; id < kDisplayCount; ++id) {
+        const DisplayEntry& display = DisplayTable[std::size_t(id)];
+        if (!display.configured()) {
+            continue;
+        }
+        const QString entry = FromCp1252(DisplayIdListEntry(id, withAddress));
+        // The colour word comes before the address: the first one is it.
+        QString shown = entry;
+        const QString color = QLatin1String(ColorTypeText(display.ColorType));
+        shown.replace(shown.indexOf(color), color.size(), LangTranslate(color));
+        list.addItem(shown, id);
+        list.setItemData(list.count() - 1, entry, kEntryRole);
     }
     if (list.count() > 0) {
         list.setCurrentIndex(0);
     }
     ShowIdColumns(*list.view());
+}
+
+int ChosenDisplayId(const QComboBox& list) {
+    return list.currentIndex() < 0 ? -1 : list.currentData().toInt();
+}
+
+std::string ChosenDisplayEntry(const QComboBox& list) {
+    return list.currentIndex() < 0 ? std::string()
+                                   : ToCp1252Lossy(list.currentData(kEntryRole).toString());
 }
 
 void ShowIdColumns(QAbstractItemView& view) {

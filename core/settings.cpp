@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/display_names.h"
 #include "core/numeric_value.h"
 #include "platform/blanks.h"
 #include "platform/ini_file.h"
@@ -18,6 +19,8 @@ LinkSettingsType LinkSettings;
 
 namespace {
 
+// Where DisplayTable and LinkSettings come from and go to, and whether that
+// file may be replaced: part of their state, so process-wide as they are.
 QString g_settingsFilePath;
 // The settings file that the last load refused: no save replaces it.
 QString g_refusedPath;
@@ -146,7 +149,7 @@ QString SettingsRefusalText(const FileReadFailure& failure) {
 }
 
 bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
-                  std::int16_t comPort) {
+                  std::int16_t comPort, const DisplayNaming* naming) {
     // The choices are in effect for this run whether or not the file takes them.
     DisplayTable = table;
     LinkSettings.Baudrate = baudrate;
@@ -169,6 +172,9 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
     file->Write(kCommunicationSection, "Baudrate", SignPositionText(baudrate));
     file->Write(kCommunicationSection, "ComPort", SignPositionText(comPort));
     file->Write(kCommunicationSection, "SendMode", LinkSettings.SendMode);
+    if (naming) {
+        WriteDisplayNaming(*file, *naming);
+    }
     // An installed program's folder appears with its first save.
     if (g_settingsFilePath.isEmpty()) {
         MakeSettingsDir();
@@ -178,23 +184,26 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
 
 const char* ColorTypeText(int colorType) { return colorType == 1 ? "Tri-Color" : "Mono-Color"; }
 
+std::string DisplayIdListEntry(int id, bool withAddress) {
+    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    std::string text = DimensionKey(id);  // the same "ID" and three digits
+    text += kBlanks;
+    text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
+    text += kBlanks;
+    text += ColorTypeText(entry.ColorType);
+    if (withAddress) {
+        text += kBlanks;
+        text += entry.Address;
+    }
+    return text;
+}
+
 std::vector<std::string> DisplayIdListEntries(bool withAddress) {
     std::vector<std::string> entries;
     for (int id = 0; id < kDisplayCount; ++id) {
-        const DisplayEntry& entry = DisplayTable[id];
-        if (!entry.configured()) {
-            continue;
+        if (DisplayTable[id].configured()) {
+            entries.push_back(DisplayIdListEntry(id, withAddress));
         }
-        std::string text = DimensionKey(id);  // the same "ID" and three digits
-        text += kBlanks;
-        text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
-        text += kBlanks;
-        text += ColorTypeText(entry.ColorType);
-        if (withAddress) {
-            text += kBlanks;
-            text += entry.Address;
-        }
-        entries.push_back(std::move(text));
     }
     return entries;
 }

@@ -2,9 +2,11 @@
 // what SaveSettings writes loads back to the same table and link. A line
 // break inside a hand-edited address (a lone CR) cannot be written: the
 // writer drops it, so the first save may change an address, and the second
-// save then changes nothing.
+// save then changes nothing. The display names and groups read back the
+// same after a save that writes them.
 #include <cstdint>
 
+#include "core/display_names.h"
 #include "core/settings.h"
 #include "fuzz/fuzz_support.h"
 
@@ -33,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PAVRIX_REQUIRE(LinkSettings.SendMode == "TCPIP");
     PAVRIX_REQUIRE(LinkSettings.DelayPeriod == link.DelayPeriod);
     const DisplayTableType once = DisplayTable;
-    if (!SaveSettings(once, 1, link.Baudrate, link.ComPort)) {
+    const DisplayNaming naming = LoadDisplayNaming();
+    if (!SaveSettings(once, 1, link.Baudrate, link.ComPort, &naming)) {
         return 0;
     }
     LoadSettings();
     PAVRIX_REQUIRE(DisplayTable == once);
+    PAVRIX_REQUIRE(LoadDisplayNaming() == naming);
     return 0;
 }

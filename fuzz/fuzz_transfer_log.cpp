@@ -28,14 +28,15 @@ bool IsPlainText(std::string_view line) {
     return true;
 }
 
-// A record read from a line writes a line of plain text with ten fields,
-// which reads back and writes the same line again.
+// A record read from a line writes a line of plain text with ten fields (and
+// the name as an eleventh when it has one), which reads back and writes the
+// same line again.
 void CheckRewrite(const TransferRecord& record) {
     std::string line = FormatTransferRecord(record);
     PAVRIX_REQUIRE(!line.empty() && line.back() == '\n');
     line.pop_back();
     PAVRIX_REQUIRE(IsPlainText(line));
-    PAVRIX_REQUIRE(std::count(line.begin(), line.end(), '\t') == 9);
+    PAVRIX_REQUIRE(std::count(line.begin(), line.end(), '\t') == (record.name.isEmpty() ? 9 : 10));
     const std::optional<TransferRecord> again = ParseTransferRecord(line);
     PAVRIX_REQUIRE(again.has_value());
     PAVRIX_REQUIRE(FormatTransferRecord(*again) == line + '\n');

@@ -59,9 +59,7 @@ void frmSendMsg::ShowDimension(const SignDimension& dimension, bool) {
     lblRow->setText(QString::number(dimension.rows));
     lblCol->setText(QString::number(dimension.columns));
     for (int i = 0; i < m_idList->count(); ++i) {
-        const std::optional<std::string> entry = ToCp1252(m_idList->itemText(i));
-        const DisplayEntry& display =
-            DisplayTable[std::size_t(ParseDisplayIdEntry(entry.value_or(std::string())).id)];
+        const DisplayEntry& display = DisplayTable[std::size_t(m_idList->itemData(i).toInt())];
         if (display.Rows == dimension.rows && display.Columns == dimension.columns) {
             m_idList->setCurrentIndex(i);
             return;

@@ -150,9 +150,7 @@ void SendDialog::Prepare(const SendDialogRequest& request) {
     }
 }
 
-std::string SendDialog::ChosenEntry() const {
-    return m_idList->currentIndex() < 0 ? std::string() : ToCp1252Lossy(m_idList->currentText());
-}
+std::string SendDialog::ChosenEntry() const { return ChosenDisplayEntry(*m_idList); }
 
 std::string SendDialog::NumberText() const { return ToCp1252Lossy(m_numberField->text()); }
 

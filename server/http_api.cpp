@@ -10,9 +10,11 @@
 #include <QUrlQuery>
 #include <cmath>
 
+#include "core/display_names.h"
 #include "core/settings.h"
 #include "platform/code_page.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_status.h"
 #include "transfer/status_transfer.h"
 
 namespace pavrix {
@@ -50,18 +52,6 @@ QJsonValue TimeValue(const QDateTime& at) {
 }
 
 QJsonValue TextValue(const std::string& bytes) { return FromCp1252(bytes); }
-
-const char* LinkName(LinkKind kind) {
-    switch (kind) {
-        case LinkKind::Serial:
-            return "serial";
-        case LinkKind::Tcp:
-            return "tcp";
-        case LinkKind::None:
-            break;
-    }
-    return "none";
-}
 
 QString JobUrl(qint64 id) { return kApi + QStringLiteral("jobs/%1").arg(id); }
 
@@ -115,37 +105,22 @@ QJsonObject JobJson(const Job& job) {
 
 // The keys of pavrix-send status --json, and what the server learnt since.
 // `serialDevice`: the device of the serial line, read once for all displays.
-QJsonObject DisplayJson(int id, const SignServer& server, const QString& serialDevice) {
-    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
-    const DisplayKnown& known = server.known(id);
+QJsonObject DisplayJson(int id, const SignServer& server, const QString& serialDevice,
+                        const DisplayNaming& naming) {
     const LinkKind kind = server.links().kind();
-    QJsonValue address(QJsonValue::Null);
-    if (kind == LinkKind::Tcp) {
-        const std::string text =
-            DisplayAddressText(ParseDisplayIdEntry(server.entries().withAddress[std::size_t(id)]));
-        if (!text.empty()) {
-            address = QString::fromStdString(text);
-        }
-    } else if (kind == LinkKind::Serial) {
-        address = serialDevice;
+    DisplayStatus status = DescribeDisplay(id, kind, naming);
+    if (kind == LinkKind::Serial) {
+        status.address = serialDevice.toStdString();
     }
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("rows"), entry.Rows},
-        {QStringLiteral("columns"), entry.Columns},
-        {QStringLiteral("color"), QLatin1String(ColorTypeText(entry.ColorType))},
-        {QStringLiteral("link"), QLatin1String(LinkName(kind))},
-        {QStringLiteral("address"), address},
-        {QStringLiteral("state"), known.state
-                                      ? QJsonValue(QLatin1String(DisplayStateText(*known.state)))
-                                      : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("rtt_ms"), known.rttMs
-                                       ? QJsonValue(std::round(*known.rttMs * 100.0) / 100.0)
-                                       : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("last_answer"), TimeValue(known.lastAnswer)},
-        {QStringLiteral("last_job"),
-         known.lastJob ? QJsonValue(*known.lastJob) : QJsonValue(QJsonValue::Null)},
-    };
+    const DisplayKnown& known = server.known(id);
+    status.state = known.state;
+    status.rttMs = known.rttMs;
+    status.cause = known.cause;
+    QJsonObject object = DisplayStatusJson(status);
+    object.insert(QStringLiteral("last_answer"), TimeValue(known.lastAnswer));
+    object.insert(QStringLiteral("last_job"),
+                  known.lastJob ? QJsonValue(*known.lastJob) : QJsonValue(QJsonValue::Null));
+    return object;
 }
 
 // A whole number from 0 up, as a path or query holds it.
@@ -312,10 +287,11 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     const QString serialDevice = m_server.links().kind() == LinkKind::Serial
                                      ? m_server.links().config().serial.device
                                      : QString();
+    const DisplayNaming naming = LoadDisplayNaming();
     if (id.isEmpty()) {
         QJsonArray displays;
         for (const int configured : ConfiguredDisplays()) {
-            displays.append(DisplayJson(configured, m_server, serialDevice));
+            displays.append(DisplayJson(configured, m_server, serialDevice, naming));
         }
         return Json(displays);
     }
@@ -323,7 +299,7 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (!number || *number >= kDisplayCount || !DisplayTable[std::size_t(*number)].configured()) {
         return Error(404, "display " + id.toStdString() + " is not configured");
     }
-    return Json(DisplayJson(int(*number), m_server, serialDevice));
+    return Json(DisplayJson(int(*number), m_server, serialDevice, naming));
 }
 
 QHttpServerResponse HttpApi::AnswerJobs(const QHttpServerRequest& request) {

@@ -229,6 +229,7 @@ std::unique_ptr<Transfer> SignServer::MakeUnitTransfer(const Unit& unit,
             DisplayKnown& known = m_known[std::size_t(id)];
             known.state = polled->state();
             known.rttMs = polled->roundTripMs();
+            known.cause = polled->cause();
             if (polled->state() == DisplayState::Online) {
                 known.lastAnswer = Now();
             }
@@ -292,6 +293,7 @@ void SignServer::RecordOutcome(ActiveJob& active, std::size_t position,
     known.lastJob = active.job.id;
     if (outcome.result == TransferResult::Succeeded) {
         known.state = DisplayState::Online;
+        known.cause.clear();
         known.lastAnswer = Now();
     }
     emit displayChanged(display.id);

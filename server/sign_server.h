@@ -41,6 +41,7 @@ struct ServerConfig {
 struct DisplayKnown {
     std::optional<DisplayState> state;
     std::optional<double> rttMs;
+    QString cause;         // why the last poll found it not online
     QDateTime lastAnswer;  // invalid: never
     std::optional<qint64> lastJob;
 };

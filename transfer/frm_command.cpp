@@ -83,9 +83,9 @@ void frmCommand::Send() {
     if (transferRunning()) {
         return;
     }
-    auto transfer = std::make_unique<CommandTransfer>(
-        links().Make(), ComboID->currentText().toStdString(), ListCommand->currentRow(),
-        [this] { return AskPageNumber(); });
+    auto transfer = std::make_unique<CommandTransfer>(links().Make(), ChosenDisplayEntry(*ComboID),
+                                                      ListCommand->currentRow(),
+                                                      [this] { return AskPageNumber(); });
     StartTransfer(std::move(transfer), {butSend, butDone, ComboID, ListCommand}, lblStatus);
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 #include "link/commands.h"
 #include "transfer/command_transfer.h"
 
@@ -29,11 +30,13 @@ StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entr
 Task<TransferResult> StatusTransfer::Run() {
     m_state = DisplayState::NoAnswer;
     m_roundTripMs.reset();
+    m_cause.clear();
     const int displayId = ParseDisplayIdEntry(m_entry).id;
     const LinkOpenResult opened = co_await link().Open(m_entry);
     if (opened != LinkOpenResult::Opened) {
         m_state = opened == LinkOpenResult::SerialFailed ? DisplayState::PortError
                                                          : DisplayState::CannotConnect;
+        m_cause = link().failureCause();
         SetStatus(QLatin1String(DisplayStateText(m_state)));
         co_return TransferResult::Failed;
     }
@@ -51,6 +54,10 @@ Task<TransferResult> StatusTransfer::Run() {
         if (displayId != 0) {
             m_roundTripMs = double(attempt.nsecsElapsed()) / 1e6;
         }
+    } else {
+        m_cause = FailureDetail(
+            displayId, LangText("Message", "msgStepCommand", QStringLiteral("the command frame")),
+            kFrameAttempts);
     }
     SetStatus(QLatin1String(DisplayStateText(m_state)));
     Conclude(answered ? TransferResult::Succeeded : TransferResult::Failed);

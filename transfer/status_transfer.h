@@ -27,6 +27,10 @@ public:
     // online. Display 0, which no panel answers, is online once its link is
     // open and its frame has gone out, with no round trip.
     std::optional<double> roundTripMs() const { return m_roundTripMs; }
+    // Why the display is not online: the link's cause for one that could not
+    // be reached, the poll's failure detail for one that did not answer;
+    // empty when online.
+    const QString& cause() const { return m_cause; }
 
 protected:
     Task<TransferResult> Run() override;
@@ -35,6 +39,7 @@ private:
     std::string m_entry;
     DisplayState m_state = DisplayState::NoAnswer;
     std::optional<double> m_roundTripMs;
+    QString m_cause;
 };
 
 }  // namespace pavrix

@@ -561,6 +561,31 @@ TEST_F(SettingsTest, DisplayIdListHoldsTheConfiguredIdsInOrder) {
     }
 }
 
+// In the second language an item shows the colour type translated; a window
+// reads the display and its entry from the item's values, never its text.
+TEST_F(SettingsTest, DisplayIdListItemsHoldTheirIdAndEntryWhateverTheyShow) {
+    DisplayTable[3] = {12, 160, 1, "1.2.3.4:80"};
+    DisplayTable[10] = {2, 96, 0, "10.0.0.7:80"};
+    WriteFile(QStringLiteral("langSetting.INI"),
+              "[Message]\r\nmsgTriColor=Dreifarbig. 1.2\r\nmsgMonoColor=Einfarbig\r\n");
+    LanguageOn = true;
+    QComboBox list;
+    EXPECT_EQ(ChosenDisplayId(list), -1);
+    EXPECT_EQ(ChosenDisplayEntry(list), "");
+    FillDisplayIdList(list, true);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemText(0),
+              QStringLiteral("ID003     12x160     Dreifarbig. 1.2     1.2.3.4:80"));
+    EXPECT_EQ(list.itemText(1), QStringLiteral("ID010     2x96     Einfarbig     10.0.0.7:80"));
+    EXPECT_EQ(ChosenDisplayId(list), 3);
+    EXPECT_EQ(ChosenDisplayEntry(list), "ID003     12x160     Tri-Color     1.2.3.4:80");
+    list.setCurrentIndex(1);
+    EXPECT_EQ(ChosenDisplayId(list), 10);
+    const DisplayIdEntry parsed = ParseDisplayIdEntry(ChosenDisplayEntry(list));
+    EXPECT_EQ(parsed.id, 10);
+    EXPECT_EQ(DisplayAddressText(parsed), "10.0.0.7:80");
+}
+
 TEST_F(SettingsTest, EmptyDisplayIdListStaysEmpty) {
     DisplayTable[5] = {0, 96, 1, "10.0.0.7:80"};
     QComboBox list;

@@ -260,7 +260,7 @@ std::vector<KeyTarget> ListKeys(const std::string& prefix, const std::string& na
 // Keys "grdLog.Col(0)" to "grdLog.Col(8)" for the transfer log's column headings.
 std::vector<KeyTarget> LogHeadingKeys() {
     std::vector<KeyTarget> keys;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         keys.push_back(
             {"grdLog.Col(" + std::to_string(i) + ')', "heading[" + std::to_string(i + 1) + ']'});
     }
@@ -356,10 +356,12 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
         {"frmConfig", [] { return std::make_unique<frmConfig>(); },
          Joined(
              {{{"frmConfig.Caption", "title"}},
-              OwnKeys("frmConfig",
-                      {"FrameSelection", "optRS232", "optTCPIP", "FrameIDConfig", "lblIDNumber",
-                       "lblColor", "lblRow", "lblCol", "butAdd", "butRemove", "butOK", "butCancel",
-                       "FrameComm", "PanelSerial", "lblIPAdress", "lblIPport", "FrameBaudRate"})})},
+              OwnKeys("frmConfig", {"FrameSelection", "optRS232",    "optTCPIP",    "FrameIDConfig",
+                                    "lblIDNumber",    "lblColor",    "lblRow",      "lblCol",
+                                    "butAdd",         "butRemove",   "butOK",       "butCancel",
+                                    "FrameComm",      "PanelSerial", "lblIPAdress", "lblIPport",
+                                    "FrameBaudRate",  "lblName",     "lblGroups",   "lblNewGroup",
+                                    "butNewGroup"})})},
         {"frmDelay", [] { return std::make_unique<frmDelay>(); },
          Joined({{{"frmDelay.Caption", "title"}},
                  OwnKeys("frmDelay", {"FrameDelay", "FrameFeature", "butOK", "butCancel"}),
@@ -386,8 +388,8 @@ TEST_F(LocalisedWindowsKeyTest, EachKeySetsItsOwnControl) {
                           "butRunPage", "butSendMsg", "butTransferLog", "butCancel", "butDone"})})},
         {"frmTransferLog", [] { return std::make_unique<frmTransferLog>(); },
          Joined({{{"frmTransferLog.Caption", "title"}},
-                 OwnKeys("frmTransferLog",
-                         {"lblDisplay", "chkFailures", "lblTransfers", "butRefresh", "butClose"}),
+                 OwnKeys("frmTransferLog", {"lblDisplay", "chkFailures", "lblSearch",
+                                            "lblTransfers", "butExport", "butRefresh", "butClose"}),
                  LogHeadingKeys()})},
         {"frmPage", [] { return std::make_unique<frmPage>(); },
          Joined({{{"frmPage.Caption", "title"}},

@@ -47,6 +47,18 @@ TEST_F(SendTextTest, DryRunSendsEachDisplayThePageOfItsDimensionThenRunsIt) {
     EXPECT_NE(run.err.find("Page 7 is running.", pageDone), std::string::npos) << run.err;
 }
 
+TEST_F(SendTextTest, GroupNamesTheDisplaysAsForEveryCommand) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              ReadFile(QStringLiteral("pavrix.ini")) + "[Display Groups]\r\nHall=200\r\n");
+    const SendResult run = Send({"--dry-run", "text", "--group", "hall", "Hi"});
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out.rfind("<IDC8><L01><P001>", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find("<ID0A>"), std::string::npos) << run.out;
+    const SendResult unknown = Send({"--dry-run", "text", "--group", "Nowhere", "Hi"});
+    EXPECT_EQ(unknown.status, kExitInvalid);
+    EXPECT_NE(unknown.err.find("no display group \"Nowhere\""), std::string::npos) << unknown.err;
+}
+
 TEST_F(SendTextTest, ThePageArrivesAtAPanelAndRuns) {
     testing::WiredPanel wired(testing::Wire::Tcp);
     ASSERT_TRUE(wired.Start({"--id", "10"})) << wired.Problem();

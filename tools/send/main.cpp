@@ -9,6 +9,7 @@
 #include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_groups.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/send_text.h"
@@ -72,7 +73,7 @@ int Run(int argc, char** argv) {
         std::cerr << "pavrix-send: " << parsed.error << "\n\n" << pavrix::SendUsage();
         return pavrix::kExitInvalid;
     }
-    const pavrix::SendRequest& request = *parsed.request;
+    pavrix::SendRequest request = *parsed.request;
     if (request.help) {
         std::cout << pavrix::SendUsage();
         return pavrix::kExitOk;
@@ -84,6 +85,9 @@ int Run(int argc, char** argv) {
     if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand == "list"
                                                                      ? AbsentSettings::Stop
                                                                      : AbsentSettings::Say)) {
+        return *stop;
+    }
+    if (const auto stop = pavrix::JoinDisplayGroups(request, std::cerr)) {
         return *stop;
     }
     return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),

@@ -9,7 +9,7 @@ namespace pavrix {
 
 namespace {
 
-constexpr std::array<SendMessageRow, 44> kRows = {{
+constexpr std::array<SendMessageRow, 48> kRows = {{
     {"webpFailed", "the animated WebP could not be made"},
     {"cannotWrite", "cannot write %1"},
     {"noLinkStatus", "SendMode \"%1\" names neither RS232 nor TCPIP; no display can answer"},
@@ -30,6 +30,10 @@ constexpr std::array<SendMessageRow, 44> kRows = {{
     {"needsValue", "%1 needs a value"},
     {"unexpectedArgument", "unexpected argument \"%1\""},
     {"idAndAll", "--id and --all exclude each other"},
+    {"groupAndAll", "--group and --all exclude each other"},
+    {"unknownGroup", "no display group \"%1\" in the settings file"},
+    {"unreadGroup", "display group \"%1\" holds no display list: \"%2\""},
+    {"emptyGroup", "display group \"%1\" lists no display"},
     {"needsId", "%1 needs --id LIST or --all"},
     {"jsonForStatus", "--json is for status only"},
     {"statusDryRun", "status polls the displays: --dry-run has nothing to print"},

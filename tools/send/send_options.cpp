@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/display_list.h"
 #include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
@@ -101,7 +102,7 @@ std::string SetTick(SendRequest& request, const std::string& value) {
 // The commands that send to displays, which every option of a transfer serves.
 #define PAVRIX_SENDING "poll clock delete-all delete-page run-page page schedule scroll text"
 
-const std::array<SendOption, 19> kOptions = {{
+const std::array<SendOption, 20> kOptions = {{
     {"--settings",
      {},
      "FILE",
@@ -120,6 +121,18 @@ const std::array<SendOption, 19> kOptions = {{
      "separated: 7, or 1,3,10-20",
      "status " PAVRIX_SENDING " render",
      SetDisplays},
+    {"--group",
+     {},
+     "NAME",
+     "the displays of a group of the settings file\n"
+     "([Display Groups]); may be given again, and joins\n"
+     "the displays of --id",
+     "status " PAVRIX_SENDING,
+     [](SendRequest& request, const std::string& value) {
+         // Its displays are known once the settings file is read.
+         request.groups.push_back(FileNameFromBytes(value));
+         return std::string();
+     }},
     {"--all",
      {},
      {},
@@ -279,7 +292,10 @@ std::string CheckCombination(const SendRequest& request, const Subcommand& subco
     if (request.all && !request.ids.empty()) {
         return SendMessage("idAndAll");
     }
-    if (subcommand.needsId && request.ids.empty() && !request.all) {
+    if (request.all && !request.groups.empty()) {
+        return SendMessage("groupAndAll");
+    }
+    if (subcommand.needsId && request.ids.empty() && request.groups.empty() && !request.all) {
         return SendMessage("needsId", {request.subcommand});
     }
     if (request.json && request.subcommand != "status") {
@@ -368,38 +384,18 @@ DisplayList ListError(std::string text) { return {{}, std::move(text)}; }
 }  // namespace
 
 DisplayList ParseDisplayList(std::string_view text) {
-    std::array<bool, 256> listed{};
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string_view item = text.substr(start, comma - start);
-        if (item.empty()) {
+    DisplayIdList list = ReadDisplayIdList(text);
+    switch (list.fault) {
+        case DisplayListFault::None:
+            return {std::move(list.ids), {}};
+        case DisplayListFault::EmptyItem:
             return ListError(SendMessage("emptyIdItem", {TerminalText(text)}));
-        }
-        const std::size_t dash = item.find('-');
-        const std::string_view low = item.substr(0, dash);
-        const std::string_view high = dash == std::string_view::npos ? low : item.substr(dash + 1);
-        const std::optional<int> first = WholeNumber(low, 0, 255);
-        const std::optional<int> last = WholeNumber(high, 0, 255);
-        if (!first || !last) {
-            return ListError(SendMessage("badId", {TerminalText(item)}));
-        }
-        if (*first > *last) {
-            return ListError(SendMessage("backwardsRange", {TerminalText(item)}));
-        }
-        std::fill(listed.begin() + *first, listed.begin() + *last + 1, true);
-        if (comma == text.size()) {
-            break;
-        }
-        start = comma + 1;
+        case DisplayListFault::NotAnId:
+            return ListError(SendMessage("badId", {TerminalText(list.item)}));
+        case DisplayListFault::Backwards:
+            return ListError(SendMessage("backwardsRange", {TerminalText(list.item)}));
     }
-    DisplayList list;
-    for (int id = 0; id < int(listed.size()); ++id) {
-        if (listed[std::size_t(id)]) {
-            list.ids.push_back(id);
-        }
-    }
-    return list;
+    return ListError({});
 }
 
 bool SendOption::takenBy(std::string_view command) const {
@@ -468,15 +464,18 @@ std::string SendUsage() {
            "  ports                  the serial devices: those present, then those that\n"
            "                         [Serial Devices] names, with the port (Com N) naming\n"
            "                         each and \"absent\" for one that is not there\n"
-           "  status [--id LIST | --all] [--json]\n"
+           "  status [--id LIST | --group NAME | --all] [--json]\n"
            "                         poll the displays (every configured one when no --id\n"
            "                         is given) and print a line for each: ID, dimension,\n"
            "                         colour, link, address (\"-\" for none), state (online,\n"
            "                         no answer, cannot connect, port error) and, when\n"
-           "                         online, the round trip (\"1.25 ms\"); --json prints\n"
-           "                         one JSON array of objects with the keys id, rows,\n"
-           "                         columns, color, link, address, state and rtt_ms (a\n"
-           "                         number, or null). Exit status 0 when every display\n"
+           "                         online, the round trip (\"1.25 ms\"), then the name\n"
+           "                         in double quotes and the groups as [\"A\",\"B\"], each\n"
+           "                         when there is one; --json prints one JSON array of\n"
+           "                         objects with the keys id, rows, columns, color, link,\n"
+           "                         address, state, rtt_ms (a number, or null), cause\n"
+           "                         (why it is not online, or null), name (or null) and\n"
+           "                         groups (an array). Exit status 0 when every display\n"
            "                         answered, else 1\n"
            "  poll --id LIST         ask the displays whether they are there\n"
            "  clock --id LIST        set the panel clocks from this computer's clock\n"
@@ -495,7 +494,7 @@ std::string SendUsage() {
            "                         1) of the displays over the serial link, whatever\n"
            "                         SendMode says, after the Send Scrolling Message\n"
            "                         dialog's checks\n"
-           "Each of these takes --all in place of --id.\n"
+           "Each of these takes --group NAME or --all in place of --id.\n"
            "\n"
            "Options:\n" +
            OptionLines([](const SendOption& option) { return option.apply != nullptr; }) +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_names.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "tools/send/send_common.h"
@@ -19,18 +20,6 @@
 namespace pavrix {
 
 namespace {
-
-// What status tells of one display.
-struct DisplayStatus {
-    int id = 0;
-    int rows = 0;
-    int columns = 0;
-    const char* color = "";
-    const char* link = "";
-    std::string address;  // empty: none
-    DisplayState state = DisplayState::NoAnswer;
-    std::optional<double> rttMs;
-};
 
 const char* LinkName(LinkKind kind) {
     switch (kind) {
@@ -44,6 +33,19 @@ const char* LinkName(LinkKind kind) {
     return "none";
 }
 
+// A name in double quotes, with a quote or backslash inside escaped by a
+// backslash: the text line's fields before it hold no quote.
+std::string QuotedText(const QString& text) {
+    std::string quoted = "\"";
+    for (const char c : text.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 // Milliseconds to a hundredth, as both forms print them.
 double RoundedMs(double ms) { return std::round(ms * 100.0) / 100.0; }
 
@@ -52,11 +54,22 @@ void PrintText(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
         out << DimensionKey(status.id) << ' ' << status.rows << 'x' << status.columns << ' '
             << status.color << ' ' << status.link << ' '
             << (status.address.empty() ? "-" : status.address) << ' '
-            << DisplayStateText(status.state);
+            << DisplayStateText(status.state.value_or(DisplayState::NoAnswer));
         if (status.rttMs) {
             char rtt[32];
             std::snprintf(rtt, sizeof rtt, "%.2f", RoundedMs(*status.rttMs));
             out << ' ' << rtt << " ms";
+        }
+        // After the fields that were there before: the name, then the groups.
+        if (!status.name.isEmpty()) {
+            out << ' ' << QuotedText(status.name);
+        }
+        if (!status.groups.isEmpty()) {
+            out << " [";
+            for (qsizetype i = 0; i < status.groups.size(); ++i) {
+                out << (i > 0 ? "," : "") << QuotedText(status.groups[i]);
+            }
+            out << ']';
         }
         out << '\n';
     }
@@ -86,24 +99,50 @@ std::string JsonControlsEscaped(const QByteArray& json) {
 void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
     QJsonArray array;
     for (const DisplayStatus& status : statuses) {
-        QJsonObject object;
-        object.insert(QStringLiteral("id"), status.id);
-        object.insert(QStringLiteral("rows"), status.rows);
-        object.insert(QStringLiteral("columns"), status.columns);
-        object.insert(QStringLiteral("color"), QLatin1String(status.color));
-        object.insert(QStringLiteral("link"), QLatin1String(status.link));
-        object.insert(QStringLiteral("address"),
-                      status.address.empty() ? QJsonValue(QJsonValue::Null)
-                                             : QJsonValue(QString::fromStdString(status.address)));
-        object.insert(QStringLiteral("state"), QLatin1String(DisplayStateText(status.state)));
-        object.insert(QStringLiteral("rtt_ms"), status.rttMs ? QJsonValue(RoundedMs(*status.rttMs))
-                                                             : QJsonValue(QJsonValue::Null));
-        array.append(object);
+        array.append(DisplayStatusJson(status));
     }
     out << JsonControlsEscaped(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace
+
+DisplayStatus DescribeDisplay(int id, LinkKind kind, const DisplayNaming& naming) {
+    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    DisplayStatus status;
+    status.id = id;
+    status.rows = entry.Rows;
+    status.columns = entry.Columns;
+    status.color = ColorTypeText(entry.ColorType);
+    status.link = LinkName(kind);
+    status.name = naming.names[std::size_t(id)];
+    status.groups = naming.GroupsOf(id);
+    if (kind == LinkKind::Tcp) {
+        status.address = DisplayAddressText(ParseDisplayIdEntry(DisplayEntryText(id)));
+    }
+    return status;
+}
+
+QJsonObject DisplayStatusJson(const DisplayStatus& status) {
+    const auto text = [](const QString& value) {
+        return value.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+    };
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), status.id);
+    object.insert(QStringLiteral("rows"), status.rows);
+    object.insert(QStringLiteral("columns"), status.columns);
+    object.insert(QStringLiteral("color"), QLatin1String(status.color));
+    object.insert(QStringLiteral("link"), QLatin1String(status.link));
+    object.insert(QStringLiteral("address"), text(QString::fromStdString(status.address)));
+    object.insert(QStringLiteral("state"),
+                  status.state ? QJsonValue(QLatin1String(DisplayStateText(*status.state)))
+                               : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("rtt_ms"), status.rttMs ? QJsonValue(RoundedMs(*status.rttMs))
+                                                         : QJsonValue(QJsonValue::Null));
+    object.insert(QStringLiteral("cause"), text(status.cause));
+    object.insert(QStringLiteral("name"), text(status.name));
+    object.insert(QStringLiteral("groups"), QJsonArray::fromStringList(status.groups));
+    return object;
+}
 
 int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::ostream& out,
                      std::ostream& err) {
@@ -111,6 +150,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
     if (kind == LinkKind::None) {
         err << "pavrix-send: " << SendMessage("noLinkStatus", {LinkSettings.SendMode}) << '\n';
     }
+    const DisplayNaming naming = LoadDisplayNaming();
     std::vector<FleetDisplay> displays;
     std::vector<DisplayStatus> statuses;
     int unconfigured = 0;
@@ -122,15 +162,8 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
             continue;
         }
         displays.push_back({id, DisplayEntryText(id)});
-        DisplayStatus status;
-        status.id = id;
-        status.rows = entry.Rows;
-        status.columns = entry.Columns;
-        status.color = ColorTypeText(entry.ColorType);
-        status.link = LinkName(kind);
-        if (kind == LinkKind::Tcp) {
-            status.address = DisplayAddressText(ParseDisplayIdEntry(displays.back().entry));
-        }
+        DisplayStatus status = DescribeDisplay(id, kind, naming);
+        status.state = DisplayState::NoAnswer;
         statuses.push_back(status);
     }
     if (displays.empty()) {
@@ -149,6 +182,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
             QObject::connect(polled, &Transfer::finished, [&status, polled] {
                 status.state = polled->state();
                 status.rttMs = polled->roundTripMs();
+                status.cause = polled->cause();
             });
             return transfer;
         });

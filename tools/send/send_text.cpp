@@ -12,6 +12,7 @@
 #include "pages/message_file.h"
 #include "platform/file_name.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_groups.h"
 #include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
@@ -244,6 +245,9 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
         return *stop;
     }
     SendRequest request = *parsed.request;
+    if (const auto stop = JoinDisplayGroups(request, err)) {
+        return *stop;
+    }
     request.subcommand = "text";
     request.lines = lines;
     request.truncate = split->truncate;
