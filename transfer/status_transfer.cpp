@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 #include "link/commands.h"
 #include "transfer/command_transfer.h"
 
@@ -19,6 +20,8 @@ const char* DisplayStateText(DisplayState state) {
             return "cannot connect";
         case DisplayState::PortError:
             return "port error";
+        case DisplayState::ConnectionClosed:
+            return "connection closed";
     }
     return "no answer";
 }
@@ -26,14 +29,21 @@ const char* DisplayStateText(DisplayState state) {
 StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry, QObject* parent)
     : Transfer(std::move(link), parent), m_entry(std::move(entry)) {}
 
+QString StatusTransfer::UnansweredCause(int displayId) const {
+    const QString step = LangText("Message", "msgStepCommand", QStringLiteral("the command frame"));
+    return FailureDetail(displayId, step, const_cast<StatusTransfer*>(this)->link().mostAttempts());
+}
+
 Task<TransferResult> StatusTransfer::Run() {
     m_state = DisplayState::NoAnswer;
     m_roundTripMs.reset();
+    m_cause.clear();
     const int displayId = ParseDisplayIdEntry(m_entry).id;
     const LinkOpenResult opened = co_await link().Open(m_entry);
     if (opened != LinkOpenResult::Opened) {
         m_state = opened == LinkOpenResult::SerialFailed ? DisplayState::PortError
                                                          : DisplayState::CannotConnect;
+        m_cause = link().failureCause();
         SetStatus(QLatin1String(DisplayStateText(m_state)));
         co_return TransferResult::Failed;
     }
@@ -51,6 +61,10 @@ Task<TransferResult> StatusTransfer::Run() {
         if (displayId != 0) {
             m_roundTripMs = double(attempt.nsecsElapsed()) / 1e6;
         }
+    } else {
+        // A display that hung up is there but refuses the poll: not silent.
+        m_state = link().closedByPeer() ? DisplayState::ConnectionClosed : DisplayState::NoAnswer;
+        m_cause = UnansweredCause(displayId);
     }
     SetStatus(QLatin1String(DisplayStateText(m_state)));
     Conclude(answered ? TransferResult::Succeeded : TransferResult::Failed);

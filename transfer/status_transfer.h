@@ -11,9 +11,9 @@
 
 namespace pavrix {
 
-enum class DisplayState { Online, NoAnswer, CannotConnect, PortError };
+enum class DisplayState { Online, NoAnswer, CannotConnect, PortError, ConnectionClosed };
 
-// "online", "no answer", "cannot connect", "port error".
+// "online", "no answer", "cannot connect", "port error", "connection closed".
 const char* DisplayStateText(DisplayState state);
 
 class StatusTransfer : public Transfer {
@@ -27,14 +27,20 @@ public:
     // online. Display 0, which no panel answers, is online once its link is
     // open and its frame has gone out, with no round trip.
     std::optional<double> roundTripMs() const { return m_roundTripMs; }
+    // Why it is not online, for the operator: the link's cause when it did
+    // not open, else the display, the attempts and the last one's cause.
+    const QString& cause() const { return m_cause; }
 
 protected:
     Task<TransferResult> Run() override;
 
 private:
+    QString UnansweredCause(int displayId) const;
+
     std::string m_entry;
     DisplayState m_state = DisplayState::NoAnswer;
     std::optional<double> m_roundTripMs;
+    QString m_cause;
 };
 
 }  // namespace pavrix
