@@ -119,56 +119,78 @@ void ConfigNumberField::onTextChanged(const QString& text) {
     ActivePrompts().Beep();
 }
 
-frmConfig::frmConfig(QWidget* parent)
-    : EnterlessDialog(parent),
-      FrameSelection(
-          Named(new QGroupBox(QStringLiteral("Communication Selection"), this), "FrameSelection")),
-      optRS232(Named(new QRadioButton(QStringLiteral("RS-232 Serial Port"), FrameSelection),
-                     "optRS232")),
-      optTCPIP(
-          Named(new QRadioButton(QStringLiteral("TCP/IP Network"), FrameSelection), "optTCPIP")),
-      FrameComm(Named(new QGroupBox(QStringLiteral("Communication"), this), "FrameComm")),
-      PanelSerial(Named(new QGroupBox(QStringLiteral("Serial Port"), FrameComm), "PanelSerial")),
-      ListComPort(Named(new QListWidget(PanelSerial), "ListComPort")),
-      FrameBaudRate(Named(new QGroupBox(QStringLiteral("Baudrate"), FrameComm), "FrameBaudRate")),
-      Opt300(Named(new QRadioButton(QStringLiteral("300"), FrameBaudRate), "Opt300")),
-      Opt600(Named(new QRadioButton(QStringLiteral("600"), FrameBaudRate), "Opt600")),
-      opt1200(Named(new QRadioButton(QStringLiteral("1200"), FrameBaudRate), "opt1200")),
-      opt2400(Named(new QRadioButton(QStringLiteral("2400"), FrameBaudRate), "opt2400")),
-      opt4800(Named(new QRadioButton(QStringLiteral("4800"), FrameBaudRate), "opt4800")),
-      opt9600(Named(new QRadioButton(QStringLiteral("9600"), FrameBaudRate), "opt9600")),
-      opt19200(Named(new QRadioButton(QStringLiteral("19200"), FrameBaudRate), "opt19200")),
-      opt38400(Named(new QRadioButton(QStringLiteral("38400"), FrameBaudRate), "opt38400")),
-      opt57600(Named(new QRadioButton(QStringLiteral("57600"), FrameBaudRate), "opt57600")),
-      opt115200(Named(new QRadioButton(QStringLiteral("115200"), FrameBaudRate), "opt115200")),
-      optOtherBaudrate(Named(new QRadioButton(FrameBaudRate), "optOtherBaudrate")),
-      lblSerialDevices(
-          Named(new QLabel(QStringLiteral("Serial devices"), FrameComm), "lblSerialDevices")),
-      ListSerialDevices(Named(new QTreeWidget(FrameComm), "ListSerialDevices")),
-      lblIPAdress(Named(new QLabel(QStringLiteral("IP Address"), FrameComm), "lblIPAdress")),
-      txtIPAddress(Named(new QLineEdit(FrameComm), "txtIPAddress")),
-      lblIPport(Named(new QLabel(QStringLiteral("IP PortNo"), FrameComm), "lblIPport")),
-      txtIPPortNo(Named(new QLineEdit(FrameComm), "txtIPPortNo")),
-      FrameIDConfig(
-          Named(new QGroupBox(QStringLiteral("ID Configuration"), this), "FrameIDConfig")),
-      lblIDNumber(
-          Bold(Named(new QLabel(QStringLiteral("ID number"), FrameIDConfig), "lblIDNumber"))),
-      txtID(Named(new ConfigNumberField(kIdRange[0], kIdRange[1], FrameIDConfig), "txtID")),
-      lblRow(Bold(Named(new QLabel(QStringLiteral("No. of Row"), FrameIDConfig), "lblRow"))),
-      txtRow(Named(new ConfigNumberField(kRowRange[0], kRowRange[1], FrameIDConfig), "txtRow")),
-      lblCol(Bold(Named(new QLabel(QStringLiteral("No. of dot-column"), FrameIDConfig), "lblCol"))),
-      txtcol(
-          Named(new ConfigNumberField(kColumnRange[0], kColumnRange[1], FrameIDConfig), "txtcol")),
-      lblColor(Bold(Named(new QLabel(QStringLiteral("Color Type"), FrameIDConfig), "lblColor"))),
-      ComboColorType(Named(new QComboBox(FrameIDConfig), "ComboColorType")),
-      butAdd(Bold(Named(new QPushButton(QStringLiteral("Add >>"), FrameIDConfig), "butAdd"))),
-      butRemove(Bold(Named(new QPushButton(QStringLiteral("Remove"), FrameIDConfig), "butRemove"))),
-      List1(Named(new QListWidget(FrameIDConfig), "List1")),
-      butOK(Bold(Named(new QPushButton(QStringLiteral("OK"), FrameIDConfig), "butOK"))),
-      butCancel(Bold(Named(new QPushButton(QStringLiteral("Cancel"), FrameIDConfig), "butCancel"))),
-      m_baudRates(new QButtonGroup(this)) {
+frmConfig::frmConfig(QWidget* parent) : EnterlessDialog(parent) {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("Configuration"));
+    BuildSelectionControls();
+    BuildCommunicationControls();
+    BuildIdControls();
+    ConfigureControls();
+    ApplyLayout();
+    ConnectSignals();
+    Load();
+    List1->setAccessibleName(QStringLiteral("Displays"));
+    ShowIdColumns(*List1);
+    NameControlsAfterLabels(*this);
+}
+
+void frmConfig::BuildSelectionControls() {
+    FrameSelection = Captioned<QGroupBox>(this, "FrameSelection", "Communication Selection");
+    optRS232 = Captioned<QRadioButton>(FrameSelection, "optRS232", "RS-232 Serial Port");
+    optTCPIP = Captioned<QRadioButton>(FrameSelection, "optTCPIP", "TCP/IP Network");
+}
+
+void frmConfig::BuildCommunicationControls() {
+    FrameComm = Captioned<QGroupBox>(this, "FrameComm", "Communication");
+    PanelSerial = Captioned<QGroupBox>(FrameComm, "PanelSerial", "Serial Port");
+    ListComPort = Named(new QListWidget(PanelSerial), "ListComPort");
+    FrameBaudRate = Captioned<QGroupBox>(FrameComm, "FrameBaudRate", "Baudrate");
+    Opt300 = Captioned<QRadioButton>(FrameBaudRate, "Opt300", "300");
+    Opt600 = Captioned<QRadioButton>(FrameBaudRate, "Opt600", "600");
+    opt1200 = Captioned<QRadioButton>(FrameBaudRate, "opt1200", "1200");
+    opt2400 = Captioned<QRadioButton>(FrameBaudRate, "opt2400", "2400");
+    opt4800 = Captioned<QRadioButton>(FrameBaudRate, "opt4800", "4800");
+    opt9600 = Captioned<QRadioButton>(FrameBaudRate, "opt9600", "9600");
+    opt19200 = Captioned<QRadioButton>(FrameBaudRate, "opt19200", "19200");
+    opt38400 = Captioned<QRadioButton>(FrameBaudRate, "opt38400", "38400");
+    opt57600 = Captioned<QRadioButton>(FrameBaudRate, "opt57600", "57600");
+    opt115200 = Captioned<QRadioButton>(FrameBaudRate, "opt115200", "115200");
+    optOtherBaudrate = Named(new QRadioButton(FrameBaudRate), "optOtherBaudrate");
+    lblSerialDevices = Captioned<QLabel>(FrameComm, "lblSerialDevices", "Serial devices");
+    ListSerialDevices = Named(new QTreeWidget(FrameComm), "ListSerialDevices");
+    lblIPAdress = Captioned<QLabel>(FrameComm, "lblIPAdress", "IP Address");
+    txtIPAddress = Named(new QLineEdit(FrameComm), "txtIPAddress");
+    lblIPport = Captioned<QLabel>(FrameComm, "lblIPport", "IP PortNo");
+    txtIPPortNo = Named(new QLineEdit(FrameComm), "txtIPPortNo");
+    m_baudRates = new QButtonGroup(this);
+}
+
+void frmConfig::BuildIdControls() {
+    QGroupBox* frame = FrameIDConfig =
+        Captioned<QGroupBox>(this, "FrameIDConfig", "ID Configuration");
+    lblIDNumber = Bold(Captioned<QLabel>(frame, "lblIDNumber", "ID number"));
+    txtID = Named(new ConfigNumberField(kIdRange[0], kIdRange[1], frame), "txtID");
+    lblRow = Bold(Captioned<QLabel>(frame, "lblRow", "No. of Row"));
+    txtRow = Named(new ConfigNumberField(kRowRange[0], kRowRange[1], frame), "txtRow");
+    lblCol = Bold(Captioned<QLabel>(frame, "lblCol", "No. of dot-column"));
+    txtcol = Named(new ConfigNumberField(kColumnRange[0], kColumnRange[1], frame), "txtcol");
+    lblColor = Bold(Captioned<QLabel>(frame, "lblColor", "Color Type"));
+    ComboColorType = Named(new QComboBox(frame), "ComboColorType");
+    lblName = Bold(Captioned<QLabel>(frame, "lblName", "Name"));
+    txtName = Named(new QLineEdit(frame), "txtName");
+    lblGroups = Bold(Captioned<QLabel>(frame, "lblGroups", "Groups"));
+    ListGroups = Named(new QListWidget(frame), "ListGroups");
+    lblNewGroup = Bold(Captioned<QLabel>(frame, "lblNewGroup", "New group"));
+    txtNewGroup = Named(new QLineEdit(frame), "txtNewGroup");
+    butNewGroup = Bold(Captioned<QPushButton>(frame, "butNewGroup", "Add Group"));
+    butAdd = Bold(Captioned<QPushButton>(frame, "butAdd", "Add >>"));
+    butRemove = Bold(Captioned<QPushButton>(frame, "butRemove", "Remove"));
+    List1 = Named(new QListWidget(frame), "List1");
+    butOK = Bold(Captioned<QPushButton>(frame, "butOK", "OK"));
+    butCancel = Bold(Captioned<QPushButton>(frame, "butCancel", "Cancel"));
+}
+
+void frmConfig::ConfigureControls() {
     optRS232->setChecked(true);
     txtIPAddress->setText(QStringLiteral("0.0.0.0"));
     txtIPPortNo->setText(QStringLiteral("80"));
@@ -185,8 +207,22 @@ frmConfig::frmConfig(QWidget* parent)
     }
     m_baudRates->addButton(optOtherBaudrate);  // a negative id of the group's own
     optOtherBaudrate->hide();
-    LayOut();
+    const std::pair<QLabel*, QWidget*> buddies[] = {{lblIPAdress, txtIPAddress},
+                                                    {lblIPport, txtIPPortNo},
+                                                    {lblIDNumber, txtID},
+                                                    {lblRow, txtRow},
+                                                    {lblCol, txtcol},
+                                                    {lblColor, ComboColorType},
+                                                    {lblName, txtName},
+                                                    {lblGroups, ListGroups},
+                                                    {lblNewGroup, txtNewGroup},
+                                                    {lblSerialDevices, ListSerialDevices}};
+    for (const auto& [label, control] : buddies) {
+        label->setBuddy(control);
+    }
+}
 
+void frmConfig::ConnectSignals() {
     connect(optRS232, &QRadioButton::clicked, this, &frmConfig::onOptRS232Clicked);
     connect(optTCPIP, &QRadioButton::clicked, this, &frmConfig::onOptTCPIPClicked);
     connect(ListComPort, &QListWidget::currentRowChanged, this,
@@ -196,28 +232,29 @@ frmConfig::frmConfig(QWidget* parent)
             &frmConfig::onListSerialDevicesClicked);
     connect(ListSerialDevices, &QTreeWidget::itemActivated, this,
             &frmConfig::onListSerialDevicesClicked);
+    // Enter in the new group's field adds the group, as its button does.
+    connect(txtNewGroup, &QLineEdit::returnPressed, this, &frmConfig::onButNewGroupClicked);
+    connect(butNewGroup, &QPushButton::clicked, this, &frmConfig::onButNewGroupClicked);
     connect(butAdd, &QPushButton::clicked, this, &frmConfig::onButAddClicked);
     connect(butRemove, &QPushButton::clicked, this, &frmConfig::onButRemoveClicked);
     connect(List1, &QListWidget::currentRowChanged, this, &frmConfig::onList1RowChanged);
     connect(butOK, &QPushButton::clicked, this, &frmConfig::onButOKClicked);
     connect(butCancel, &QPushButton::clicked, this, &frmConfig::onButCancelClicked);
-    lblIPAdress->setBuddy(txtIPAddress);
-    lblIPport->setBuddy(txtIPPortNo);
-    lblIDNumber->setBuddy(txtID);
-    lblRow->setBuddy(txtRow);
-    lblCol->setBuddy(txtcol);
-    lblColor->setBuddy(ComboColorType);
-    Load();
-    List1->setAccessibleName(QStringLiteral("Displays"));
-    ShowIdColumns(*List1);
-    NameControlsAfterLabels(*this);
 }
 
-void frmConfig::LayOut() {
+void frmConfig::ApplyLayout() {
     auto* selection = new QVBoxLayout(FrameSelection);
     selection->addWidget(optRS232);
     selection->addWidget(optTCPIP);
+    LayOutCommunication();
+    LayOutIdConfig();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FrameSelection);
+    layout->addWidget(FrameComm);
+    layout->addWidget(FrameIDConfig);
+}
 
+void frmConfig::LayOutCommunication() {
     (new QVBoxLayout(PanelSerial))->addWidget(ListComPort);
     auto* rates = new QGridLayout(FrameBaudRate);
     QRadioButton* const order[] = {Opt300,  Opt600,   opt1200,  opt2400,  opt4800,
@@ -233,24 +270,31 @@ void frmConfig::LayOut() {
     comm->addWidget(txtIPAddress, 1, 1);
     comm->addWidget(lblIPport, 1, 2);
     comm->addWidget(txtIPPortNo, 1, 3);
-    lblSerialDevices->setBuddy(ListSerialDevices);
     ListSerialDevices->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Port"),
                                         QStringLiteral("Description"), QStringLiteral("Maker"),
                                         QStringLiteral("Serial number")});
     ListSerialDevices->setRootIsDecorated(false);
     comm->addWidget(lblSerialDevices, 2, 0, 1, 4);
     comm->addWidget(ListSerialDevices, 3, 0, 1, 4);
+}
 
+void frmConfig::LayOutIdConfig() {
     auto* fields = new QGridLayout;
     const std::pair<QLabel*, QWidget*> rows[] = {
-        {lblIDNumber, txtID}, {lblRow, txtRow}, {lblCol, txtcol}, {lblColor, ComboColorType}};
-    for (int i = 0; i < 4; ++i) {
+        {lblIDNumber, txtID},       {lblRow, txtRow},   {lblCol, txtcol},
+        {lblColor, ComboColorType}, {lblName, txtName}, {lblGroups, ListGroups},
+        {lblNewGroup, txtNewGroup}};
+    for (int i = 0; i < int(std::size(rows)); ++i) {
         fields->addWidget(rows[i].first, i, 0);
         fields->addWidget(rows[i].second, i, 1);
     }
-    fields->addWidget(butAdd, 4, 1);
-    fields->addWidget(butRemove, 5, 1);
-    fields->setRowStretch(6, 1);
+    fields->addWidget(butNewGroup, 7, 1);
+    fields->addWidget(butAdd, 8, 1);
+    fields->addWidget(butRemove, 9, 1);
+    fields->setRowStretch(10, 1);
+    // Room for a few groups before the list scrolls.
+    ListGroups->setMaximumHeight(ListGroups->fontMetrics().height() * 5 +
+                                 2 * ListGroups->frameWidth());
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(butOK);
@@ -263,20 +307,22 @@ void frmConfig::LayOut() {
     idConfig->addLayout(fields, 0, 0);
     idConfig->addWidget(List1, 0, 1);
     idConfig->addLayout(buttons, 1, 0, 1, 2);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FrameSelection);
-    layout->addWidget(FrameComm);
-    layout->addWidget(FrameIDConfig);
 }
 
 void frmConfig::Load() {
     m_table = DisplayTable;
+    m_naming = LoadDisplayNaming();
+    for (const DisplayGroup& group : m_naming.groups) {
+        if (group.ids.empty()) {
+            m_emptyGroupsAtLoad.append(group.name);
+        }
+    }
     ComboColorType->addItems({QStringLiteral("Mono"), QStringLiteral("Tri")});
     ComboColorType->setCurrentIndex(0);
     txtID->setValue(0);
     txtRow->setValue(1);
     txtcol->setValue(1);
+    ShowGroupsOf(0);
     RefreshIdList();
     if (List1->count() > 0) {
         SelectIdLine(0);
@@ -304,7 +350,13 @@ void frmConfig::Load() {
     m_baudrate = LinkSettings.Baudrate;
     ListComPort->setCurrentRow(m_comPort >= 1 && m_comPort <= kComPorts ? m_comPort - 1 : 0);
     LoadSerialDevices();
+    LoadBaudrate();
+    if (LanguageOn) {
+        LangApplyFrmConfig(*this);
+    }
+}
 
+void frmConfig::LoadBaudrate() {
     // 300 and 600 show no option but are kept until another one is clicked.
     if (std::ranges::find(kPreselectedBaudrates, m_baudrate) != std::end(kPreselectedBaudrates)) {
         m_baudRates->button(m_baudrate)->setChecked(true);
@@ -314,9 +366,6 @@ void frmConfig::Load() {
         optOtherBaudrate->setText(QString::number(m_baudrate));
         optOtherBaudrate->show();
         optOtherBaudrate->setChecked(true);
-    }
-    if (LanguageOn) {
-        LangApplyFrmConfig(*this);
     }
 }
 
@@ -328,9 +377,70 @@ void frmConfig::SetAddressFieldsEnabled(bool enabled) {
 void frmConfig::RefreshIdList() {
     const QSignalBlocker blocker(List1);
     List1->clear();
-    for (const std::string& line : IdListLines(m_table)) {
-        List1->addItem(FromCp1252(line));
+    for (int id = 0; id < kDisplayCount; ++id) {
+        if (m_table[id].configured()) {
+            auto* line = new QListWidgetItem(FromCp1252(IdListLine(id, m_table[id])), List1);
+            line->setData(Qt::UserRole, id);
+        }
     }
+}
+
+int frmConfig::LineDisplayId(int row) const {
+    const QListWidgetItem* line = row >= 0 ? List1->item(row) : nullptr;
+    return line ? line->data(Qt::UserRole).toInt() : -1;
+}
+
+void frmConfig::AddGroupLine(const QString& name, bool ticked) {
+    auto* line = new QListWidgetItem(name, ListGroups);
+    line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+    line->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmConfig::ShowGroupsOf(int id) {
+    const QStringList groups = m_naming.GroupsOf(id);
+    // Groups added in this dialog but not yet stored stay in the list.
+    QStringList shown;
+    for (int i = 0; i < ListGroups->count(); ++i) {
+        shown.append(ListGroups->item(i)->text());
+    }
+    ListGroups->clear();
+    for (const DisplayGroup& group : m_naming.groups) {
+        AddGroupLine(group.name, groups.contains(group.name));
+        shown.removeAll(group.name);
+    }
+    for (const QString& name : shown) {
+        AddGroupLine(name, false);
+    }
+    txtName->setText(id >= 0 && id < kDisplayCount ? m_naming.names[std::size_t(id)] : QString());
+}
+
+QStringList frmConfig::TickedGroups() const {
+    QStringList ticked;
+    for (int i = 0; i < ListGroups->count(); ++i) {
+        if (ListGroups->item(i)->checkState() == Qt::Checked) {
+            ticked.append(ListGroups->item(i)->text());
+        }
+    }
+    return ticked;
+}
+
+void frmConfig::onButNewGroupClicked() {
+    const QString name = txtNewGroup->text().trimmed();
+    if (!GroupNameFault(name).isEmpty()) {
+        ShowMessage(LangTranslate("Input is not Valid!"));
+        return;
+    }
+    // A group already listed, in whatever case, is ticked rather than made twice.
+    for (int i = 0; i < ListGroups->count(); ++i) {
+        QListWidgetItem* line = ListGroups->item(i);
+        if (line->text().compare(name, Qt::CaseInsensitive) == 0) {
+            line->setCheckState(Qt::Checked);
+            txtNewGroup->clear();
+            return;
+        }
+    }
+    AddGroupLine(name, true);
+    txtNewGroup->clear();
 }
 
 bool frmConfig::ValidateIdInputs() const {
@@ -466,13 +576,16 @@ void frmConfig::onButAddClicked() {
     const std::optional<std::string> port = ToCp1252(txtIPPortNo->text());
     const std::optional<std::string> address =
         ip && port ? BuildDisplayAddress(*ip, *port) : std::nullopt;
-    if (!ValidateIdInputs() || !address) {
+    const QString name = txtName->text().trimmed();
+    if (!ValidateIdInputs() || !address || !DisplayNameFault(name).isEmpty()) {
         ShowMessage(LangTranslate("Input is not Valid!"));
         return;
     }
     m_table[txtID->value()] = {txtRow->value(), txtcol->value(),
                                static_cast<std::int16_t>(ComboColorType->currentIndex() == 1),
                                *address};
+    m_naming.names[std::size_t(txtID->value())] = name;
+    m_naming.SetGroupsOf(txtID->value(), TickedGroups());
     RefreshIdList();
     if (List1->count() > 0) {
         SelectIdLine(0);
@@ -484,7 +597,7 @@ void frmConfig::onButRemoveClicked() {
     if (row < 0 || row >= List1->count()) {
         return;
     }
-    const int id = IdLineDisplayId(ToCp1252(List1->item(row)->text()).value_or(std::string()));
+    const int id = LineDisplayId(row);
     if (id >= 0 && id < kDisplayCount) {
         m_table[id].Rows = 0;
         m_table[id].Columns = 0;
@@ -503,8 +616,7 @@ void frmConfig::onList1RowChanged(int row) {
     if (row < 0 || row >= List1->count()) {
         return;
     }
-    const std::string line = ToCp1252(List1->item(row)->text()).value_or(std::string());
-    const int id = IdLineDisplayId(line);
+    const int id = LineDisplayId(row);
     if (id < 0 || id >= kDisplayCount) {
         return;
     }
@@ -513,7 +625,8 @@ void frmConfig::onList1RowChanged(int row) {
     txtRow->setValue(entry.Rows);
     txtcol->setValue(entry.Columns);
     ComboColorType->setCurrentIndex(entry.ColorType == 1 ? 1 : 0);
-    const IdLineAddressParts address = IdLineAddress(line);
+    ShowGroupsOf(id);
+    const IdLineAddressParts address = IdLineAddress(entry.Address);
     txtIPAddress->setText(FromCp1252(address.ip));
     txtIPPortNo->setText(FromCp1252(address.port));
 }
@@ -521,7 +634,11 @@ void frmConfig::onList1RowChanged(int row) {
 void frmConfig::onButOKClicked() {
     // The table is in effect for this run either way; a file that cannot be
     // written is said, so that nobody trusts it to be there at the next start.
-    if (!SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort) ||
+    // A group that this dialog left without displays goes; one the file had empty stays.
+    std::erase_if(m_naming.groups, [this](const DisplayGroup& group) {
+        return group.ids.empty() && !group.unreadList && !m_emptyGroupsAtLoad.contains(group.name);
+    });
+    if (!SaveSettings(m_table, m_sendModeIndex, m_baudrate, m_comPort, &m_naming) ||
         !SaveSerialDeviceChoices()) {
         ShowMessage(LangTranslate(QStringLiteral("Cannot write the settings file")) + ' ' +
                         QDir::toNativeSeparators(SettingsFilePath()) + '!',

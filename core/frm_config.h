@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <map>
 
+#include "core/display_names.h"
+#include "core/localisers.h"
 #include "core/settings.h"
 #include "platform/qt_enterless_dialog.h"
 
@@ -59,53 +61,6 @@ class frmConfig : public EnterlessDialog {
 public:
     explicit frmConfig(QWidget* parent = nullptr);
 
-    QGroupBox* FrameSelection;
-    QRadioButton* optRS232;
-    QRadioButton* optTCPIP;
-    QGroupBox* FrameComm;
-    QGroupBox* PanelSerial;
-    QListWidget* ListComPort;
-    QGroupBox* FrameBaudRate;
-    QRadioButton* Opt300;
-    QRadioButton* Opt600;
-    QRadioButton* opt1200;
-    QRadioButton* opt2400;
-    QRadioButton* opt4800;
-    QRadioButton* opt9600;
-    QRadioButton* opt19200;
-    QRadioButton* opt38400;
-    QRadioButton* opt57600;
-    QRadioButton* opt115200;
-    // Shown, selected, for a hand-edited bit rate that no option offers.
-    QRadioButton* optOtherBaudrate;
-    // The serial devices of this computer and those the settings file names;
-    // choosing one makes it the device of the selected port.
-    QLabel* lblSerialDevices;
-    QTreeWidget* ListSerialDevices;
-    QLabel* lblIPAdress;
-    QLineEdit* txtIPAddress;
-    QLabel* lblIPport;
-    QLineEdit* txtIPPortNo;
-    QGroupBox* FrameIDConfig;
-    QLabel* lblIDNumber;
-    ConfigNumberField* txtID;
-    QLabel* lblRow;
-    ConfigNumberField* txtRow;
-    QLabel* lblCol;
-    ConfigNumberField* txtcol;
-    QLabel* lblColor;
-    QComboBox* ComboColorType;
-    QPushButton* butAdd;
-    QPushButton* butRemove;
-    QListWidget* List1;
-    QPushButton* butOK;
-    QPushButton* butCancel;
-
-    // Rebuilds List1 from the working table.
-    void RefreshIdList();
-    // The current ID, rows and columns lie in their ranges.
-    bool ValidateIdInputs() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -116,6 +71,7 @@ private slots:
     void onBaudRateClicked(int baudrate);
     void onListSerialDevicesClicked(QTreeWidgetItem* item);
     void onTxtIPAddressLostFocus();
+    void onButNewGroupClicked();
     void onButAddClicked();
     void onButRemoveClicked();
     void onList1RowChanged(int row);
@@ -123,16 +79,88 @@ private slots:
     void onButCancelClicked();
 
 private:
-    void LayOut();
+    friend void LangApplyFrmConfig(frmConfig& window);
+
+    void BuildSelectionControls();
+    void BuildCommunicationControls();
+    void BuildIdControls();
+    void ConfigureControls();
+    void ConnectSignals();
+    void ApplyLayout();
+    void LayOutCommunication();
+    void LayOutIdConfig();
     void Load();
+    void LoadBaudrate();
     void SetAddressFieldsEnabled(bool enabled);
+    // Rebuilds List1 from the working table.
+    void RefreshIdList();
+    // The current ID, rows and columns lie in their ranges.
+    bool ValidateIdInputs() const;
     void SelectIdLine(int row);
+    // The display ID a line of List1 stands for, or -1.
+    int LineDisplayId(int row) const;
+    // One line per known group, ticked for the groups of the display.
+    void ShowGroupsOf(int id);
+    QStringList TickedGroups() const;
+    void AddGroupLine(const QString& name, bool ticked);
     void LoadSerialDevices();
     void ShowPortDevice(int port);
     bool SaveSerialDeviceChoices() const;
 
-    QButtonGroup* m_baudRates;
+    QGroupBox* FrameSelection = nullptr;
+    QRadioButton* optRS232 = nullptr;
+    QRadioButton* optTCPIP = nullptr;
+    QGroupBox* FrameComm = nullptr;
+    QGroupBox* PanelSerial = nullptr;
+    QListWidget* ListComPort = nullptr;
+    QGroupBox* FrameBaudRate = nullptr;
+    QRadioButton* Opt300 = nullptr;
+    QRadioButton* Opt600 = nullptr;
+    QRadioButton* opt1200 = nullptr;
+    QRadioButton* opt2400 = nullptr;
+    QRadioButton* opt4800 = nullptr;
+    QRadioButton* opt9600 = nullptr;
+    QRadioButton* opt19200 = nullptr;
+    QRadioButton* opt38400 = nullptr;
+    QRadioButton* opt57600 = nullptr;
+    QRadioButton* opt115200 = nullptr;
+    // Shown, selected, for a hand-edited bit rate that no option offers.
+    QRadioButton* optOtherBaudrate = nullptr;
+    // The serial devices of this computer and those the settings file names;
+    // choosing one makes it the device of the selected port.
+    QLabel* lblSerialDevices = nullptr;
+    QTreeWidget* ListSerialDevices = nullptr;
+    QLabel* lblIPAdress = nullptr;
+    QLineEdit* txtIPAddress = nullptr;
+    QLabel* lblIPport = nullptr;
+    QLineEdit* txtIPPortNo = nullptr;
+    QGroupBox* FrameIDConfig = nullptr;
+    QLabel* lblIDNumber = nullptr;
+    ConfigNumberField* txtID = nullptr;
+    QLabel* lblRow = nullptr;
+    ConfigNumberField* txtRow = nullptr;
+    QLabel* lblCol = nullptr;
+    ConfigNumberField* txtcol = nullptr;
+    QLabel* lblColor = nullptr;
+    QComboBox* ComboColorType = nullptr;
+    QLabel* lblName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLabel* lblGroups = nullptr;
+    QListWidget* ListGroups = nullptr;  // a check box per group
+    QLabel* lblNewGroup = nullptr;
+    QLineEdit* txtNewGroup = nullptr;
+    QPushButton* butNewGroup = nullptr;
+    QPushButton* butAdd = nullptr;
+    QPushButton* butRemove = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* butOK = nullptr;
+    QPushButton* butCancel = nullptr;
+
+    QButtonGroup* m_baudRates = nullptr;
     DisplayTableType m_table;
+    DisplayNaming m_naming;
+    // Groups that list no display as the file has them: kept though empty.
+    QStringList m_emptyGroupsAtLoad;
     std::int32_t m_baudrate = 0;
     std::int16_t m_comPort = 0;
     int m_sendModeIndex = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/display_names.h"
 #include "core/numeric_value.h"
 #include "platform/blanks.h"
 #include "platform/ini_file.h"
@@ -146,7 +147,7 @@ QString SettingsRefusalText(const FileReadFailure& failure) {
 }
 
 bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
-                  std::int16_t comPort) {
+                  std::int16_t comPort, const DisplayNaming* naming) {
     // The choices are in effect for this run whether or not the file takes them.
     DisplayTable = table;
     LinkSettings.Baudrate = baudrate;
@@ -169,6 +170,9 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
     file->Write(kCommunicationSection, "Baudrate", SignPositionText(baudrate));
     file->Write(kCommunicationSection, "ComPort", SignPositionText(comPort));
     file->Write(kCommunicationSection, "SendMode", LinkSettings.SendMode);
+    if (naming) {
+        WriteDisplayNaming(*file, *naming);
+    }
     // An installed program's folder appears with its first save.
     if (g_settingsFilePath.isEmpty()) {
         MakeSettingsDir();

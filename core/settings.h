@@ -11,6 +11,8 @@
 
 namespace pavrix {
 
+struct DisplayNaming;
+
 struct DisplayEntry {
     std::int16_t Rows = 0;       // text rows; 0 = not configured
     std::int16_t Columns = 0;    // dot-columns; 0 = not configured
@@ -56,9 +58,10 @@ QString SettingsRefusalText(const FileReadFailure& failure);
 // writes them to the settings file, which keeps every other line. sendModeIndex
 // 0 is RS232, 1 TCPIP, any other leaves SendMode as it is. False when the file
 // could not be written, or exists but could not be read whole; it then stays
-// as it was.
+// as it was. With `naming`, the display names and groups are written too;
+// without, the file keeps the ones it has.
 bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t baudrate,
-                  std::int16_t comPort);
+                  std::int16_t comPort, const DisplayNaming* naming = nullptr);
 
 // The key and the dimension value of one display ID as the settings file holds them.
 std::string DimensionKey(int id);

@@ -373,6 +373,45 @@ void IniFile::Write(std::string_view section, std::string_view key, std::string_
     InsertLine(at, std::move(text));
 }
 
+std::vector<IniFile::Entry> IniFile::Entries(std::string_view section) const {
+    std::vector<Entry> entries;
+    const SectionIndex* found = FindSection(section);
+    if (!found) {
+        return entries;
+    }
+    for (std::size_t i = found->header + 1; i < found->end; ++i) {
+        const auto key = KeyName(Trim(m_lines[i].text));
+        if (!key) {
+            continue;
+        }
+        // Only the line the index holds is the key's: a later spelling is not read.
+        const auto first = m_keys.Find(found->number, *key);
+        if (first && first->line == i) {
+            entries.push_back({*key, LineValue(m_lines[i].text, *key)});
+        }
+    }
+    return entries;
+}
+
+void IniFile::Remove(std::string_view section, std::string_view key) {
+    const SectionIndex* found = FindSection(section);
+    if (!found) {
+        return;
+    }
+    const std::string_view name = Trim(key);
+    const auto from = m_lines.begin() + static_cast<std::ptrdiff_t>(found->header + 1);
+    const auto to = m_lines.begin() + static_cast<std::ptrdiff_t>(found->end);
+    const auto kept = std::remove_if(from, to, [&](const Line& line) {
+        const auto lineKey = KeyName(Trim(line.text));
+        return lineKey && CaseBlindEqual(*lineKey, name);
+    });
+    if (kept == to) {
+        return;
+    }
+    m_lines.erase(kept, to);
+    Index();
+}
+
 std::string IniFile::Bytes() const {
     std::size_t size = 0;
     for (const Line& line : m_lines) {

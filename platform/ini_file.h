@@ -71,7 +71,18 @@ public:
     // The leading decimal number of the value; the default when the key is absent.
     int Int(std::string_view section, std::string_view key, int defaultValue) const;
 
+    // The keys of a section and their values as Value gives them, in file
+    // order, each key once (its first line).
+    struct Entry {
+        std::string_view key;
+        std::string_view value;
+    };
+    std::vector<Entry> Entries(std::string_view section) const;
+
     void Write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Drops every line of the key in the first section of that name.
+    void Remove(std::string_view section, std::string_view key);
 
     std::string Bytes() const;
 

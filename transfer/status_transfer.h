@@ -27,8 +27,9 @@ public:
     // online. Display 0, which no panel answers, is online once its link is
     // open and its frame has gone out, with no round trip.
     std::optional<double> roundTripMs() const { return m_roundTripMs; }
-    // Why it is not online, for the operator: the link's cause when it did
-    // not open, else the display, the attempts and the last one's cause.
+    // Why the display is not online: the link's cause for one that could not
+    // be reached, the poll's failure detail for one that did not answer;
+    // empty when online.
     const QString& cause() const { return m_cause; }
 
 protected:

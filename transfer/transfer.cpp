@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <exception>
 
+#include "core/display_names.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "transfer/transfer_log.h"
@@ -152,6 +153,7 @@ void Transfer::Record(TransferResult result) const {
     if (!QString::fromStdString(m_logEntry).trimmed().isEmpty() && entry.id >= 0 &&
         entry.id < kDisplayCount) {
         record.display = entry.id;
+        record.name = LoadDisplayNaming().names[std::size_t(entry.id)];
     }
     record.address = m_link->address();
     // A transfer refused before its link opened still names where it would go.

@@ -42,7 +42,11 @@ constexpr auto kKindTexts = std::to_array<const char*>({
 });
 constexpr auto kResultTexts =
     std::to_array<const char*>({"ok", "failed", "refused", "cancelled", "sent"});
-constexpr int kFieldCount = 10;
+// The display's name follows the ten fields as an eleventh, written only for
+// a display that has one, so that a record of an unnamed display stays as
+// readers of ten fields know it.
+constexpr int kFieldCount = 11;
+constexpr int kFieldsWithoutName = 10;
 
 // A text field keeps at most this many characters, so that a record stays
 // well below kRecordSlack once escaped.
@@ -132,20 +136,20 @@ std::optional<QString> ReadText(std::string_view field) {
     return QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
 }
 
-// The fields of a line; none when it has another number of them.
+// The fields of a line, the name empty when it has ten; none when it has
+// another number of them.
 std::optional<std::array<std::string_view, kFieldCount>> SplitFields(std::string_view line) {
     std::array<std::string_view, kFieldCount> fields;
     std::size_t start = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::size_t tab = line.find('\t', start);
-        const bool last = i + 1 == fields.size();
-        if ((tab == std::string_view::npos) != last) {
-            return std::nullopt;
-        }
         fields[i] = line.substr(start, tab - start);
+        if (tab == std::string_view::npos) {
+            return i + 1 >= kFieldsWithoutName ? std::optional(fields) : std::nullopt;
+        }
         start = tab + 1;
     }
-    return fields;
+    return std::nullopt;
 }
 
 // The log this process writes: one descriptor, opened before the transfers
@@ -501,6 +505,10 @@ std::string FormatTransferRecord(const TransferRecord& record) {
     line += Utf8Field(record.message);
     line += '\t';
     line += Utf8Field(record.detail);
+    if (!record.name.isEmpty()) {
+        line += '\t';
+        line += Utf8Field(record.name);
+    }
     line += '\n';
     return line;
 }
@@ -532,7 +540,9 @@ std::optional<TransferRecord> ParseTransferRecord(std::string_view line) {
     std::optional<QString> item = ReadText(fields[4]);
     std::optional<QString> message = ReadText(fields[8]);
     std::optional<QString> detail = ReadText(fields[9]);
-    if (!kind || !attempts || !result || !seconds || !address || !item || !message || !detail) {
+    std::optional<QString> name = ReadText(fields[10]);
+    if (!kind || !attempts || !result || !seconds || !address || !item || !message || !detail ||
+        !name) {
         return std::nullopt;
     }
     record.address = std::move(*address);
@@ -543,6 +553,7 @@ std::optional<TransferRecord> ParseTransferRecord(std::string_view line) {
     record.seconds = *seconds;
     record.message = std::move(*message);
     record.detail = std::move(*detail);
+    record.name = std::move(*name);
     return record;
 }
 

@@ -2,8 +2,8 @@
 // beside the settings file, so that pavrix-send with --settings logs beside
 // the settings it used.
 //
-// A record is one line of UTF-8 text ending in LF, ten fields separated by a
-// tab, in this order:
+// A record is one line of UTF-8 text ending in LF, ten or eleven fields
+// separated by a tab, in this order:
 //   time      the local time at the transfer's end, with milliseconds and
 //             the UTC offset, Z for none (ISO 8601):
 //             2026-12-19T10:15:02.481+01:00
@@ -21,6 +21,8 @@
 //   seconds   the transfer's duration, with three decimals (1.250)
 //   message   the last message the operator was told, else the last status
 //   detail    that message's detail (the display, the step, the cause)
+//   name      the display's name in the settings file; only a display that
+//             has one gets this field, so that the first ten stay as before
 // In the text fields a backslash, tab, CR and LF are written as \\, \t, \r
 // and \n, and every other control character (U+0000 to U+001F, DEL, U+0080
 // to U+009F) as \xHH, one escape per byte of its UTF-8 (ESC is \x1B, U+009B
@@ -77,6 +79,7 @@ struct TransferRecord {
     double seconds = 0;
     QString message;
     QString detail;
+    QString name;  // the display's name when it was recorded; empty: none
 
     bool operator==(const TransferRecord&) const = default;
 };

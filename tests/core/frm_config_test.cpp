@@ -25,6 +25,14 @@ namespace {
 
 using testing::AnswerNextModal;
 
+// Controls are the window's own: tests find them as the localisers do, by name.
+template <typename T>
+T* Control(const QObject& window, const char* name) {
+    T* control = window.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
 QStringList Lines(const QListWidget& list) {
     QStringList lines;
     for (int i = 0; i < list.count(); ++i) {
@@ -61,7 +69,7 @@ protected:
         }
     }
 
-    static void Leave(frmConfig& dialog) { Focus(dialog.List1); }
+    static void Leave(frmConfig& dialog) { Focus(Control<QListWidget>(dialog, "List1")); }
 
     // On its caption: a stretched option takes clicks on its indicator and caption only.
     static void ClickOption(QAbstractButton* option) {
@@ -69,7 +77,7 @@ protected:
     }
 
     void ClickOk(frmConfig& dialog) {
-        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
 
@@ -102,15 +110,16 @@ protected:
 TEST_F(FrmConfigTest, OpensInTheDesignedState) {
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
-    EXPECT_EQ(dialog->txtID->text(), QStringLiteral("0"));
-    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog->txtcol->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
-    EXPECT_EQ(dialog->txtIPPortNo->text(), QStringLiteral("80"));
-    EXPECT_EQ(dialog->ComboColorType->currentText(), QStringLiteral("Mono"));
-    EXPECT_EQ(dialog->ComboColorType->count(), 2);
-    EXPECT_EQ(dialog->List1->count(), 0);
-    EXPECT_EQ(Lines(*dialog->ListComPort), (QStringList{"Com 1", "Com 2", "Com 3", "Com 4"}));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtID")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtRow")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtcol")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPPortNo")->text(), QStringLiteral("80"));
+    EXPECT_EQ(Control<QComboBox>(*dialog, "ComboColorType")->currentText(), QStringLiteral("Mono"));
+    EXPECT_EQ(Control<QComboBox>(*dialog, "ComboColorType")->count(), 2);
+    EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 0);
+    EXPECT_EQ(Lines(*Control<QListWidget>(*dialog, "ListComPort")),
+              (QStringList{"Com 1", "Com 2", "Com 3", "Com 4"}));
     for (const char* name :
          {"FrameSelection", "FrameComm", "PanelSerial", "FrameBaudRate", "FrameIDConfig",
           "optRS232",       "optTCPIP",  "Opt300",      "Opt600",        "opt1200",
@@ -120,11 +129,11 @@ TEST_F(FrmConfigTest, OpensInTheDesignedState) {
         EXPECT_NE(dialog->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     }
     // The two groups of options are exclusive each on its own.
-    ClickOption(dialog->opt4800);
-    EXPECT_TRUE(dialog->optRS232->isChecked());
-    ClickOption(dialog->optTCPIP);
-    EXPECT_TRUE(dialog->opt4800->isChecked());
-    EXPECT_FALSE(dialog->optRS232->isChecked());
+    ClickOption(Control<QRadioButton>(*dialog, "opt4800"));
+    EXPECT_TRUE(Control<QRadioButton>(*dialog, "optRS232")->isChecked());
+    ClickOption(Control<QRadioButton>(*dialog, "optTCPIP"));
+    EXPECT_TRUE(Control<QRadioButton>(*dialog, "opt4800")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(*dialog, "optRS232")->isChecked());
     ExpectNoMessage();
 }
 
@@ -157,24 +166,26 @@ TEST_F(FrmConfigTest, NumberFieldsKeepAValueOfTheirRange) {
 
 TEST_F(FrmConfigTest, ReplacingRowsByZeroBeepsAndRestoresThePreviousValue) {
     auto dialog = Open();
-    Clear(dialog->txtRow);
-    QTest::keyClicks(dialog->txtRow, QStringLiteral("5"));
-    dialog->txtRow->selectAll();
-    QTest::keyClicks(dialog->txtRow, QStringLiteral("0"));
-    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("5"));
+    Clear(Control<ConfigNumberField>(*dialog, "txtRow"));
+    QTest::keyClicks(Control<ConfigNumberField>(*dialog, "txtRow"), QStringLiteral("5"));
+    Control<ConfigNumberField>(*dialog, "txtRow")->selectAll();
+    QTest::keyClicks(Control<ConfigNumberField>(*dialog, "txtRow"), QStringLiteral("0"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtRow")->text(), QStringLiteral("5"));
     EXPECT_EQ(m_prompts.beeps(), 1);
 
     // A text set by program, a paste for instance, follows the same rule.
-    dialog->txtRow->setText(QStringLiteral("99999999"));
-    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("5"));
-    dialog->txtRow->setText(QStringLiteral(" 09 "));
-    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("9"));
+    Control<ConfigNumberField>(*dialog, "txtRow")->setText(QStringLiteral("99999999"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtRow")->text(), QStringLiteral("5"));
+    Control<ConfigNumberField>(*dialog, "txtRow")->setText(QStringLiteral(" 09 "));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtRow")->text(), QStringLiteral("9"));
     EXPECT_EQ(m_prompts.beeps(), 2);
 }
 
 TEST_F(FrmConfigTest, ALeftBlankFieldGetsItsLastValueBack) {
     auto dialog = Open();
-    for (ConfigNumberField* field : {dialog->txtID, dialog->txtRow, dialog->txtcol}) {
+    for (ConfigNumberField* field : {Control<ConfigNumberField>(*dialog, "txtID"),
+                                     Control<ConfigNumberField>(*dialog, "txtRow"),
+                                     Control<ConfigNumberField>(*dialog, "txtcol")}) {
         SCOPED_TRACE(field->objectName().toStdString());
         Clear(field);
         QTest::keyClicks(field, QStringLiteral("7"));
@@ -188,17 +199,19 @@ TEST_F(FrmConfigTest, ALeftBlankFieldGetsItsLastValueBack) {
 
 TEST_F(FrmConfigTest, EnterMovesTheFocusOnAndFocusPutsTheCaretAtTheEnd) {
     auto dialog = Open();
-    Clear(dialog->txtID);
-    QTest::keyClicks(dialog->txtID, QStringLiteral("42"));
-    dialog->txtID->setCursorPosition(0);
+    Clear(Control<ConfigNumberField>(*dialog, "txtID"));
+    QTest::keyClicks(Control<ConfigNumberField>(*dialog, "txtID"), QStringLiteral("42"));
+    Control<ConfigNumberField>(*dialog, "txtID")->setCursorPosition(0);
     Leave(*dialog);
     const struct {
         ConfigNumberField* field;
         QWidget* next;
     } chain[] = {
-        {dialog->txtID, dialog->txtRow},
-        {dialog->txtRow, dialog->txtcol},
-        {dialog->txtcol, dialog->butAdd},
+        {Control<ConfigNumberField>(*dialog, "txtID"),
+         Control<ConfigNumberField>(*dialog, "txtRow")},
+        {Control<ConfigNumberField>(*dialog, "txtRow"),
+         Control<ConfigNumberField>(*dialog, "txtcol")},
+        {Control<ConfigNumberField>(*dialog, "txtcol"), Control<QPushButton>(*dialog, "butAdd")},
     };
     for (const auto& step : chain) {
         SCOPED_TRACE(step.field->objectName().toStdString());
@@ -211,7 +224,7 @@ TEST_F(FrmConfigTest, EnterMovesTheFocusOnAndFocusPutsTheCaretAtTheEnd) {
         EXPECT_EQ(step.field->text(), before);
     }
     EXPECT_EQ(m_prompts.beeps(), 0);
-    EXPECT_EQ(dialog->List1->count(), 0) << "Enter alone adds nothing";
+    EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 0) << "Enter alone adds nothing";
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -233,15 +246,16 @@ TEST_F(FrmConfigTest, TheAddressIsCheckedWhenLeavingItsField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         m_prompts.clear();
-        Focus(dialog->txtIPAddress);
-        dialog->txtIPAddress->setText(c.text);
+        Focus(Control<QLineEdit>(*dialog, "txtIPAddress"));
+        Control<QLineEdit>(*dialog, "txtIPAddress")->setText(c.text);
         Leave(*dialog);
         if (c.accepted) {
             ExpectNoMessage();
-            EXPECT_EQ(dialog->txtIPAddress->text(), c.text);
+            EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(), c.text);
         } else {
             ExpectOnlyMessage("Invalid IP Address!");
-            EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
+            EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(),
+                      QStringLiteral("0.0.0.0"));
         }
     }
 }
@@ -251,28 +265,30 @@ TEST_F(FrmConfigTest, TheAddressIsCheckedWhenLeavingItsField) {
 // close. Only the number fields take it, to move the focus on.
 TEST_F(FrmConfigTest, EnterClicksNoButton) {
     auto dialog = Open("[Communication]\r\nSendMode=TCPIP\r\n");
-    dialog->txtID->setText(QStringLiteral("9"));
-    Clear(dialog->txtIPAddress);
-    QTest::keyClicks(dialog->txtIPAddress, QStringLiteral("1.2"));
-    QWidget* const controls[] = {dialog->txtIPAddress, dialog->txtIPPortNo, dialog->ComboColorType,
-                                 dialog->List1,        dialog->ListComPort, dialog->optTCPIP,
-                                 dialog->opt9600};
+    Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("9"));
+    Clear(Control<QLineEdit>(*dialog, "txtIPAddress"));
+    QTest::keyClicks(Control<QLineEdit>(*dialog, "txtIPAddress"), QStringLiteral("1.2"));
+    QWidget* const controls[] = {
+        Control<QLineEdit>(*dialog, "txtIPAddress"),   Control<QLineEdit>(*dialog, "txtIPPortNo"),
+        Control<QComboBox>(*dialog, "ComboColorType"), Control<QListWidget>(*dialog, "List1"),
+        Control<QListWidget>(*dialog, "ListComPort"),  Control<QRadioButton>(*dialog, "optTCPIP"),
+        Control<QRadioButton>(*dialog, "opt9600")};
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
         Focus(control);
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_TRUE(control->hasFocus());
-        EXPECT_EQ(dialog->List1->count(), 0);
+        EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 0);
         EXPECT_TRUE(dialog->isVisible());
-        if (control == dialog->txtIPAddress) {
+        if (control == Control<QLineEdit>(*dialog, "txtIPAddress")) {
             ExpectNoMessage();
-            EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("1.2"));
+            EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(), QStringLiteral("1.2"));
         }
     }
     // Leaving the field was the check, as ever.
     ExpectOnlyMessage("Invalid IP Address!");
-    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(), QStringLiteral("0.0.0.0"));
     ClickOk(*dialog);
     EXPECT_EQ(DisplayTable[9].Rows, 0);
     EXPECT_EQ(Saved("Dimension Config", "ID009"), "0x000,Mono,Mono");
@@ -280,43 +296,44 @@ TEST_F(FrmConfigTest, EnterClicksNoButton) {
 
 TEST_F(FrmConfigTest, AddStoresTheDisplayAndSelectsTheFirstLine) {
     auto dialog = Open(kThreeDisplays);
-    dialog->txtID->setText(QStringLiteral("5"));
-    dialog->txtRow->setText(QStringLiteral("2"));
-    dialog->txtcol->setText(QStringLiteral("96"));
-    dialog->ComboColorType->setCurrentIndex(1);
-    dialog->txtIPAddress->setText(QStringLiteral("10.0.0.5"));
-    dialog->txtIPPortNo->setText(QStringLiteral("  "));
-    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("5"));
+    Control<ConfigNumberField>(*dialog, "txtRow")->setText(QStringLiteral("2"));
+    Control<ConfigNumberField>(*dialog, "txtcol")->setText(QStringLiteral("96"));
+    Control<QComboBox>(*dialog, "ComboColorType")->setCurrentIndex(1);
+    Control<QLineEdit>(*dialog, "txtIPAddress")->setText(QStringLiteral("10.0.0.5"));
+    Control<QLineEdit>(*dialog, "txtIPPortNo")->setText(QStringLiteral("  "));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
     ExpectNoMessage();
-    EXPECT_EQ(Lines(*dialog->List1), (QStringList{
-                                         "ID001\t1x80\tMono\t10.0.0.1:80",
-                                         "ID002\t2x96\tTri\t10.0.0.2:8080",
-                                         "ID003\t4x160\tMono\t10.0.0.3:80",
-                                         "ID005\t2x96\tTri\t10.0.0.5:80",
-                                     }));
-    EXPECT_EQ(dialog->List1->currentRow(), 0);
-    EXPECT_EQ(dialog->txtID->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog->txtcol->text(), QStringLiteral("80"));
-    EXPECT_EQ(dialog->ComboColorType->currentIndex(), 0);
-    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(Lines(*Control<QListWidget>(*dialog, "List1")), (QStringList{
+                                                                  "ID001\t1x80\tMono\t10.0.0.1:80",
+                                                                  "ID002\t2x96\tTri\t10.0.0.2:8080",
+                                                                  "ID003\t4x160\tMono\t10.0.0.3:80",
+                                                                  "ID005\t2x96\tTri\t10.0.0.5:80",
+                                                              }));
+    EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->currentRow(), 0);
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtID")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtcol")->text(), QStringLiteral("80"));
+    EXPECT_EQ(Control<QComboBox>(*dialog, "ComboColorType")->currentIndex(), 0);
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(), QStringLiteral("10.0.0.1"));
 
     // Adding an ID again replaces its values; clicking its line shows them.
-    dialog->txtID->setText(QStringLiteral("2"));
-    dialog->txtcol->setText(QStringLiteral("3000"));
-    dialog->txtIPAddress->setText(QStringLiteral("192.168.10.200"));
-    dialog->txtIPPortNo->setText(QStringLiteral("8081"));
-    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
-    EXPECT_EQ(dialog->List1->item(1)->text(),
+    Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("2"));
+    Control<ConfigNumberField>(*dialog, "txtcol")->setText(QStringLiteral("3000"));
+    Control<QLineEdit>(*dialog, "txtIPAddress")->setText(QStringLiteral("192.168.10.200"));
+    Control<QLineEdit>(*dialog, "txtIPPortNo")->setText(QStringLiteral("8081"));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
+    EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->item(1)->text(),
               QStringLiteral("ID002\t1x3000\tMono\t192.168.10.200:8081"));
-    EXPECT_EQ(dialog->List1->count(), 4);
-    QListWidget* list = dialog->List1;
+    EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 4);
+    QListWidget* list = Control<QListWidget>(*dialog, "List1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
-    EXPECT_EQ(dialog->txtID->text(), QStringLiteral("2"));
-    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("1"));
-    EXPECT_EQ(dialog->txtcol->text(), QStringLiteral("3000"));
-    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("192.168.10.200"));
-    EXPECT_EQ(dialog->txtIPPortNo->text(), QStringLiteral("8081"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtID")->text(), QStringLiteral("2"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtRow")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtcol")->text(), QStringLiteral("3000"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(),
+              QStringLiteral("192.168.10.200"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPPortNo")->text(), QStringLiteral("8081"));
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
@@ -325,11 +342,11 @@ TEST_F(FrmConfigTest, AddTakesEveryTcpPort) {
     for (const char* port : {"32768", "65535"}) {
         SCOPED_TRACE(port);
         auto dialog = Open(kThreeDisplays);
-        dialog->txtID->setText(QStringLiteral("9"));
-        dialog->txtIPPortNo->setText(QLatin1String(port));
-        QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+        Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("9"));
+        Control<QLineEdit>(*dialog, "txtIPPortNo")->setText(QLatin1String(port));
+        QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
         ExpectNoMessage();
-        EXPECT_EQ(dialog->List1->count(), 4);
+        EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 4);
         ClickOk(*dialog);
         EXPECT_EQ(Saved("Dimension Config", "ID009"), std::string("1x080,Mono,10.0.0.1:") + port);
         LoadSettings();
@@ -342,12 +359,12 @@ TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo65535) {
         SCOPED_TRACE(port);
         m_prompts.clear();
         auto dialog = Open(kThreeDisplays);
-        dialog->txtID->setText(QStringLiteral("9"));
-        dialog->txtIPPortNo->setText(QLatin1String(port));
-        QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+        Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("9"));
+        Control<QLineEdit>(*dialog, "txtIPPortNo")->setText(QLatin1String(port));
+        QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
         ExpectOnlyMessage("Input is not Valid!");
-        EXPECT_EQ(dialog->List1->count(), 3);
-        EXPECT_EQ(dialog->txtID->text(), QStringLiteral("9"));
+        EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 3);
+        EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtID")->text(), QStringLiteral("9"));
         ClickOk(*dialog);
         EXPECT_EQ(Saved("Dimension Config", "ID009"), "0x000,Mono,Mono");
     }
@@ -355,19 +372,21 @@ TEST_F(FrmConfigTest, AddRefusesAPortOutsideOneTo65535) {
 
 TEST_F(FrmConfigTest, AddRefusesValuesOutsideTheRangesFromAHandEditedFile) {
     auto dialog = Open("[Dimension Config]\r\nID009=20x096,Mono,10.0.0.9:80\r\n");
-    EXPECT_EQ(dialog->txtRow->text(), QStringLiteral("20"));
-    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtRow")->text(), QStringLiteral("20"));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
     ExpectOnlyMessage("Input is not Valid!");
-    EXPECT_EQ(Lines(*dialog->List1), QStringList{"ID009\t20x96\tMono\t10.0.0.9:80"});
+    EXPECT_EQ(Lines(*Control<QListWidget>(*dialog, "List1")),
+              QStringList{"ID009\t20x96\tMono\t10.0.0.9:80"});
 }
 
 TEST_F(FrmConfigTest, AddInSerialModeStoresTheShownAddress) {
     auto dialog = Open("[Communication]\r\nSendMode=RS232\r\n");
-    EXPECT_FALSE(dialog->txtIPAddress->isEnabled());
-    EXPECT_FALSE(dialog->txtIPPortNo->isEnabled());
-    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    EXPECT_FALSE(Control<QLineEdit>(*dialog, "txtIPAddress")->isEnabled());
+    EXPECT_FALSE(Control<QLineEdit>(*dialog, "txtIPPortNo")->isEnabled());
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
     ExpectNoMessage();
-    EXPECT_EQ(Lines(*dialog->List1), QStringList{"ID000\t1x1\tMono\t0.0.0.0:80"});
+    EXPECT_EQ(Lines(*Control<QListWidget>(*dialog, "List1")),
+              QStringList{"ID000\t1x1\tMono\t0.0.0.0:80"});
     ClickOk(*dialog);
     EXPECT_EQ(DisplayTable[0], (DisplayEntry{1, 1, 0, "0.0.0.0:80"}));
     EXPECT_EQ(Saved("Dimension Config", "ID000"), "1x001,Mono,0.0.0.0:80");
@@ -387,15 +406,16 @@ TEST_F(FrmConfigTest, RemoveSelectsTheLineNowAtItsPlaceOrTheNewLastOne) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.row);
-        dialog->List1->setCurrentRow(step.row);
-        QTest::mouseClick(dialog->butRemove, Qt::LeftButton);
-        EXPECT_EQ(Lines(*dialog->List1), step.left);
-        EXPECT_EQ(dialog->List1->currentRow(), step.selected);
-        EXPECT_EQ(dialog->txtID->text().toStdString(), step.shownId);
+        Control<QListWidget>(*dialog, "List1")->setCurrentRow(step.row);
+        QTest::mouseClick(Control<QPushButton>(*dialog, "butRemove"), Qt::LeftButton);
+        EXPECT_EQ(Lines(*Control<QListWidget>(*dialog, "List1")), step.left);
+        EXPECT_EQ(Control<QListWidget>(*dialog, "List1")->currentRow(), step.selected);
+        EXPECT_EQ(Control<ConfigNumberField>(*dialog, "txtID")->text().toStdString(), step.shownId);
     }
-    EXPECT_EQ(dialog->txtIPAddress->text(), QStringLiteral("10.0.0.1"));
-    EXPECT_EQ(dialog->txtIPPortNo->text(), QStringLiteral("80"));
-    QTest::mouseClick(dialog->butRemove, Qt::LeftButton);  // an empty list: nothing happens
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->text(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPPortNo")->text(), QStringLiteral("80"));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butRemove"),
+                      Qt::LeftButton);  // an empty list: nothing happens
     ExpectNoMessage();
 
     // The removed displays keep their addresses.
@@ -411,16 +431,16 @@ TEST_F(FrmConfigTest, CancelAfterAddAndRemoveChangesNothing) {
     auto dialog = Open(settings);
     const DisplayTableType table = DisplayTable;
     const LinkSettingsType link = LinkSettings;
-    dialog->txtID->setText(QStringLiteral("5"));
-    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
-    dialog->List1->setCurrentRow(1);
-    QTest::mouseClick(dialog->butRemove, Qt::LeftButton);
-    ClickOption(dialog->optRS232);
-    ClickOption(dialog->opt9600);
-    dialog->ListComPort->setCurrentRow(0);
-    ASSERT_EQ(dialog->List1->count(), 3);
+    Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("5"));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
+    Control<QListWidget>(*dialog, "List1")->setCurrentRow(1);
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butRemove"), Qt::LeftButton);
+    ClickOption(Control<QRadioButton>(*dialog, "optRS232"));
+    ClickOption(Control<QRadioButton>(*dialog, "opt9600"));
+    Control<QListWidget>(*dialog, "ListComPort")->setCurrentRow(0);
+    ASSERT_EQ(Control<QListWidget>(*dialog, "List1")->count(), 3);
 
-    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butCancel"), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(ReadFile("pavrix.ini"), settings);
@@ -457,15 +477,17 @@ TEST_F(FrmConfigTest, BaudrateOptionsShowAndWriteTheChosenRate) {
             c.file ? std::string("[Communication]\r\nBaudrate=") + c.file + "\r\n" : "";
         WriteFile("pavrix.ini", settings);
         auto dialog = Open();
-        for (QAbstractButton* option : dialog->FrameBaudRate->findChildren<QRadioButton*>()) {
+        for (QAbstractButton* option :
+             Control<QGroupBox>(*dialog, "FrameBaudRate")->findChildren<QRadioButton*>()) {
             EXPECT_EQ(option->isChecked(),
                       c.shown != nullptr && option->objectName() == QLatin1String(c.shown))
                 << option->objectName().toStdString();
         }
-        EXPECT_EQ(dialog->optOtherBaudrate->isVisible(),
+        EXPECT_EQ(Control<QRadioButton>(*dialog, "optOtherBaudrate")->isVisible(),
                   c.shown != nullptr && std::string_view(c.shown) == "optOtherBaudrate");
-        if (dialog->optOtherBaudrate->isVisible()) {
-            EXPECT_EQ(dialog->optOtherBaudrate->text(), QLatin1String(c.file));
+        if (Control<QRadioButton>(*dialog, "optOtherBaudrate")->isVisible()) {
+            EXPECT_EQ(Control<QRadioButton>(*dialog, "optOtherBaudrate")->text(),
+                      QLatin1String(c.file));
         }
         if (c.clicked) {
             ClickOption(dialog->findChild<QRadioButton*>(QLatin1String(c.clicked)));
@@ -493,9 +515,9 @@ TEST_F(FrmConfigTest, TheSerialPortIsOneOfTheFourListed) {
         WriteFile("pavrix.ini",
                   c.file ? std::string("[Communication]\r\nComPort=") + c.file + "\r\n" : "");
         auto dialog = Open();
-        EXPECT_EQ(dialog->ListComPort->currentRow(), c.shownRow);
+        EXPECT_EQ(Control<QListWidget>(*dialog, "ListComPort")->currentRow(), c.shownRow);
         if (c.clickedRow >= 0) {
-            QListWidget* list = dialog->ListComPort;
+            QListWidget* list = Control<QListWidget>(*dialog, "ListComPort");
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(list->item(c.clickedRow)).center());
         }
@@ -522,13 +544,14 @@ TEST_F(FrmConfigTest, SendModeOptionsShowAndWriteTheMode) {
         WriteFile("pavrix.ini",
                   c.file ? std::string("[Communication]\r\nSendMode=") + c.file + "\r\n" : "");
         auto dialog = Open();
-        EXPECT_EQ(dialog->optTCPIP->isChecked(), c.tcp);
-        EXPECT_EQ(dialog->optRS232->isChecked(), !c.tcp);
-        EXPECT_EQ(dialog->txtIPAddress->isEnabled(), c.fieldsEnabled);
-        EXPECT_EQ(dialog->txtIPPortNo->isEnabled(), c.fieldsEnabled);
+        EXPECT_EQ(Control<QRadioButton>(*dialog, "optTCPIP")->isChecked(), c.tcp);
+        EXPECT_EQ(Control<QRadioButton>(*dialog, "optRS232")->isChecked(), !c.tcp);
+        EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->isEnabled(), c.fieldsEnabled);
+        EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPPortNo")->isEnabled(), c.fieldsEnabled);
         if (c.clicked) {
             ClickOption(dialog->findChild<QRadioButton*>(QLatin1String(c.clicked)));
-            EXPECT_EQ(dialog->txtIPAddress->isEnabled(), std::string(c.written) == "TCPIP");
+            EXPECT_EQ(Control<QLineEdit>(*dialog, "txtIPAddress")->isEnabled(),
+                      std::string(c.written) == "TCPIP");
         }
         ClickOk(*dialog);
         EXPECT_EQ(Saved("Communication", "SendMode"), c.written);
@@ -538,8 +561,9 @@ TEST_F(FrmConfigTest, SendModeOptionsShowAndWriteTheMode) {
 
 // The row of the device list that shows the device, or null.
 QTreeWidgetItem* DeviceRow(const frmConfig& dialog, const QString& device) {
-    for (int i = 0; i < dialog.ListSerialDevices->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = dialog.ListSerialDevices->topLevelItem(i);
+    for (int i = 0; i < Control<QTreeWidget>(dialog, "ListSerialDevices")->topLevelItemCount();
+         ++i) {
+        QTreeWidgetItem* item = Control<QTreeWidget>(dialog, "ListSerialDevices")->topLevelItem(i);
         if (item->text(0) == device) {
             return item;
         }
@@ -565,15 +589,15 @@ TEST_F(FrmConfigTest, ChoosingADeviceNamesItForTheSelectedPort) {
     EXPECT_EQ(gone->text(2), QStringLiteral("absent"));
     EXPECT_FALSE(gone->flags() & Qt::ItemIsEnabled);
     // The selected port shows its device.
-    EXPECT_EQ(dialog->ListSerialDevices->currentItem(), present);
+    EXPECT_EQ(Control<QTreeWidget>(*dialog, "ListSerialDevices")->currentItem(), present);
     ExpectNoMessage();
 
     // Port 3, then the device of port 4: port 3 is that device from now on.
-    QListWidget* ports = dialog->ListComPort;
+    QListWidget* ports = Control<QListWidget>(*dialog, "ListComPort");
     QTest::mouseClick(ports->viewport(), Qt::LeftButton, {},
                       ports->visualItemRect(ports->item(2)).center());
-    EXPECT_EQ(dialog->ListSerialDevices->currentItem(), nullptr);
-    QTreeWidget* devices = dialog->ListSerialDevices;
+    EXPECT_EQ(Control<QTreeWidget>(*dialog, "ListSerialDevices")->currentItem(), nullptr);
+    QTreeWidget* devices = Control<QTreeWidget>(*dialog, "ListSerialDevices");
     QTest::mouseClick(devices->viewport(), Qt::LeftButton, {},
                       devices->visualItemRect(spare).center());
     EXPECT_EQ(ports->item(2)->toolTip(), QStringLiteral("Com 3 is ") + other.first());
@@ -591,11 +615,14 @@ TEST_F(FrmConfigTest, ChoosingADeviceNamesItForTheSelectedPort) {
 
 TEST_F(FrmConfigTest, APortNamedInTheSettingsFileShowsItsDevice) {
     auto dialog = Open("[Serial Devices]\r\nCOM1=/dev/ttyUSB0\r\nCOM4=/dev/pts/3\r\n");
-    EXPECT_EQ(Lines(*dialog->ListComPort), (QStringList{"Com 1", "Com 2", "Com 3", "Com 4"}));
-    EXPECT_EQ(dialog->ListComPort->item(0)->toolTip(), QStringLiteral("Com 1 is /dev/ttyUSB0"));
-    EXPECT_EQ(dialog->ListComPort->item(1)->toolTip(), QString());
-    EXPECT_EQ(dialog->ListComPort->item(2)->toolTip(), QString());
-    EXPECT_EQ(dialog->ListComPort->item(3)->toolTip(), QStringLiteral("Com 4 is /dev/pts/3"));
+    EXPECT_EQ(Lines(*Control<QListWidget>(*dialog, "ListComPort")),
+              (QStringList{"Com 1", "Com 2", "Com 3", "Com 4"}));
+    EXPECT_EQ(Control<QListWidget>(*dialog, "ListComPort")->item(0)->toolTip(),
+              QStringLiteral("Com 1 is /dev/ttyUSB0"));
+    EXPECT_EQ(Control<QListWidget>(*dialog, "ListComPort")->item(1)->toolTip(), QString());
+    EXPECT_EQ(Control<QListWidget>(*dialog, "ListComPort")->item(2)->toolTip(), QString());
+    EXPECT_EQ(Control<QListWidget>(*dialog, "ListComPort")->item(3)->toolTip(),
+              QStringLiteral("Com 4 is /dev/pts/3"));
 }
 
 // Every dimension value of the file, then SendMode, Baudrate, ComPort and
@@ -626,15 +653,15 @@ TEST_F(FrmConfigTest, OkWritesAFileThatOtherReadersReadTheSameWay) {
         "; written by hand\r\n[Language]\r\nLanguage=1\r\n[Dimension Config]\r\n"
         "ID007=2x096,Mono\r\nID200=12x3000,Tri,192.168.10.200:80\r\n"
         "[Communication]\r\nDelay Period=500\r\n");
-    ClickOption(dialog->optTCPIP);
-    ClickOption(dialog->opt4800);
-    dialog->txtID->setText(QStringLiteral("5"));
-    dialog->txtRow->setText(QStringLiteral("2"));
-    dialog->txtcol->setText(QStringLiteral("96"));
-    dialog->ComboColorType->setCurrentIndex(1);
-    dialog->txtIPAddress->setText(QStringLiteral("10.0.0.5"));
-    dialog->txtIPPortNo->setText(QString());
-    QTest::mouseClick(dialog->butAdd, Qt::LeftButton);
+    ClickOption(Control<QRadioButton>(*dialog, "optTCPIP"));
+    ClickOption(Control<QRadioButton>(*dialog, "opt4800"));
+    Control<ConfigNumberField>(*dialog, "txtID")->setText(QStringLiteral("5"));
+    Control<ConfigNumberField>(*dialog, "txtRow")->setText(QStringLiteral("2"));
+    Control<ConfigNumberField>(*dialog, "txtcol")->setText(QStringLiteral("96"));
+    Control<QComboBox>(*dialog, "ComboColorType")->setCurrentIndex(1);
+    Control<QLineEdit>(*dialog, "txtIPAddress")->setText(QStringLiteral("10.0.0.5"));
+    Control<QLineEdit>(*dialog, "txtIPPortNo")->setText(QString());
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
     ClickOk(*dialog);
     const DisplayTableType saved = DisplayTable;
     const LinkSettingsType link = LinkSettings;
@@ -687,9 +714,9 @@ TEST_F(FrmConfigTest, WithoutItsSectionTheCaptionsStayEnglishButTurnRegular) {
     LanguageOn = true;
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
-    EXPECT_EQ(dialog->butAdd->text(), QStringLiteral("Add >>"));
-    EXPECT_EQ(dialog->lblCol->text(), QStringLiteral("No. of dot-column"));
-    EXPECT_EQ(dialog->FrameBaudRate->title(), QStringLiteral("Baudrate"));
+    EXPECT_EQ(Control<QPushButton>(*dialog, "butAdd")->text(), QStringLiteral("Add >>"));
+    EXPECT_EQ(Control<QLabel>(*dialog, "lblCol")->text(), QStringLiteral("No. of dot-column"));
+    EXPECT_EQ(Control<QGroupBox>(*dialog, "FrameBaudRate")->title(), QStringLiteral("Baudrate"));
     for (const char* name : kNotBold) {
         EXPECT_FALSE(dialog->findChild<QWidget*>(QLatin1String(name))->font().bold()) << name;
     }
@@ -724,24 +751,24 @@ TEST_F(FrmConfigTest, ItsSectionReplacesTheCaptions) {
         QWidget* control;
         QString caption;
     } rows[] = {
-        {dialog->FrameSelection, "Verbindung"},
-        {dialog->optRS232, "Seriell"},
-        {dialog->optTCPIP, "Netz"},
-        {dialog->FrameIDConfig, "Anzeigen"},
-        {dialog->lblIDNumber, "Nummer"},
-        {dialog->lblColor, "Farbe"},
-        {dialog->lblRow, "Zeilen"},
-        {dialog->lblCol, "Spalten"},
-        {dialog->butAdd, "Dazu"},
-        {dialog->butRemove, "Weg"},
-        {dialog->butOK, "Gut"},
-        {dialog->butCancel, ""},
-        {dialog->FrameComm, "Leitung"},
-        {dialog->PanelSerial, "Schnittstelle"},
-        {dialog->lblIPAdress, "Adresse"},
-        {dialog->lblIPport, "Tor"},
-        {dialog->FrameBaudRate, "Takt"},
-        {dialog->opt9600, "9600"},
+        {Control<QGroupBox>(*dialog, "FrameSelection"), "Verbindung"},
+        {Control<QRadioButton>(*dialog, "optRS232"), "Seriell"},
+        {Control<QRadioButton>(*dialog, "optTCPIP"), "Netz"},
+        {Control<QGroupBox>(*dialog, "FrameIDConfig"), "Anzeigen"},
+        {Control<QLabel>(*dialog, "lblIDNumber"), "Nummer"},
+        {Control<QLabel>(*dialog, "lblColor"), "Farbe"},
+        {Control<QLabel>(*dialog, "lblRow"), "Zeilen"},
+        {Control<QLabel>(*dialog, "lblCol"), "Spalten"},
+        {Control<QPushButton>(*dialog, "butAdd"), "Dazu"},
+        {Control<QPushButton>(*dialog, "butRemove"), "Weg"},
+        {Control<QPushButton>(*dialog, "butOK"), "Gut"},
+        {Control<QPushButton>(*dialog, "butCancel"), ""},
+        {Control<QGroupBox>(*dialog, "FrameComm"), "Leitung"},
+        {Control<QGroupBox>(*dialog, "PanelSerial"), "Schnittstelle"},
+        {Control<QLabel>(*dialog, "lblIPAdress"), "Adresse"},
+        {Control<QLabel>(*dialog, "lblIPport"), "Tor"},
+        {Control<QGroupBox>(*dialog, "FrameBaudRate"), "Takt"},
+        {Control<QRadioButton>(*dialog, "opt9600"), "9600"},
     };
     for (const auto& row : rows) {
         QString caption;
@@ -755,8 +782,8 @@ TEST_F(FrmConfigTest, ItsSectionReplacesTheCaptions) {
         EXPECT_EQ(caption, row.caption) << row.control->objectName().toStdString();
     }
     // The message texts have no row of their own: they stay English.
-    dialog->txtIPAddress->setText(QStringLiteral("1.2"));
-    Focus(dialog->txtIPAddress);
+    Control<QLineEdit>(*dialog, "txtIPAddress")->setText(QStringLiteral("1.2"));
+    Focus(Control<QLineEdit>(*dialog, "txtIPAddress"));
     Leave(*dialog);
     ExpectOnlyMessage("Invalid IP Address!");
 }
@@ -768,8 +795,8 @@ TEST_F(FrmConfigTest, TheMainWindowOpensItModally) {
     ASSERT_TRUE(window.butConfigEdit->isEnabled());
     bool opened = false;
     AnswerNextModal<frmConfig>([&opened](frmConfig& dialog) {
-        opened = dialog.isModal() && dialog.ListComPort->currentRow() == 2;
-        QTest::mouseClick(dialog.butCancel, Qt::LeftButton);
+        opened = dialog.isModal() && Control<QListWidget>(dialog, "ListComPort")->currentRow() == 2;
+        QTest::mouseClick(Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
     });
     QTest::mouseClick(window.butConfigEdit, Qt::LeftButton);
     EXPECT_TRUE(opened);
@@ -807,7 +834,8 @@ TEST_F(FrmConfigTest, TheIdListsColumnsLineUp) {
     ids.showPopup();
     QListView& dropDown = *qobject_cast<QListView*>(ids.view());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dropDown.window()));
-    for (QListView* list : {static_cast<QListView*>(dialog->List1), &dropDown}) {
+    for (QListView* list :
+         {static_cast<QListView*>(Control<QListWidget>(*dialog, "List1")), &dropDown}) {
         SCOPED_TRACE(list->objectName().toStdString());
         QAbstractItemModel& model = *list->model();
         ASSERT_EQ(model.rowCount(), 2);
@@ -823,6 +851,135 @@ TEST_F(FrmConfigTest, TheIdListsColumnsLineUp) {
         }
     }
     EXPECT_TRUE(ids.itemText(1).startsWith("ID002     12x3000")) << "the text stays";
+}
+
+}  // namespace
+}  // namespace pavrix
+
+namespace pavrix {
+namespace {
+
+class FrmConfigNamesTest : public FrmConfigTest {
+protected:
+    static constexpr std::string_view kNamed =
+        "[Dimension Config]\r\n"
+        "ID001=1x080,Mono,10.0.0.1:80\r\n"
+        "ID002=2x096,Tri,10.0.0.2:8080\r\n"
+        "[Display Names]\r\n"
+        "ID002=Platform 3 north\r\n"
+        "[Display Groups]\r\n"
+        "Platform 3=2,10\r\n"
+        "Entrance=1\r\n"
+        "Spare=\r\n";
+
+    static void ClickLine(QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+
+    static QStringList Ticked(const frmConfig& dialog) {
+        QStringList ticked;
+        const QListWidget* groups = Control<QListWidget>(dialog, "ListGroups");
+        for (int i = 0; i < groups->count(); ++i) {
+            if (groups->item(i)->checkState() == Qt::Checked) {
+                ticked << groups->item(i)->text();
+            }
+        }
+        return ticked;
+    }
+};
+
+TEST_F(FrmConfigNamesTest, ALineShowsItsNameAndGroups) {
+    auto dialog = Open(kNamed);
+    QListWidget* list = Control<QListWidget>(*dialog, "List1");
+    QListWidget* groups = Control<QListWidget>(*dialog, "ListGroups");
+    ASSERT_EQ(groups->count(), 3);
+    EXPECT_EQ(groups->item(2)->text(), QStringLiteral("Spare"));
+    // The first line is selected at opening.
+    EXPECT_TRUE(Control<QLineEdit>(*dialog, "txtName")->text().isEmpty());
+    EXPECT_EQ(Ticked(*dialog), QStringList{QStringLiteral("Entrance")});
+    ClickLine(list, 1);
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtName")->text(), QStringLiteral("Platform 3 north"));
+    EXPECT_EQ(Ticked(*dialog), QStringList{QStringLiteral("Platform 3")});
+    // Names for a screen reader come from the labels.
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtName")->accessibleName(), QStringLiteral("Name"));
+    EXPECT_EQ(groups->accessibleName(), QStringLiteral("Groups"));
+    EXPECT_EQ(Control<QLineEdit>(*dialog, "txtNewGroup")->accessibleName(),
+              QStringLiteral("New group"));
+}
+
+// Everything by keyboard: the name, a group ticked with Space, a new group by
+// Enter, Add and OK; what went is written, the rest of the file stays.
+TEST_F(FrmConfigNamesTest, KeyboardSetsANameAndGroupsThatOkWrites) {
+    auto dialog = Open(kNamed);
+    ClickLine(Control<QListWidget>(*dialog, "List1"), 1);
+    QLineEdit* name = Control<QLineEdit>(*dialog, "txtName");
+    Clear(name);
+    QTest::keyClicks(name, QStringLiteral("Gleis 3 S"));
+    name->insert(QStringLiteral("\u00fc"));  // QTest types ASCII only
+    QTest::keyClicks(name, QStringLiteral("d = Ost"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QListWidget* groups = Control<QListWidget>(*dialog, "ListGroups");
+    ASSERT_TRUE(groups->hasFocus());
+    groups->setCurrentRow(0);  // Platform 3, ticked: Space unticks it
+    QTest::keyClick(groups, Qt::Key_Space);
+    QTest::keyClick(groups, Qt::Key_Tab);
+    QLineEdit* newGroup = Control<QLineEdit>(*dialog, "txtNewGroup");
+    ASSERT_TRUE(newGroup->hasFocus());
+    QTest::keyClicks(newGroup, QStringLiteral("Kiosk"));
+    QTest::keyClick(newGroup, Qt::Key_Return);
+    EXPECT_TRUE(newGroup->text().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());  // Enter there clicks neither Add nor OK
+    EXPECT_EQ(Ticked(*dialog), QStringList{QStringLiteral("Kiosk")});
+    Focus(Control<QPushButton>(*dialog, "butAdd"));
+    QTest::keyClick(Control<QPushButton>(*dialog, "butAdd"), Qt::Key_Space);
+    ExpectNoMessage();
+    ClickOk(*dialog);
+
+    EXPECT_EQ(Saved("Display Names", "ID002"),
+              "Gleis 3 S\xC3\xBC"
+              "d = Ost");
+    // Display 10 is not configured: Platform 3 keeps it.
+    EXPECT_EQ(Saved("Display Groups", "Platform 3"), "10");
+    EXPECT_EQ(Saved("Display Groups", "Kiosk"), "2");
+    EXPECT_EQ(Saved("Display Groups", "Entrance"), "1");
+    EXPECT_EQ(Saved("Display Groups", "Spare"), "");
+    EXPECT_EQ(Saved("Dimension Config", "ID002"), "2x096,Tri,10.0.0.2:8080");
+}
+
+TEST_F(FrmConfigNamesTest, AGroupLeftEmptyGoesAndABadNameIsRefused) {
+    auto dialog = Open(kNamed);
+    // Line 0 is display 1, the only one of Entrance.
+    QListWidget* groups = Control<QListWidget>(*dialog, "ListGroups");
+    groups->item(1)->setCheckState(Qt::Unchecked);
+    QLineEdit* newGroup = Control<QLineEdit>(*dialog, "txtNewGroup");
+    for (const char* bad : {"a=b", "; x", "[x]", "   "}) {
+        m_prompts.clear();
+        newGroup->setText(QString::fromUtf8(bad));
+        QTest::mouseClick(Control<QPushButton>(*dialog, "butNewGroup"), Qt::LeftButton);
+        ExpectOnlyMessage("Input is not Valid!");
+        EXPECT_EQ(groups->count(), 3) << bad;
+    }
+    // A group known in another case is ticked, not made twice.
+    newGroup->setText(QStringLiteral("platform 3"));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butNewGroup"), Qt::LeftButton);
+    EXPECT_EQ(groups->count(), 3);
+    EXPECT_EQ(Ticked(*dialog), QStringList{QStringLiteral("Platform 3")});
+    m_prompts.clear();
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
+    ClickOk(*dialog);
+    ExpectNoMessage();
+    EXPECT_EQ(Saved("Display Groups", "Entrance"), "<absent>");
+    EXPECT_EQ(Saved("Display Groups", "Platform 3"), "1,2,10");
+    EXPECT_EQ(Saved("Display Groups", "Spare"), "");
+}
+
+TEST_F(FrmConfigNamesTest, CancelWritesNothing) {
+    auto dialog = Open(kNamed);
+    Control<QLineEdit>(*dialog, "txtName")->setText(QStringLiteral("Changed"));
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butAdd"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, "butCancel"), Qt::LeftButton);
+    EXPECT_EQ(ReadFile("pavrix.ini"), kNamed);
 }
 
 }  // namespace

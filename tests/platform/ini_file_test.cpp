@@ -381,3 +381,35 @@ TEST(IniFileBadInput, MegabyteLinesAndValues) {
 
 }  // namespace
 }  // namespace pavrix
+
+namespace pavrix {
+namespace {
+
+TEST(IniFileEntries, KeysOfASectionInFileOrderEachOnce) {
+    const IniFile file(
+        "[A]\r\n; note\r\nb = 2\r\na='1'\r\nB=again\r\nnot a key\r\n[B]\r\nc=3\r\n[a]\r\nd=4\r\n");
+    const std::vector<IniFile::Entry> entries = file.Entries("a");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "b");
+    EXPECT_EQ(entries[0].value, "2");
+    EXPECT_EQ(entries[1].key, "a");
+    EXPECT_EQ(entries[1].value, "1");
+    EXPECT_TRUE(file.Entries("none").empty());
+}
+
+TEST(IniFileRemove, DropsEveryLineOfTheKeyAndNothingElse) {
+    IniFile file("[A]\r\nk=1\r\n; note\r\nK = 2\r\nj=3\r\n[B]\r\nk=4\r\n");
+    file.Remove("a", "k");
+    EXPECT_EQ(file.Bytes(), "[A]\r\n; note\r\nj=3\r\n[B]\r\nk=4\r\n");
+    EXPECT_FALSE(file.Value("A", "k"));
+    EXPECT_EQ(file.Value("B", "k"), "4");
+    // The index follows: a write after a removal lands in its section.
+    file.Write("A", "n", "5");
+    EXPECT_EQ(file.Bytes(), "[A]\r\n; note\r\nj=3\r\nn=5\r\n[B]\r\nk=4\r\n");
+    file.Remove("none", "k");
+    file.Remove("A", "absent");
+    EXPECT_EQ(file.Bytes(), "[A]\r\n; note\r\nj=3\r\nn=5\r\n[B]\r\nk=4\r\n");
+}
+
+}  // namespace
+}  // namespace pavrix

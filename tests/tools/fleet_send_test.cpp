@@ -455,8 +455,8 @@ TEST_F(FleetStatusTest, JsonHoldsOneObjectPerDisplay) {
     ASSERT_TRUE(document.isArray());
     const QJsonArray array = document.array();
     ASSERT_EQ(array.size(), 5);
-    const QStringList keys = {"address", "color", "columns", "id",
-                              "link",    "rows",  "rtt_ms",  "state"};
+    const QStringList keys = {"address", "cause", "color", "columns", "groups", "id",
+                              "link",    "name",  "rows",  "rtt_ms",  "state"};
     const struct {
         int rows, columns;
         const char* color;
@@ -483,6 +483,10 @@ TEST_F(FleetStatusTest, JsonHoldsOneObjectPerDisplay) {
             EXPECT_EQ(object["address"].toString().toStdString(), expected[i].address);
         }
         EXPECT_EQ(object["state"].toString().toStdString(), expected[i].state);
+        EXPECT_TRUE(object["name"].isNull()) << i;
+        EXPECT_EQ(object["groups"].toArray(), QJsonArray()) << i;
+        // Why a display is not online; nothing for one that is.
+        EXPECT_EQ(object["cause"].isNull(), i < 2) << i;
         if (i < 2) {
             ASSERT_TRUE(object["rtt_ms"].isDouble()) << i;
             EXPECT_GE(object["rtt_ms"].toDouble(), 0.0);
@@ -490,6 +494,57 @@ TEST_F(FleetStatusTest, JsonHoldsOneObjectPerDisplay) {
         } else {
             EXPECT_TRUE(object["rtt_ms"].isNull()) << i;
         }
+    }
+}
+
+// Names and groups of the settings file: --group picks displays by group and
+// joins --id; status tells both, and a silent display's cause names its attempts.
+TEST_F(FleetStatusTest, GroupsPickDisplaysAndStatusTellsNamesAndGroups) {
+    WriteFile(QStringLiteral("pavrix.ini"),
+              ReadFile(QStringLiteral("pavrix.ini")) +
+                  "[Display Names]\r\nID001=Platform 3 \"north\"\r\nID003=Gleis 3 S\xC3\xBC"
+                  "d\r\n"
+                  "[Display Groups]\r\nPlatform 3=1,3\r\nEntrance=3,9\r\nEmpty=\r\n"
+                  "Broken=1,,x\r\n");
+    const SendResult text = Send({"status", "--group", "platform 3"});
+    EXPECT_EQ(text.status, kExitFailed) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_EQ(lines.size(), 2u) << text.out;
+    EXPECT_NE(lines[0].find(" online "), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" ms \"Platform 3 \\\"north\\\"\" [\"Platform 3\"]"))
+        << lines[0];
+    EXPECT_EQ(lines[1], "ID003 2x80 Tri-Color tcp " + m_panels[2]->address() +
+                            " no answer \"Gleis 3 S\xC3\xBC"
+                            "d\" [\"Platform 3\",\"Entrance\"]");
+
+    // Display 9 of Entrance is not configured: said, as --id says it.
+    const SendResult joined = Send({"status", "--json", "--group", "Entrance", "--id", "2"});
+    EXPECT_EQ(joined.status, kExitFailed) << joined.err;
+    EXPECT_NE(joined.err.find("display 9 is not configured"), std::string::npos) << joined.err;
+    const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(joined.out)).array();
+    ASSERT_EQ(array.size(), 2) << joined.out;
+    EXPECT_EQ(array[0].toObject()["id"].toInt(), 2);
+    EXPECT_TRUE(array[0].toObject()["name"].isNull());
+    const QJsonObject silent = array[1].toObject();
+    EXPECT_EQ(silent["name"].toString(), QStringLiteral("Gleis 3 S\u00fcd"));
+    EXPECT_EQ(silent["groups"].toArray(), (QJsonArray{"Platform 3", "Entrance"}));
+    EXPECT_TRUE(silent["cause"].toString().contains(QStringLiteral("5 attempts")))
+        << silent["cause"].toString().toStdString();
+
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } refused[] = {
+        {{"status", "--group", "Nowhere"}, "no display group \"Nowhere\" in the settings file"},
+        {{"status", "--group", "Empty"}, "display group \"Empty\" lists no display"},
+        {{"poll", "--group", "Broken"}, "display group \"Broken\" holds no display list: \"1,,x\""},
+        {{"poll", "--group", "Entrance", "--all"}, "--group and --all exclude each other"},
+    };
+    for (const auto& c : refused) {
+        const SendResult run = Send(c.arguments);
+        EXPECT_EQ(run.status, kExitInvalid) << c.error;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
     }
 }
 

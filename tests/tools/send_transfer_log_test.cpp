@@ -45,6 +45,25 @@ TEST_F(SendTransferLogTest, ASendIsRecordedBesideItsSettingsADryRunIsNot) {
     EXPECT_EQ(ReadTransferLog(10, log).size(), 1u);
 }
 
+// A named display's record carries its name; --group picks it.
+TEST_F(SendTransferLogTest, ARecordCarriesTheDisplaysName) {
+    testing::WiredPanel wired(testing::Wire::Tcp);
+    ASSERT_TRUE(wired.Start({"--id", "10"})) << wired.Problem();
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Dimension Config]\r\nID010=2x080,Tri," + wired.Address() +
+                  "\r\n[Display Names]\r\nID010=Gleis 3\tS\xC3\xBC"
+                  "d\r\n[Display Groups]\r\nGleis 3=10\r\n" +
+                  wired.LinkSections({}));
+    const testing::SendResult sent = testing::RunSender(
+        {"--settings", Path(QStringLiteral("pavrix.ini")), "poll", "--group", "Gleis 3"});
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    const std::vector<TransferRecord> records =
+        ReadTransferLog(10, Path(QStringLiteral("pavrix-transfers.log")));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].display, 10);
+    EXPECT_EQ(records[0].name, QStringLiteral("Gleis 3\tS\u00fcd"));
+}
+
 // With more displays at once than descriptors (ulimit -n 64), each link that
 // cannot be made fails its display; every display still has its record, the
 // failed ones above all.

@@ -179,7 +179,7 @@ TEST(TransferLogLine, DamagedLinesReadAsNothing) {
     const std::string damaged[] = {
         "",
         good.substr(0, good.size() / 2),  // cut
-        good + "\textra",
+        good + "\tname\textra",
         good.substr(0, good.rfind('\t')),  // a field short
         replaced(0, "yesterday"),
         replaced(1, "256"),
@@ -202,6 +202,26 @@ TEST(TransferLogLine, DamagedLinesReadAsNothing) {
     for (const std::string& line : damaged) {
         EXPECT_FALSE(ParseTransferRecord(line)) << line;
     }
+}
+
+// The name is an eleventh field, written only for a named display: a record
+// of an unnamed one is the ten fields that readers know.
+TEST(TransferLogLine, TheNameFollowsTheTenFieldsWhenThereIsOne) {
+    TransferRecord record = SampleRecord();
+    const std::string unnamed = FormatTransferRecord(record);
+    EXPECT_EQ(std::count(unnamed.begin(), unnamed.end(), '\t'), 9);
+    record.name = QStringLiteral("Gleis 3\tS\u00fcd \\ Ost");
+    const std::string named = FormatTransferRecord(record);
+    EXPECT_EQ(named, unnamed.substr(0, unnamed.size() - 1) +
+                         "\tGleis 3\\tS\xC3\xBC"
+                         "d \\\\ Ost\n");
+    EXPECT_EQ(ParseTransferRecord(named.substr(0, named.size() - 1)), record);
+    const std::optional<TransferRecord> old =
+        ParseTransferRecord(unnamed.substr(0, unnamed.size() - 1));
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old->name.isEmpty());
+    // A damaged name damages the record, as any other text field does.
+    EXPECT_FALSE(ParseTransferRecord(unnamed.substr(0, unnamed.size() - 1) + "\tbad \\q"));
 }
 
 TEST(TransferLogPathTest, LiesBesideTheSettingsFile) {

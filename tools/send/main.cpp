@@ -7,6 +7,7 @@
 #include "lang/lang_file.h"
 #include "platform/ini_file.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_groups.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/send_text.h"
@@ -51,7 +52,7 @@ int Run(int argc, char** argv) {
         std::cerr << "pavrix-send: " << parsed.error << "\n\n" << pavrix::SendUsage();
         return pavrix::kExitInvalid;
     }
-    const pavrix::SendRequest& request = *parsed.request;
+    pavrix::SendRequest request = *parsed.request;
     if (request.help) {
         std::cout << pavrix::SendUsage();
         return pavrix::kExitOk;
@@ -61,6 +62,9 @@ int Run(int argc, char** argv) {
         return pavrix::kExitOk;
     }
     if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand != "list")) {
+        return *stop;
+    }
+    if (const auto stop = pavrix::JoinDisplayGroups(request, std::cerr)) {
         return *stop;
     }
     return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/display_list.h"
 #include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
@@ -64,41 +65,21 @@ DisplayList ListError(std::string text) { return {{}, std::move(text)}; }
 }  // namespace
 
 DisplayList ParseDisplayList(std::string_view text) {
-    std::array<bool, 256> listed{};
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        const std::string_view item = text.substr(start, comma - start);
-        if (item.empty()) {
+    DisplayIdList list = ReadDisplayIdList(text);
+    switch (list.fault) {
+        case DisplayListFault::None:
+            return {std::move(list.ids), {}};
+        case DisplayListFault::EmptyItem:
             return ListError("--id \"" + TerminalText(text) + "\" holds an empty item");
-        }
-        const std::size_t dash = item.find('-');
-        const std::string_view low = item.substr(0, dash);
-        const std::string_view high = dash == std::string_view::npos ? low : item.substr(dash + 1);
-        const std::optional<int> first = WholeNumber(low, 0, 255);
-        const std::optional<int> last = WholeNumber(high, 0, 255);
-        if (!first || !last) {
+        case DisplayListFault::NotAnId:
             return ListError(
                 "--id takes display IDs from 0 to 255 and ranges of them (1,3,10-20), "
                 "not \"" +
-                TerminalText(item) + "\"");
-        }
-        if (*first > *last) {
-            return ListError("--id range \"" + TerminalText(item) + "\" runs backwards");
-        }
-        std::fill(listed.begin() + *first, listed.begin() + *last + 1, true);
-        if (comma == text.size()) {
-            break;
-        }
-        start = comma + 1;
+                TerminalText(list.item) + "\"");
+        case DisplayListFault::Backwards:
+            return ListError("--id range \"" + TerminalText(list.item) + "\" runs backwards");
     }
-    DisplayList list;
-    for (int id = 0; id < int(listed.size()); ++id) {
-        if (listed[std::size_t(id)]) {
-            list.ids.push_back(id);
-        }
-    }
-    return list;
+    return ListError({});
 }
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
@@ -121,9 +102,9 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
             request.all = true;
         } else if (argument == "--json") {
             request.json = true;
-        } else if (argument == "--settings" || argument == "--id" || argument == "--page" ||
-                   argument == "--letter" || argument == "--row" || argument == "--tick-ms" ||
-                   argument == "--parallel") {
+        } else if (argument == "--settings" || argument == "--id" || argument == "--group" ||
+                   argument == "--page" || argument == "--letter" || argument == "--row" ||
+                   argument == "--tick-ms" || argument == "--parallel") {
             if (!hasValue) {
                 return Error(argument + " needs a value");
             }
@@ -144,6 +125,9 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
                 } else {
                     request.letter = *text;
                 }
+            } else if (argument == "--group") {
+                // Its displays are known once the settings file is read.
+                request.groups.push_back(QString::fromLocal8Bit(value));
             } else if (argument == "--id") {
                 DisplayList list = ParseDisplayList(value);
                 if (list.ids.empty()) {
@@ -189,7 +173,10 @@ ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     if (request.all && !request.ids.empty()) {
         return Error("--id and --all exclude each other");
     }
-    if (subcommand->needsId && request.ids.empty() && !request.all) {
+    if (request.all && !request.groups.empty()) {
+        return Error("--group and --all exclude each other");
+    }
+    if (subcommand->needsId && request.ids.empty() && request.groups.empty() && !request.all) {
         return Error(request.subcommand + " needs --id LIST or --all");
     }
     if (request.json && request.subcommand != "status") {
@@ -230,15 +217,18 @@ std::string SendUsage() {
            "  ports                  the serial devices: those present, then those that\n"
            "                         [Serial Devices] names, with the port (Com N) naming\n"
            "                         each and \"absent\" for one that is not there\n"
-           "  status [--id LIST | --all] [--json]\n"
+           "  status [--id LIST | --group NAME | --all] [--json]\n"
            "                         poll the displays (every configured one when no --id\n"
            "                         is given) and print a line for each: ID, dimension,\n"
            "                         colour, link, address (\"-\" for none), state (online,\n"
            "                         no answer, cannot connect, port error) and, when\n"
-           "                         online, the round trip (\"1.25 ms\"); --json prints\n"
-           "                         one JSON array of objects with the keys id, rows,\n"
-           "                         columns, color, link, address, state and rtt_ms (a\n"
-           "                         number, or null). Exit status 0 when every display\n"
+           "                         online, the round trip (\"1.25 ms\"), then the name\n"
+           "                         in double quotes and the groups as [\"A\",\"B\"], each\n"
+           "                         when there is one; --json prints one JSON array of\n"
+           "                         objects with the keys id, rows, columns, color, link,\n"
+           "                         address, state, rtt_ms (a number, or null), cause\n"
+           "                         (why it is not online, or null), name (or null) and\n"
+           "                         groups (an array). Exit status 0 when every display\n"
            "                         answered, else 1\n"
            "  poll --id LIST         ask the displays whether they are there\n"
            "  clock --id LIST        set the panel clocks from this computer's clock\n"
@@ -257,7 +247,7 @@ std::string SendUsage() {
            "                         1) of the displays over the serial link, whatever\n"
            "                         SendMode says, after the Send Scrolling Message\n"
            "                         dialog's checks\n"
-           "Each of these takes --all in place of --id.\n"
+           "Each of these takes --group NAME or --all in place of --id.\n"
            "\n"
            "Options:\n"
            "  --settings FILE        the settings file (default: pavrix.ini beside the\n"
@@ -265,6 +255,9 @@ std::string SendUsage() {
            "                         $XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)\n"
            "  --id LIST              display IDs (0 to 255) and ranges of them, comma\n"
            "                         separated: 7, or 1,3,10-20\n"
+           "  --group NAME           the displays of a group of the settings file\n"
+           "                         ([Display Groups]); may be given again, and joins\n"
+           "                         the displays of --id\n"
            "  --all                  every configured display but 0 (the one that every\n"
            "                         panel of a line answers to: name it with --id)\n"
            "  --parallel N           at most N displays over TCP at once (default 32);\n"

@@ -25,10 +25,11 @@ struct SendRequest {
     bool dryRun = false;
     bool help = false;
     bool version = false;
-    int tickMs = 100;       // real milliseconds between two ticks of the 100 ms timer
-    std::optional<int> id;  // the display when --id names exactly one
-    std::vector<int> ids;   // the displays of --id, in ascending order, each once
-    bool all = false;       // --all: every configured display but 0
+    int tickMs = 100;             // real milliseconds between two ticks of the 100 ms timer
+    std::optional<int> id;        // the display when --id names exactly one
+    std::vector<int> ids;         // the displays of --id, in ascending order, each once
+    std::vector<QString> groups;  // --group, each given: groups of the settings file
+    bool all = false;             // --all: every configured display but 0
     int parallel = kDefaultFleetParallel;  // TCP transfers at once
     bool json = false;                     // status: one JSON array
     std::optional<std::string> page;       // page: "001" when not given

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_names.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "tools/send/send_common.h"
@@ -29,6 +30,9 @@ struct DisplayStatus {
     std::string address;  // empty: none
     DisplayState state = DisplayState::NoAnswer;
     std::optional<double> rttMs;
+    QString cause;  // why it is not online; empty when it is
+    QString name;   // empty: none
+    QStringList groups;
 };
 
 const char* LinkName(LinkKind kind) {
@@ -41,6 +45,19 @@ const char* LinkName(LinkKind kind) {
             break;
     }
     return "none";
+}
+
+// A name in double quotes, with a quote or backslash inside escaped by a
+// backslash: the text line's fields before it hold no quote.
+std::string QuotedText(const QString& text) {
+    std::string quoted = "\"";
+    for (const char c : text.toUtf8()) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + '"';
 }
 
 // Milliseconds to a hundredth, as both forms print them.
@@ -56,6 +73,17 @@ void PrintText(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
             char rtt[32];
             std::snprintf(rtt, sizeof rtt, "%.2f", RoundedMs(*status.rttMs));
             out << ' ' << rtt << " ms";
+        }
+        // After the fields that were there before: the name, then the groups.
+        if (!status.name.isEmpty()) {
+            out << ' ' << QuotedText(status.name);
+        }
+        if (!status.groups.isEmpty()) {
+            out << " [";
+            for (qsizetype i = 0; i < status.groups.size(); ++i) {
+                out << (i > 0 ? "," : "") << QuotedText(status.groups[i]);
+            }
+            out << ']';
         }
         out << '\n';
     }
@@ -97,6 +125,11 @@ void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
         object.insert(QStringLiteral("state"), QLatin1String(DisplayStateText(status.state)));
         object.insert(QStringLiteral("rtt_ms"), status.rttMs ? QJsonValue(RoundedMs(*status.rttMs))
                                                              : QJsonValue(QJsonValue::Null));
+        object.insert(QStringLiteral("cause"), status.cause.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                      : QJsonValue(status.cause));
+        object.insert(QStringLiteral("name"), status.name.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                    : QJsonValue(status.name));
+        object.insert(QStringLiteral("groups"), QJsonArray::fromStringList(status.groups));
         array.append(object);
     }
     out << JsonControlsEscaped(QJsonDocument(array).toJson(QJsonDocument::Indented));
@@ -111,6 +144,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
         err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
             << "\" names neither RS232 nor TCPIP; no display can answer\n";
     }
+    const DisplayNaming naming = LoadDisplayNaming();
     std::vector<FleetDisplay> displays;
     std::vector<DisplayStatus> statuses;
     int unconfigured = 0;
@@ -128,6 +162,8 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
         status.columns = entry.Columns;
         status.color = ColorTypeText(entry.ColorType);
         status.link = LinkName(kind);
+        status.name = naming.names[std::size_t(id)];
+        status.groups = naming.GroupsOf(id);
         if (kind == LinkKind::Tcp) {
             status.address = DisplayAddressText(ParseDisplayIdEntry(displays.back().entry));
         }
@@ -149,6 +185,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
             QObject::connect(polled, &Transfer::finished, [&status, polled] {
                 status.state = polled->state();
                 status.rttMs = polled->roundTripMs();
+                status.cause = polled->cause();
             });
             return transfer;
         });
