@@ -25,7 +25,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
-#include "link/dialog_results.h"
 #include "pages/page_transfer.h"
 #include "pages/send_browse.h"
 #include "platform/code_page.h"
@@ -52,12 +51,10 @@ QString BoardText(const char* key, const char* english) {
 // The page that Run Page, Delete Page and Send Message File act on, asked
 // once for all displays; none when the operator cancels.
 std::optional<std::string> AskPage(QWidget* parent) {
-    frmPage page(parent);
-    page.exec();
-    if (!PageDialogResult) {
-        return std::nullopt;
+    if (const std::optional<PageNumber> page = frmPage::Ask(parent)) {
+        return page->text;
     }
-    return PageNumberText;
+    return std::nullopt;
 }
 
 // The schedule (A to J) that Send Schedule downloads into, asked once.

@@ -1,6 +1,7 @@
 // The page of a panel that a command or a download names: 1 to 120.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace pavrix {
@@ -21,6 +22,15 @@ struct PageNumberCheck {
 // A panel has no page 0, 121, -5 or "abc", and 7.5 names no page either:
 // such a text would go out as a page the panel does not have.
 PageNumberCheck CheckPageNumber(std::string_view text);
+
+// The page an operator named for a command: its text as typed, trimmed, in
+// Windows-1252; empty when the field was left empty, which goes on as an
+// empty page field; otherwise a page that CheckPageNumber takes.
+struct PageNumber {
+    std::string text;
+
+    bool operator==(const PageNumber&) const = default;
+};
 
 inline constexpr const char* kEmptyPageText = "Invalid Page Value!";
 inline constexpr const char* kPageRangeText = "Page Not Valid! Give a whole number from 1 to 120.";

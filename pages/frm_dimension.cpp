@@ -7,7 +7,6 @@
 #include "core/numeric_value.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/localisers.h"
 #include "pages/message_file.h"
 #include "platform/prompts.h"
@@ -27,7 +26,15 @@ frmDimension::frmDimension(QWidget* parent)
     setObjectName(QStringLiteral("frmDimension"));
     setWindowTitle(QStringLiteral("New"));
     butOK->setDefault(true);
+    BuildLayout();
+    connect(butOK, &QPushButton::clicked, this, &frmDimension::onButOKClicked);
+    connect(butCancel, &QPushButton::clicked, this, &frmDimension::onButCancelClicked);
+    connect(List1, &QListWidget::itemDoubleClicked, this, &frmDimension::onButOKClicked);
+    Load();
+    NameControlsAfterLabels(*this);
+}
 
+void frmDimension::BuildLayout() {
     (new QVBoxLayout(FrameDimension))->addWidget(List1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -37,13 +44,12 @@ frmDimension::frmDimension(QWidget* parent)
     layout->addWidget(lblDimension);
     layout->addWidget(FrameDimension);
     layout->addLayout(buttons);
+}
 
-    connect(butOK, &QPushButton::clicked, this, &frmDimension::onButOKClicked);
-    connect(butCancel, &QPushButton::clicked, this, &frmDimension::onButCancelClicked);
-    connect(List1, &QListWidget::itemDoubleClicked, this, &frmDimension::onButOKClicked);
-    PageDialogResult = false;
-    Load();
-    NameControlsAfterLabels(*this);
+std::optional<SignDimension> frmDimension::Ask(QWidget* parent) {
+    frmDimension dialog(parent);
+    dialog.exec();
+    return dialog.answer();
 }
 
 void frmDimension::Load() {
@@ -56,7 +62,7 @@ void frmDimension::Load() {
             display.Columns < 1) {
             continue;
         }
-        const std::pair dimension{display.Rows, display.Columns};
+        const SignDimension dimension{display.Rows, display.Columns};
         if (std::find(m_dimensions.begin(), m_dimensions.end(), dimension) == m_dimensions.end()) {
             m_dimensions.push_back(dimension);
         }
@@ -65,9 +71,9 @@ void frmDimension::Load() {
         butOK->setEnabled(false);
         ShowMessage(LangTranslate(QStringLiteral("System haven't config. yet!")));
     } else {
-        for (const auto& [rows, columns] : m_dimensions) {
-            List1->addItem(
-                QString::fromStdString(SignPositionText(rows) + "x" + SignPositionText(columns)));
+        for (const SignDimension& dimension : m_dimensions) {
+            List1->addItem(QString::fromStdString(SignPositionText(dimension.rows) + "x" +
+                                                  SignPositionText(dimension.columns)));
         }
         List1->setCurrentRow(0);
     }
@@ -81,16 +87,14 @@ void frmDimension::onButOKClicked() {
     if (m_dimensions.empty() || row < 0) {
         return;
     }
-    ChosenRows = m_dimensions[row].first;
-    ChosenColumns = m_dimensions[row].second;
-    PageDialogResult = true;
+    m_answer = m_dimensions[std::size_t(row)];
     accept();
 }
 
 void frmDimension::onButCancelClicked() { reject(); }
 
 void frmDimension::reject() {
-    PageDialogResult = false;
+    m_answer.reset();
     QDialog::reject();
 }
 

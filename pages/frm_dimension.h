@@ -6,26 +6,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <cstdint>
-#include <utility>
+#include <optional>
 #include <vector>
+
+#include "core/sign_dimension.h"
 
 namespace pavrix {
 
-// Sets PageDialogResult, and ChosenRows and ChosenColumns after OK.
 class frmDimension : public QDialog {
     Q_OBJECT
 public:
     explicit frmDimension(QWidget* parent = nullptr);
 
-    QLabel* lblDimension;
-    QGroupBox* FrameDimension;
-    QListWidget* List1;
-    QPushButton* butOK;
-    QPushButton* butCancel;
+    // Shows the dialog modally: the dimension after OK, nothing otherwise.
+    static std::optional<SignDimension> Ask(QWidget* parent);
+    // The dimension OK chose; nothing before OK and after a cancel.
+    const std::optional<SignDimension>& answer() const { return m_answer; }
 
 public slots:
-    // Cancel, Escape and the window frame all leave with PageDialogResult false.
+    // Cancel, Escape and the window frame all leave without a dimension.
     void reject() override;
 
 private slots:
@@ -33,10 +32,19 @@ private slots:
     void onButCancelClicked();
 
 private:
+    friend void LangApplyFrmDimension(frmDimension& window);
+
+    void BuildLayout();
     void Load();
 
-    // (rows, columns), in the order of List1.
-    std::vector<std::pair<std::int16_t, std::int16_t>> m_dimensions;
+    QLabel* lblDimension;
+    QGroupBox* FrameDimension;
+    QListWidget* List1;
+    QPushButton* butOK;
+    QPushButton* butCancel;
+    // In the order of List1.
+    std::vector<SignDimension> m_dimensions;
+    std::optional<SignDimension> m_answer;
 };
 
 }  // namespace pavrix

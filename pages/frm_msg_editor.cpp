@@ -9,7 +9,6 @@
 
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
@@ -342,17 +341,13 @@ void frmMsgEditor::onButNewClicked() {
     if (!SavePrompt()) {
         return;
     }
-    PageDialogResult = false;
-    {
-        frmDimension dialog(this);
-        dialog.exec();
-    }
-    if (!PageDialogResult) {
+    const std::optional<SignDimension> dimension = frmDimension::Ask(this);
+    if (!dimension) {
         return;
     }
     m_page = PageMessage{};
-    m_page.Rows = ChosenRows;
-    m_page.Columns = ChosenColumns;
+    m_page.Rows = dimension->rows;
+    m_page.Columns = dimension->columns;
     ShowDimension();
     m_cursorColumn = {};
     LayoutLines();
@@ -437,13 +432,15 @@ void frmMsgEditor::onButSendClicked() {
     frmSendMsg dialog(m_links, this);
     UnsavedCopy copy;
     const bool fileHoldsPage = m_page.Rows == 0 || FileHoldsDocument();
-    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, fileHoldsPage,
-                          [this](const QString& path) { return WritePage(path); })) {
+    std::optional<SendDialogRequest> request = ShownContentRequest(
+        copy, m_fileName, fileHoldsPage, [this](const QString& path) { return WritePage(path); });
+    if (!request) {
         return;
     }
     if (m_page.Rows > 0) {
-        dialog.ShowPageDimension(m_page.Rows, m_page.Columns);
+        request->dimension = SignDimension{m_page.Rows, m_page.Columns};
     }
+    dialog.Prepare(*request);
     dialog.exec();
 }
 

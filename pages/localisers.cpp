@@ -66,18 +66,18 @@ void LangApplyFrmSendMsg(frmSendMsg& window) {
     const QString section = QStringLiteral("frmSendMsg");
     ApplyCaptions(section, {
                                {"frmSendMsg.Caption", &window},
-                               {"frmSendMsg.frameFile", window.frameFile},
+                               {"frmSendMsg.frameFile", window.m_fileFrame},
                                {"frmSendMsg.butBrowse", window.butBrowse},
                                {"frmSendMsg.labelRow", window.LabelRow},
                                {"frmSendMsg.labelCol", window.LabelCol},
-                               {"frmSendMsg.FrameDestination", window.FrameDestination},
+                               {"frmSendMsg.FrameDestination", window.m_destinationFrame},
                            });
-    ApplyCaptions(section, {{"frmSendMsg.LabelDisplayID", window.LabelDisplayID}}, Weight::Regular);
+    ApplyCaptions(section, {{"frmSendMsg.LabelDisplayID", window.m_idLabel}}, Weight::Regular);
     ApplyCaptions(section, {
-                               {"frmSendMsg.FrameStatus", window.FrameStatus},
+                               {"frmSendMsg.FrameStatus", window.m_statusFrame},
                                {"frmSendMsg.butSend", window.butSend},
                                {"frmSendMsg.butDone", window.butDone},
-                               {"frmSendMsg.Label2", window.Label2},
+                               {"frmSendMsg.Label2", window.m_numberLabel},
                            });
     // The text that the window shows while its transfer runs, as the file
     // gives it for this window.

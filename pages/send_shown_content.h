@@ -2,36 +2,34 @@
 #pragma once
 
 #include <QDir>
-#include <QLabel>
 #include <QString>
 #include <optional>
 
 #include "lang/file_error_message.h"
+#include "pages/qt_send_dialog.h"
 #include "platform/unsaved_copy.h"
 
 namespace pavrix {
 
 // A send started from an editor transmits what the editor shows: its file when
 // that holds it, else a copy that `writeCopy` writes into `copy`'s folder and
-// that goes with `copy` once the dialog has closed. False, the failure told,
+// that goes with `copy` once the dialog has closed. Nothing, the failure told,
 // when no copy could be written.
-template <class SendDialog, class WriteCopy>
-bool HandShownContent(SendDialog& dialog, QLabel& fileLabel, UnsavedCopy& copy,
-                      const QString& fileName, bool fileHoldsContent, WriteCopy writeCopy) {
+template <class WriteCopy>
+std::optional<SendDialogRequest> ShownContentRequest(UnsavedCopy& copy, const QString& fileName,
+                                                     bool fileHoldsContent, WriteCopy writeCopy) {
     if (fileHoldsContent) {
-        fileLabel.setText(fileName);
-        return true;
+        return SendDialogRequest{fileName, fileName, std::nullopt};
     }
     const std::optional<QString> path = copy.MakePath(fileName);
     if (!path) {
         ShowWriteFailure(FileError::Other, QDir::tempPath());
-        return false;
+        return std::nullopt;
     }
     if (!writeCopy(*path)) {
-        return false;
+        return std::nullopt;
     }
-    dialog.SetUnsavedCopy(*path, fileName);
-    return true;
+    return SendDialogRequest{*path, UnsavedContentCaption(fileName), std::nullopt};
 }
 
 }  // namespace pavrix

@@ -7,7 +7,6 @@
 #include "core/frm_config.h"
 #include "core/numeric_value.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "platform/code_page.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
@@ -32,7 +31,7 @@ constexpr int kFallbackFeatureRow = 2;
 
 }  // namespace
 
-frmDelay::frmDelay(QWidget* parent)
+frmDelay::frmDelay(MessageProperty start, QWidget* parent)
     : QDialog(parent),
       FrameDelay(
           Named(new QGroupBox(QStringLiteral("Delay Time in Seconds (1-99)"), this), "FrameDelay")),
@@ -41,11 +40,20 @@ frmDelay::frmDelay(QWidget* parent)
       ListFeature(Named(new QListWidget(FrameFeature), "ListFeature")),
       butOK(Named(new QPushButton(QStringLiteral("OK"), this), "butOK")),
       butCancel(Named(new QPushButton(QStringLiteral("Cancel"), this), "butCancel")),
-      m_delay(static_cast<ConfigNumberField*>(txtDelay)) {
+      m_delay(static_cast<ConfigNumberField*>(txtDelay)),
+      m_start(std::move(start)) {
     setObjectName(QStringLiteral("frmDelay"));
     setWindowTitle(QStringLiteral("Message Property"));
     setModal(true);
+    BuildLayout();
+    txtDelay->installEventFilter(this);
+    connect(butOK, &QPushButton::clicked, this, &frmDelay::onButOKClicked);
+    connect(butCancel, &QPushButton::clicked, this, &frmDelay::onButCancelClicked);
+    Load();
+    NameControlsAfterLabels(*this);
+}
 
+void frmDelay::BuildLayout() {
     (new QVBoxLayout(FrameDelay))->addWidget(txtDelay);
     (new QVBoxLayout(FrameFeature))->addWidget(ListFeature);
     auto* buttons = new QHBoxLayout;
@@ -56,28 +64,27 @@ frmDelay::frmDelay(QWidget* parent)
     layout->addWidget(FrameDelay);
     layout->addWidget(FrameFeature);
     layout->addLayout(buttons);
-
-    txtDelay->installEventFilter(this);
-    connect(butOK, &QPushButton::clicked, this, &frmDelay::onButOKClicked);
-    connect(butCancel, &QPushButton::clicked, this, &frmDelay::onButCancelClicked);
-    PageDialogResult = false;
-    Load();
-    NameControlsAfterLabels(*this);
 }
 
 std::int16_t frmDelay::AcceptedDelay() const { return m_delay->value(); }
+
+std::optional<MessageProperty> frmDelay::Ask(MessageProperty start, QWidget* parent) {
+    frmDelay dialog(std::move(start), parent);
+    dialog.exec();
+    return dialog.answer();
+}
 
 void frmDelay::Load() {
     // The field starts from an accepted 1; its change rule takes the delay
     // handed in, or keeps the 1 when it is outside 1 to 99.
     txtDelay->clear();
-    txtDelay->setText(QString::fromStdString(SignPositionText(PropertyDelay)));
+    txtDelay->setText(QString::fromStdString(SignPositionText(m_start.delay)));
     if (LanguageOn) {
         LangApplyFrmDelay(*this);
     } else {
         FillEnglishFeatures();
     }
-    SelectEffectOf(PropertyFeature);
+    SelectEffectOf(m_start.feature);
 }
 
 // A name of the other language, or an entry's name that the list has not,
@@ -99,7 +106,7 @@ void frmDelay::SelectEffectOf(const QString& name) {
 
 void frmDelay::FillEnglishFeatures() {
     int selected = 0;
-    const QString wanted = PropertyFeature.toUpper();
+    const QString wanted = m_start.feature.toUpper();
     for (const char* name : kEnglishFeatures) {
         if (QString::fromLatin1(name).toUpper() == wanted) {
             selected = ListFeature->count();
@@ -125,16 +132,14 @@ void frmDelay::onButOKClicked() {
     const QList<QListWidgetItem*> selected = ListFeature->selectedItems();
     const QListWidgetItem* feature =
         selected.isEmpty() ? ListFeature->item(kFallbackFeatureRow) : selected.front();
-    PageDialogResult = true;
-    PropertyDelay = AcceptedDelay();
-    PropertyFeature = feature != nullptr ? feature->text() : QString();
+    m_answer = MessageProperty{AcceptedDelay(), feature != nullptr ? feature->text() : QString()};
     accept();
 }
 
 void frmDelay::onButCancelClicked() { reject(); }
 
 void frmDelay::reject() {
-    PageDialogResult = false;
+    m_answer.reset();
     QDialog::reject();
 }
 

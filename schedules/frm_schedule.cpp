@@ -13,7 +13,6 @@
 #include "core/numeric_value.h"
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/frm_dimension.h"
 #include "pages/send_shown_content.h"
 #include "platform/code_page.h"
@@ -29,8 +28,6 @@
 #include "schedules/localisers.h"
 
 namespace pavrix {
-
-bool DoubleClickMark = false;
 
 namespace {
 
@@ -218,7 +215,7 @@ void frmSchedule::LayOut() {
 void frmSchedule::Load() {
     m_schedule.Entries.clear();
     ClearMsgFileList(m_msgFiles);
-    DoubleClickMark = false;
+    m_doubleClickMark = false;
 
     for (int column = 1; column <= 3; ++column) {
         GridSeqTable->setColumnWidth(column - 1, Px(kColumnTwips[column]));
@@ -353,18 +350,14 @@ void frmSchedule::onButNewClicked() {
     if (!SavePrompt("Cannot Save: Empty Schedule!")) {
         return;
     }
-    PageDialogResult = false;
-    {
-        frmDimension dialog(this);
-        dialog.exec();
-    }
-    if (!PageDialogResult) {
+    const std::optional<SignDimension> dimension = frmDimension::Ask(this);
+    if (!dimension) {
         return;
     }
-    m_schedule.Rows = ChosenRows;
-    m_schedule.Columns = ChosenColumns;
-    lblRow->setText(QString::number(ChosenRows));
-    lblCol->setText(QString::number(ChosenColumns));
+    m_schedule.Rows = dimension->rows;
+    m_schedule.Columns = dimension->columns;
+    lblRow->setText(QString::number(dimension->rows));
+    lblCol->setText(QString::number(dimension->columns));
     SetFileName(NewDocumentFilePath(QStringLiteral("NEW.SCH")));
     Clear();
     TakeAsNew();
@@ -451,15 +444,23 @@ void frmSchedule::onButSendClicked() {
     UnsavedCopy copy;
     const QString fileName = lblFileName->text();
     const bool fileHoldsSchedule = fileName.isEmpty() || FileHoldsDocument();
-    if ((fileHoldsSchedule || !m_schedule.Entries.empty()) &&
-        !HandShownContent(dialog, *dialog.lblSchFileName, copy, fileName, fileHoldsSchedule,
-                          [this](const QString& path) {
-                              return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
-                          })) {
-        return;
+    SendDialogRequest request;
+    // Before New or Open the schedule has no dimension to show.
+    if (m_schedule.Rows > 0) {
+        request.dimension = SignDimension{m_schedule.Rows, m_schedule.Columns};
     }
-    dialog.lblRow->setText(lblRow->text());
-    dialog.lblCol->setText(lblCol->text());
+    if (fileHoldsSchedule || !m_schedule.Entries.empty()) {
+        const std::optional<SendDialogRequest> shown =
+            ShownContentRequest(copy, fileName, fileHoldsSchedule, [this](const QString& path) {
+                return SeqTableText(path, m_schedule.Rows, m_schedule.Columns);
+            });
+        if (!shown) {
+            return;
+        }
+        request.file = shown->file;
+        request.caption = shown->caption;
+    }
+    dialog.Prepare(request);
     dialog.exec();
 }
 

@@ -20,9 +20,6 @@
 
 namespace pavrix {
 
-// Set by a double-click in the table; false when an editor opens.
-extern bool DoubleClickMark;
-
 class frmSchedule : public PromptedEditor {
     Q_OBJECT
 public:
@@ -129,7 +126,6 @@ private:
     // The path chosen for a new entry, checked; nothing when Add or Insert stops.
     std::optional<std::string> ChooseEntryFile(const QString& title, const QString& filter,
                                                int filterIndex, const char* tooManyMessage);
-    bool AskProperties();
     void ReplaceEntryFile(int row);
     void ReplaceEntryProperties(int row);
     // Makes (row, column) of the widget current as `command` says, without
@@ -141,6 +137,8 @@ private:
 
     static constexpr int kVisibleEntryRows = 10;  // the table shows this many entry rows
 
+    // Set by a double-click in the table: later clicks leave the focus there.
+    bool m_doubleClickMark = false;
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
 };

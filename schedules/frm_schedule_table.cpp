@@ -7,7 +7,6 @@
 #include "core/numeric_value.h"
 #include "lang/file_error_message.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/message_file.h"
 #include "platform/blanks.h"
 #include "platform/code_page.h"
@@ -173,8 +172,7 @@ std::optional<std::string> frmSchedule::ChooseEntryFile(const QString& title, co
         }
         return std::nullopt;
     }
-    if (rows != NumericValue(ToCp1252Lossy(lblRow->text())) ||
-        columns != NumericValue(ToCp1252Lossy(lblCol->text()))) {
+    if (rows != m_schedule.Rows || columns != m_schedule.Columns) {
         ShowMessage(LangTranslate(QStringLiteral("Dimension not matched!")));
         return std::nullopt;
     }
@@ -183,13 +181,6 @@ std::optional<std::string> frmSchedule::ChooseEntryFile(const QString& title, co
         return std::nullopt;
     }
     return bytes;
-}
-
-bool frmSchedule::AskProperties() {
-    PageDialogResult = false;
-    frmDelay dialog(this);
-    dialog.exec();
-    return PageDialogResult;
 }
 
 std::optional<ScheduleEntry> frmSchedule::NewEntry(const QString& title, const QString& filter,
@@ -204,17 +195,17 @@ std::optional<ScheduleEntry> frmSchedule::NewEntry(const QString& title, const Q
     if (!path) {
         return std::nullopt;
     }
-    PropertyDelay = 1;
     // Appear, under its translated name with the second language on.
-    PropertyFeature =
-        LanguageOn ? LangRead(QStringLiteral("frmDelay"), QStringLiteral("ListFeature.List(0)"),
-                              QStringLiteral("Appear"))
-                   : QStringLiteral("Appear");
+    const MessageProperty start{
+        1, LanguageOn ? LangRead(QStringLiteral("frmDelay"), QStringLiteral("ListFeature.List(0)"),
+                                 QStringLiteral("Appear"))
+                      : QStringLiteral("Appear")};
     // A cancelled dialog leaves the path in the list of message files.
-    if (!AskProperties()) {
+    const std::optional<MessageProperty> property = frmDelay::Ask(start, this);
+    if (!property) {
         return std::nullopt;
     }
-    return MakeScheduleEntry(*path, PropertyDelay, ToCp1252Lossy(PropertyFeature));
+    return MakeScheduleEntry(*path, property->delay, ToCp1252Lossy(property->feature));
 }
 
 void frmSchedule::onButAddClicked() {
@@ -286,13 +277,13 @@ void frmSchedule::onButClearClicked() { Clear(); }
 
 void frmSchedule::onTableClicked(int row, int) {
     SelectColumns(row, kLastColumn);
-    if (!DoubleClickMark) {
+    if (!m_doubleClickMark) {
         butAdd->setFocus();
     }
 }
 
 void frmSchedule::onTableDoubleClicked(int row, int column) {
-    DoubleClickMark = true;
+    m_doubleClickMark = true;
     if (row <= 0 || row >= TableRowCount() - 1) {
         return;
     }
@@ -323,14 +314,14 @@ void frmSchedule::ReplaceEntryFile(int row) {
 
 // The dialog starts from the entry's own delay and feature.
 void frmSchedule::ReplaceEntryProperties(int row) {
-    PropertyDelay = m_schedule.Entries[row - 1].DelaySeconds;
-    PropertyFeature = FromCp1252(TrimBlanks(m_schedule.Entries[row - 1].FeatureName));
-    if (!AskProperties()) {
+    ScheduleEntry& entry = m_schedule.Entries[row - 1];
+    const std::optional<MessageProperty> property =
+        frmDelay::Ask({entry.DelaySeconds, FromCp1252(TrimBlanks(entry.FeatureName))}, this);
+    if (!property) {
         return;
     }
-    ScheduleEntry& entry = m_schedule.Entries[row - 1];
-    entry.DelaySeconds = PropertyDelay;
-    entry.FeatureName = FixedWidth(ToCp1252Lossy(PropertyFeature), kFeatureNameWidth);
+    entry.DelaySeconds = property->delay;
+    entry.FeatureName = FixedWidth(ToCp1252Lossy(property->feature), kFeatureNameWidth);
     m_modified = true;
     RefreshSeqTable();
 }

@@ -2,62 +2,32 @@
 // files, into one schedule of one display.
 #pragma once
 
-#include <QComboBox>
-#include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-
-#include "transfer/qt_transfer_dialog.h"
+#include "pages/qt_send_dialog.h"
 
 namespace pavrix {
 
-class frmSendSch : public TransferDialog {
+class frmSendSch : public SendDialog {
     Q_OBJECT
 public:
     explicit frmSendSch(LinkFactory links, QWidget* parent = nullptr);
 
-    QGroupBox* frameFile;
-    QLabel* lblSchFileName;
-    QLabel* LabelRow;
-    QLabel* lblRow;
-    QLabel* LabelCol;
-    QLabel* lblCol;
-    QPushButton* butBrowse;
-    QGroupBox* FrameDestination;
-    QLabel* LabelDisplayID;
-    QComboBox* ComboSchID;
-    QGroupBox* FrameSchNo;
-    QLabel* lblSchNo;
-    QLineEdit* txtSchNo;
-    QLabel* Label2;
-    QGroupBox* FrameStatus;
-    QLabel* lblSendStatus;
-    QPushButton* butSend;
-    QPushButton* butDone;
-
-    // The file to send is `copyPath`, a copy of the editor's unsaved content
-    // of `fileName`, and the file label says so; Browse puts a file of the
-    // disk in its place.
-    void SetUnsavedCopy(const QString& copyPath, const QString& fileName);
-    // What Send transmits: that copy, or the file the label names.
-    QString FileToSend() const;
-
-private slots:
-    void onButBrowseClicked();
-    void onButSendClicked();
-    void onButDoneClicked();
+protected:
+    bool ReadFileHeader(const QString& path, SignDimension& dimension, FileError& error) override;
+    void ShowHeaderError(FileError error) override;
+    // Shown, and kept for Send's check against the display.
+    void ShowDimension(const SignDimension& dimension, bool browsed) override;
+    void Localise() override;
+    void Send() override;
 
 private:
-    void Load();
-    void Browse();
-    void Send();
-    // The controls that a transfer disables; txtSchNo is not one of them.
-    QList<QWidget*> TransferControls() const;
+    friend void LangApplyFrmSendSch(frmSendSch& window);
 
-    QString m_browseName;   // what the file dialog held last; a cancel keeps it
-    QString m_unsavedCopy;  // the editor's unsaved content, while it is the file to send
+    void BuildScheduleNumber();
+
+    QGroupBox* FrameSchNo = nullptr;
+    QLabel* Label2 = nullptr;
+    // What Browse read from the file's header, or what the editor handed in.
+    SignDimension m_dimension;
 };
 
 }  // namespace pavrix

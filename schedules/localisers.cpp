@@ -2,7 +2,6 @@
 
 #include "lang/frm_localisers.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
@@ -79,7 +78,7 @@ void LangApplyFrmDelay(frmDelay& window) {
         window.ListFeature->setCurrentRow(2);
     }
     for (int i = 0; i < kFeatureKeys; ++i) {
-        if (feature(i) == PropertyFeature && i < window.ListFeature->count()) {
+        if (feature(i) == window.m_start.feature && i < window.ListFeature->count()) {
             window.ListFeature->setCurrentRow(i);
         }
     }
@@ -89,17 +88,17 @@ void LangApplyFrmSendSch(frmSendSch& window) {
     const QString section = QStringLiteral("frmSendSch");
     ApplyCaptions(section, {
                                {"frmSendSch.Caption", &window},
-                               {"frmSendSch.frameFile", window.frameFile},
+                               {"frmSendSch.frameFile", window.m_fileFrame},
                                {"frmSendSch.butBrowse", window.butBrowse},
                                {"frmSendSch.LabelRow", window.LabelRow},
                                {"frmSendSch.LabelCol", window.LabelCol},
                                {"frmSendSch.FrameSchNo", window.FrameSchNo},
-                               {"frmSendSch.lblSchNo", window.lblSchNo},
-                               {"frmSendSch.FrameDestination", window.FrameDestination},
+                               {"frmSendSch.lblSchNo", window.m_numberLabel},
+                               {"frmSendSch.FrameDestination", window.m_destinationFrame},
                            });
-    ApplyCaptions(section, {{"frmSendSch.LabelDisplayID", window.LabelDisplayID}}, Weight::Regular);
+    ApplyCaptions(section, {{"frmSendSch.LabelDisplayID", window.m_idLabel}}, Weight::Regular);
     ApplyCaptions(section, {
-                               {"frmSendSch.FrameStatus", window.FrameStatus},
+                               {"frmSendSch.FrameStatus", window.m_statusFrame},
                                {"frmSendSch.butSend", window.butSend},
                                {"frmSendSch.butDone", window.butDone},
                            });

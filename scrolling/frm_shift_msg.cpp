@@ -282,10 +282,13 @@ void frmShiftMsg::onButSendClicked() {
     }
     frmSendShift dialog(m_links, this);
     UnsavedCopy copy;
-    if (!HandShownContent(dialog, *dialog.lblFileName, copy, m_fileName, FileHoldsDocument(),
-                          [this](const QString& path) { return WriteMessage(path); })) {
+    const std::optional<SendDialogRequest> request =
+        ShownContentRequest(copy, m_fileName, FileHoldsDocument(),
+                            [this](const QString& path) { return WriteMessage(path); });
+    if (!request) {
         return;
     }
+    dialog.Prepare(*request);
     dialog.exec();
 }
 

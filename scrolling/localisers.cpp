@@ -40,12 +40,12 @@ void LangApplyFrmSendShift(frmSendShift& window) {
     const QString section = QStringLiteral("frmSendShift");
     ApplyCaptions(section, {
                                {"frmSendShift.Caption", &window},
-                               {"frmSendShift.Source", window.Source},
+                               {"frmSendShift.Source", window.m_fileFrame},
                                {"frmSendShift.butBrowse", window.butBrowse},
-                               {"frmSendShift.Frame3D1", window.Frame3D1},
-                               {"frmSendShift.Label1", window.Label1},
-                               {"frmSendShift.Label2", window.Label2},
-                               {"frmSendShift.Frame3D2", window.Frame3D2},
+                               {"frmSendShift.Frame3D1", window.m_destinationFrame},
+                               {"frmSendShift.Label1", window.m_idLabel},
+                               {"frmSendShift.Label2", window.m_numberLabel},
+                               {"frmSendShift.Frame3D2", window.m_statusFrame},
                                {"frmSendShift.butSend", window.butSend},
                                {"frmSendShift.butDone", window.butDone},
                            });

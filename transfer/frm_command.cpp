@@ -8,7 +8,6 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/commands.h"
-#include "link/dialog_results.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
@@ -91,10 +90,10 @@ Task<std::optional<std::string>> frmCommand::AskPageNumber() {
     wake.On(&page, &QDialog::finished);
     page.open();
     co_await wake.Sleep();
-    if (!PageDialogResult) {
+    if (!page.answer()) {
         co_return std::nullopt;
     }
-    co_return PageNumberText;
+    co_return page.answer()->text;
 }
 
 void frmCommand::onButDoneClicked() { accept(); }

@@ -4,7 +4,6 @@
 
 #include "core/page_number.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
@@ -30,18 +29,10 @@ frmPage::frmPage(QWidget* parent)
     butCancel->setObjectName(QStringLiteral("butCancel"));
     txtPage->setValidator(new Cp1252Validator(txtPage));
     butOk->setDefault(true);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(lblPageNo, 0, 0);
-    layout->addWidget(txtPage, 0, 1);
-    layout->addWidget(Label2, 0, 2);
-    layout->addWidget(butOk, 1, 1);
-    layout->addWidget(butCancel, 1, 2);
-
+    BuildLayout();
     connect(butOk, &QPushButton::clicked, this, &frmPage::onButOkClicked);
     connect(butCancel, &QPushButton::clicked, this, &frmPage::onButCancelClicked);
 
-    PageDialogResult = false;
     txtPage->setText(QStringLiteral("001"));
     // Typing replaces the proposed page rather than adding to it (7, not 0017).
     txtPage->selectAll();
@@ -51,6 +42,21 @@ frmPage::frmPage(QWidget* parent)
     }
     lblPageNo->setBuddy(txtPage);
     NameControlsAfterLabels(*this);
+}
+
+void frmPage::BuildLayout() {
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(lblPageNo, 0, 0);
+    layout->addWidget(txtPage, 0, 1);
+    layout->addWidget(Label2, 0, 2);
+    layout->addWidget(butOk, 1, 1);
+    layout->addWidget(butCancel, 1, 2);
+}
+
+std::optional<PageNumber> frmPage::Ask(QWidget* parent) {
+    frmPage page(parent);
+    page.exec();
+    return page.answer();
 }
 
 void frmPage::onButOkClicked() {
@@ -70,13 +76,12 @@ void frmPage::onButOkClicked() {
         txtPage->setFocus();
         return;
     }
-    PageNumberText = text;
-    PageDialogResult = true;
+    m_answer = PageNumber{text};
     accept();
 }
 
 void frmPage::onButCancelClicked() {
-    PageDialogResult = false;
+    m_answer.reset();
     reject();
 }
 

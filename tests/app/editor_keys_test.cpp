@@ -16,6 +16,7 @@
 #include "pages/frm_msg_editor.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -67,8 +68,9 @@ TEST_F(EditorKeysTest, FileKeysPressTheFileButtons) {
             if (key.button == std::string("butNew") && editor.newAsksDimension) {
                 testing::AnswerNextModal<frmDimension>([&dimensionAsked](frmDimension& dialog) {
                     dimensionAsked = true;
-                    dialog.List1->setCurrentRow(0);
-                    QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+                    testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+                    QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"),
+                                      Qt::LeftButton);
                 });
             }
             QTest::keyClick(focused, key.key.key(), key.key.keyboardModifiers());

@@ -33,6 +33,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/link_factory.h"
+#include "tests/support/controls.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
@@ -424,8 +425,8 @@ TEST_F(FrmDisplaysTest, RunPageAsksForThePageOnceForAll) {
     int asked = 0;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         ++asked;
-        page.txtPage->setText(QStringLiteral("7"));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("7"));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     Click(*window, "butRunPage");
     ASSERT_TRUE(WaitForEnd(*window));
@@ -453,8 +454,9 @@ TEST_F(FrmDisplaysTest, SendMessageFileRefusesADisplayOfAnotherDimensionInItsRow
     QTest::keyClick(Grid(*window), Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(Grid(*window)->selectionModel()->selectedRows().size(), 3);
     m_prompts.ChooseNext(page);
-    AnswerNextModal<frmPage>(
-        [](frmPage& dialog) { QTest::mouseClick(dialog.butOk, Qt::LeftButton); });
+    AnswerNextModal<frmPage>([](frmPage& dialog) {
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOk"), Qt::LeftButton);
+    });
     Click(*window, "butSendMsg");
     ASSERT_TRUE(WaitForEnd(*window));
 
@@ -640,8 +642,8 @@ TEST_F(FrmDisplaysTest, RunPageAskedWhileRefreshEveryIsOnReachesThePanel) {
     AnswerNextModal<frmPage>([&](frmPage& page) {
         framesBefore = PanelOf(1).frames().size();
         EXPECT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 2; }, 10000));
-        page.txtPage->setText(QStringLiteral("7"));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("7"));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     ASSERT_TRUE(WaitForEnd(*window));
     ASSERT_TRUE(Child(*window, "butRunPage")->isEnabled());
@@ -739,8 +741,9 @@ TEST_F(FrmDisplaysTest, EachColumnTellsOneThingAndARunClearsTheOldResult) {
     // A page to 3 (which hangs up) and 5 (another dimension): each fails in its own way.
     Select(*window, {3, 5});
     m_prompts.ChooseNext(page);
-    AnswerNextModal<frmPage>(
-        [](frmPage& dialog) { QTest::mouseClick(dialog.butOk, Qt::LeftButton); });
+    AnswerNextModal<frmPage>([](frmPage& dialog) {
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOk"), Qt::LeftButton);
+    });
     Click(*window, "butSendMsg");
     ASSERT_TRUE(WaitForEnd(*window));
     EXPECT_EQ(Row(*window, 3).state.toStdString(), "connection closed");
@@ -843,8 +846,8 @@ TEST_P(FrmDisplaysDeleteTest, AsksNamingTheCountThenActsOnEachRow) {
     m_prompts.Answer(c.answer);
     if (std::string(c.button) == "butDeletePage") {
         AnswerNextModal<frmPage>([](frmPage& page) {
-            page.txtPage->setText(QStringLiteral("5"));
-            QTest::mouseClick(page.butOk, Qt::LeftButton);
+            testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("5"));
+            QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
         });
     }
     Click(*window, c.button);

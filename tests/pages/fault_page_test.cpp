@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "link/link_factory.h"
 #include "pages/frm_send_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
@@ -28,12 +29,18 @@ protected:
 
     void WriteSettings() { FaultDialogTest::WriteSettings("2x080"); }
 
-    QString Send(frmSendMsg& dialog) { return SendMessage(dialog.butSend); }
+    QString Send(frmSendMsg& dialog) {
+        return SendMessage(testing::Control<QPushButton>(dialog, "butSend"));
+    }
 
     static void ExpectUsable(const frmSendMsg& dialog, bool succeeded = true) {
-        FaultDialogTest::ExpectUsable(
-            {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtPage},
-            dialog.lblSendStatus, dialog, succeeded);
+        FaultDialogTest::ExpectUsable({testing::Control<QPushButton>(dialog, "butSend"),
+                                       testing::Control<QPushButton>(dialog, "butDone"),
+                                       testing::Control<QPushButton>(dialog, "butBrowse"),
+                                       testing::Control<QComboBox>(dialog, "ComboID"),
+                                       testing::Control<QLineEdit>(dialog, "txtPage")},
+                                      testing::Control<QLabel>(dialog, "lblSendStatus"), dialog,
+                                      succeeded);
     }
 };
 
@@ -42,9 +49,10 @@ TEST_P(FaultPageTest, ThePageEndsInItsMessageAndTheNextPageArrives) {
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
     frmSendMsg dialog(LinkFactory::FromSettings(testing::kWireTickMs));
-    dialog.lblFileName->setText(Path(QStringLiteral("page.msg")));
+    dialog.Prepare(
+        {Path(QStringLiteral("page.msg")), Path(QStringLiteral("page.msg")), std::nullopt});
     dialog.show();
-    ASSERT_EQ(dialog.ComboID->count(), 2);
+    ASSERT_EQ(testing::Control<QComboBox>(dialog, "ComboID")->count(), 2);
 
     EXPECT_EQ(Send(dialog), row().Succeeds(false) ? QStringLiteral("Transmission finished!")
                                                   : QStringLiteral("Transmission failure!"))
@@ -54,7 +62,7 @@ TEST_P(FaultPageTest, ThePageEndsInItsMessageAndTheNextPageArrives) {
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();
     WriteSettings();
-    dialog.ComboID->setCurrentIndex(1);
+    testing::Control<QComboBox>(dialog, "ComboID")->setCurrentIndex(1);
     EXPECT_EQ(Send(dialog), QStringLiteral("Transmission finished!"));
     ExpectUsable(dialog);
     EXPECT_EQ(

@@ -8,7 +8,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -22,8 +22,8 @@ protected:
 
     static QStringList Entries(const frmDimension& dialog) {
         QStringList entries;
-        for (int i = 0; i < dialog.List1->count(); ++i) {
-            entries << dialog.List1->item(i)->text();
+        for (int i = 0; i < testing::Control<QListWidget>(dialog, "List1")->count(); ++i) {
+            entries << testing::Control<QListWidget>(dialog, "List1")->item(i)->text();
         }
         return entries;
     }
@@ -42,11 +42,13 @@ TEST_F(FrmDimensionTest, ListsEachDimensionOnceInOrderOfTheLowestId) {
     frmDimension dialog;
     EXPECT_EQ(dialog.objectName(), QStringLiteral("frmDimension"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New"));
-    EXPECT_EQ(dialog.lblDimension->text(), QStringLiteral("Set Dimension"));
-    EXPECT_EQ(dialog.FrameDimension->title(), QStringLiteral("Available Dimension"));
+    EXPECT_EQ(testing::Control<QLabel>(dialog, "lblDimension")->text(),
+              QStringLiteral("Set Dimension"));
+    EXPECT_EQ(testing::Control<QGroupBox>(dialog, "FrameDimension")->title(),
+              QStringLiteral("Available Dimension"));
     EXPECT_EQ(Entries(dialog), (QStringList{" 2x 80", " 1x 96", " 2x 96"}));
-    EXPECT_EQ(dialog.List1->currentRow(), 0);
-    EXPECT_TRUE(dialog.butOK->isEnabled());
+    EXPECT_EQ(testing::Control<QListWidget>(dialog, "List1")->currentRow(), 0);
+    EXPECT_TRUE(testing::Control<QPushButton>(dialog, "butOK")->isEnabled());
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
@@ -56,34 +58,29 @@ TEST_F(FrmDimensionTest, OkHandsBackTheSelectedDimension) {
         SCOPED_TRACE(row);
         frmDimension dialog;
         dialog.show();
-        dialog.List1->setCurrentRow(row);
-        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
-        EXPECT_TRUE(PageDialogResult);
+        testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(row);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(ChosenRows, row == 0 ? 2 : 1);
-        EXPECT_EQ(ChosenColumns, row == 0 ? 80 : 96);
+        EXPECT_EQ(dialog.answer(), (row == 0 ? SignDimension{2, 80} : SignDimension{1, 96}));
     }
 }
 
-TEST_F(FrmDimensionTest, CancelEscapeAndTheWindowFrameLeaveTheDimensionAlone) {
+TEST_F(FrmDimensionTest, CancelEscapeAndTheWindowFrameAnswerNoDimension) {
     WriteDimensions("ID001=2x080,Mono\r\n");
     const std::function<void(frmDimension&)> ways[] = {
-        [](frmDimension& d) { QTest::mouseClick(d.butCancel, Qt::LeftButton); },
+        [](frmDimension& d) {
+            QTest::mouseClick(testing::Control<QPushButton>(d, "butCancel"), Qt::LeftButton);
+        },
         [](frmDimension& d) { QTest::keyClick(&d, Qt::Key_Escape); },
         [](frmDimension& d) { d.close(); },
     };
     for (const auto& leave : ways) {
-        PageDialogResult = true;
-        ChosenRows = 7;
-        ChosenColumns = 70;
         frmDimension dialog;
         dialog.show();
         leave(dialog);
-        EXPECT_FALSE(PageDialogResult);
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(ChosenRows, 7);
-        EXPECT_EQ(ChosenColumns, 70);
+        EXPECT_FALSE(dialog.answer());
     }
 }
 
@@ -94,14 +91,14 @@ TEST_F(FrmDimensionTest, WithoutConfiguredDisplaysOnlyCancelLeads) {
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("System haven't config. yet!"));
     EXPECT_EQ(m_prompts.messages()[0].buttons, PromptButtons::Ok);
-    EXPECT_EQ(dialog.List1->count(), 0);
-    EXPECT_FALSE(dialog.butOK->isEnabled());
+    EXPECT_EQ(testing::Control<QListWidget>(dialog, "List1")->count(), 0);
+    EXPECT_FALSE(testing::Control<QPushButton>(dialog, "butOK")->isEnabled());
     // Enter takes the default button, which is disabled.
-    QTest::keyClick(dialog.List1, Qt::Key_Return);
+    QTest::keyClick(testing::Control<QListWidget>(dialog, "List1"), Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(ChosenRows, 0);
-    QTest::mouseClick(dialog.butCancel, Qt::LeftButton);
-    EXPECT_FALSE(PageDialogResult);
+    EXPECT_FALSE(dialog.answer());
+    QTest::mouseClick(testing::Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.answer());
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -120,7 +117,7 @@ TEST_F(FrmDimensionTest, DimensionsNoPageCanHoldAreNotOffered) {
     WriteDimensions("ID001=13x080,Mono\r\n");
     frmDimension dialog;
     EXPECT_TRUE(Entries(dialog).isEmpty());
-    EXPECT_FALSE(dialog.butOK->isEnabled());
+    EXPECT_FALSE(testing::Control<QPushButton>(dialog, "butOK")->isEnabled());
     EXPECT_EQ(m_prompts.messages().size(), 1u);
 }
 
@@ -141,7 +138,8 @@ TEST_F(FrmDimensionTest, SecondLanguageLocalisesTheCaptions) {
     LanguageOn = true;
     frmDimension dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Neu"));
-    EXPECT_EQ(dialog.butCancel->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(testing::Control<QPushButton>(dialog, "butCancel")->text(),
+              QStringLiteral("Abbrechen"));
     EXPECT_EQ(Entries(dialog), QStringList{" 2x 80"});
 }
 

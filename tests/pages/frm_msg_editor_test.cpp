@@ -15,6 +15,7 @@
 #include "pages/char_canvas.h"
 #include "pages/frm_dimension.h"
 #include "pages/frm_send_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -65,8 +66,8 @@ protected:
         bool answered = false;
         AnswerNextModal<frmDimension>([row, &answered](frmDimension& dialog) {
             answered = true;
-            dialog.List1->setCurrentRow(row);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(row);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butNew, Qt::LeftButton);
         ASSERT_TRUE(answered);
@@ -599,9 +600,9 @@ TEST_F(FrmMsgEditorTest, SendTransmitsWhatTheEditorShows) {
         std::string content;
         AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
             sent = dialog.FileToSend();
-            label = dialog.lblFileName->text();
+            label = testing::Control<QLabel>(dialog, "lblFileName")->text();
             content = ReadAbsolute(sent);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
         Activate();
@@ -636,17 +637,20 @@ TEST_F(FrmMsgEditorTest, SendShowsThePageAndPicksADisplayOfItsDimension) {
     QString rows, columns, chosen, rowName, columnName;
     std::vector<RecordedMessage> told;
     AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
-        rows = dialog.lblRow->text();
-        columns = dialog.lblCol->text();
-        chosen = dialog.ComboID->currentText();
-        rowName = QAccessible::queryAccessibleInterface(dialog.lblRow)->text(QAccessible::Name);
-        columnName = QAccessible::queryAccessibleInterface(dialog.lblCol)->text(QAccessible::Name);
+        rows = testing::Control<QLabel>(dialog, "lblRow")->text();
+        columns = testing::Control<QLabel>(dialog, "lblCol")->text();
+        chosen = testing::Control<QComboBox>(dialog, "ComboID")->currentText();
+        rowName = QAccessible::queryAccessibleInterface(testing::Control<QLabel>(dialog, "lblRow"))
+                      ->text(QAccessible::Name);
+        columnName =
+            QAccessible::queryAccessibleInterface(testing::Control<QLabel>(dialog, "lblCol"))
+                ->text(QAccessible::Name);
         // Another dimension is refused, and the detail names both.
-        dialog.ComboID->setCurrentIndex(0);
-        QTest::mouseClick(dialog.butSend, Qt::LeftButton);
+        testing::Control<QComboBox>(dialog, "ComboID")->setCurrentIndex(0);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butSend"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !m_prompts.messages().empty(); }, 5000));
         told = m_prompts.messages();
-        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
     });
     QTest::mouseClick(editor->butSend, Qt::LeftButton);
     Activate();
@@ -686,16 +690,16 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (goesOn && c.operation == Operation::New) {
         AnswerNextModal<frmDimension>([&](frmDimension& dialog) {
             dialogShown = true;
-            QTest::mouseClick(dialog.butCancel, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
         });
     }
     if (goesOn && c.operation == Operation::Send) {
         AnswerNextModal<frmSendMsg>([&](frmSendMsg& dialog) {
             dialogShown = true;
             sentFile = dialog.FileToSend();
-            label = dialog.lblFileName->text();
+            label = testing::Control<QLabel>(dialog, "lblFileName")->text();
             EXPECT_NE(ReadAbsolute(sentFile).find("X"), std::string::npos);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
     }
     QPushButton* button = c.operation == Operation::New    ? editor->butNew

@@ -14,6 +14,8 @@
 #include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "platform/program_dir.h"
+#include "platform/unsaved_copy.h"
+#include "tests/support/controls.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
@@ -42,7 +44,8 @@ public:
 
     PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                          PromptButtons buttons) override {
-        seen.push_back({text, m_dialog.lblSendStatus->text(), m_dialog.butSend->isEnabled(),
+        seen.push_back({text, testing::Control<QLabel>(m_dialog, "lblSendStatus")->text(),
+                        testing::Control<QPushButton>(m_dialog, "butSend")->isEnabled(),
                         QApplication::overrideCursor() != nullptr});
         return m_inner.Message(text, title, icon, buttons);
     }
@@ -78,7 +81,7 @@ protected:
     // A dialog whose 100 ms ticks come 1 ms apart, holding the file to send.
     std::unique_ptr<frmSendMsg> OpenDialog(const QString& file, int tickMs = 1) {
         auto dialog = std::make_unique<frmSendMsg>(LinkFactory::FromSettings(tickMs));
-        dialog->lblFileName->setText(file);
+        dialog->Prepare({file, file, std::nullopt});
         dialog->show();
         return dialog;
     }
@@ -99,15 +102,16 @@ protected:
 
     // `status`: what the status shows afterwards (a failure keeps its last one).
     void ExpectUsable(const frmSendMsg& dialog, const QString& status = QString()) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.butBrowse),
-                                       static_cast<const QWidget*>(dialog.ComboID),
-                                       static_cast<const QWidget*>(dialog.txtPage)}) {
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butSend")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butDone")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butBrowse")),
+              static_cast<const QWidget*>(testing::Control<QComboBox>(dialog, "ComboID")),
+              static_cast<const QWidget*>(testing::Control<QLineEdit>(dialog, "txtPage"))}) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(dialog.lblSendStatus->text(), status);
+        EXPECT_EQ(testing::Control<QLabel>(dialog, "lblSendStatus")->text(), status);
         EXPECT_FALSE(dialog.transferRunning());
     }
 
@@ -120,23 +124,24 @@ TEST_F(FrmSendMsgTest, OpensWithTheDisplaysAndPageOne) {
     auto dialog = OpenDialog(QString());
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendMsg"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Message"));
-    ASSERT_EQ(dialog->ComboID->count(), 2);
-    EXPECT_EQ(dialog->ComboID->currentIndex(), 0);
-    EXPECT_EQ(dialog->ComboID->currentText(),
+    ASSERT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->count(), 2);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->currentIndex(), 0);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->currentText(),
               QStringLiteral("ID003     1x1000     Mono-Color     10.0.0.7:80"));
-    EXPECT_EQ(dialog->txtPage->text(), QStringLiteral("001"));
-    EXPECT_EQ(dialog->Label2->text(), QStringLiteral(" Page :"));
-    EXPECT_EQ(dialog->Label5->text(), QStringLiteral("(001 - 120)"));
-    EXPECT_TRUE(dialog->lblRow->text().isEmpty());
-    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtPage")->text(), QStringLiteral("001"));
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "Label2")->text(), QStringLiteral(" Page :"));
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "Label5")->text(), QStringLiteral("(001 - 120)"));
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblRow")->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty());
 }
 
 // Enter after typing the page clicks no default button (it was Browse).
 TEST_F(FrmSendMsgTest, EnterInThePageClicksNoButton) {
     const auto dialog = OpenDialog(m_page);
-    dialog->txtPage->setFocus();
-    QTest::keyClick(dialog->txtPage, Qt::Key_Return);
-    QTest::keyClick(dialog->txtPage, Qt::Key_Enter, Qt::KeypadModifier);
+    testing::Control<QLineEdit>(*dialog, "txtPage")->setFocus();
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtPage"), Qt::Key_Return);
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtPage"), Qt::Key_Enter,
+                    Qt::KeypadModifier);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_TRUE(dialog->isVisible());
@@ -153,39 +158,55 @@ TEST_F(FrmSendMsgTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
     WriteFile(QStringLiteral("bad.msg"), "*** Pavrix Schedule File ***\r\nRow=2\r\nCol=80\r\n");
     const QString wide = WritePage(QStringLiteral("wide.msg"), 2, 96);
     auto dialog = OpenDialog(QString());
-    dialog->txtPage->clear();
-    dialog->ComboID->setCurrentIndex(-1);
+    testing::Control<QLineEdit>(*dialog, "txtPage")->clear();
+    testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(-1);
 
     const struct {
         const char* text;
         std::function<void()> nextFix;
     } steps[] = {
         {"File not found!",
-         [&] { dialog->lblFileName->setText(ProgramFilePath(QStringLiteral("NEW.MSG"))); }},
-        {"File not found!", [&] { dialog->lblFileName->setText(Path(QStringLiteral("bad.msg"))); }},
-        {"Invalid ID Selection!", [&] { dialog->ComboID->setCurrentIndex(1); }},  // 2x96
-        {"Invalid Page Value!", [&] { dialog->txtPage->setText(QStringLiteral("121")); }},
+         [&] {
+             dialog->Prepare({ProgramFilePath(QStringLiteral("NEW.MSG")),
+                              ProgramFilePath(QStringLiteral("NEW.MSG")), std::nullopt});
+         }},
+        {"File not found!",
+         [&] {
+             dialog->Prepare(
+                 {Path(QStringLiteral("bad.msg")), Path(QStringLiteral("bad.msg")), std::nullopt});
+         }},
+        {"Invalid ID Selection!",
+         [&] { testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(1); }},  // 2x96
+        {"Invalid Page Value!",
+         [&] { testing::Control<QLineEdit>(*dialog, "txtPage")->setText(QStringLiteral("121")); }},
         {"Page Not Valid! Give a whole number from 1 to 120.",
-         [&] { dialog->txtPage->setText(QStringLiteral("7")); }},
-        {"Error in opening file!", [&] { dialog->lblFileName->setText(m_page); }},
-        {"Dimension not matched!", [&] { dialog->lblFileName->setText(wide); }},
+         [&] { testing::Control<QLineEdit>(*dialog, "txtPage")->setText(QStringLiteral("7")); }},
+        {"Error in opening file!",
+         [&] {
+             dialog->Prepare({m_page, m_page, std::nullopt});
+         }},
+        {"Dimension not matched!",
+         [&] {
+             dialog->Prepare({wide, wide, std::nullopt});
+         }},
         {"Fail to initialize communication port!",
          [&] {
              LinkSettings.SendMode = "TCPIP";
-             dialog->ComboID->setCurrentIndex(2);  // no address
-             dialog->lblFileName->setText(m_page);
+             testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(2);  // no address
+             dialog->Prepare({m_page, m_page, std::nullopt});
          }},
         {"IP address is null or invaild", [] {}},
     };
     for (const auto& step : steps) {
         m_prompts.clear();
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(step.text)});
         ExpectUsable(*dialog);
         step.nextFix();
     }
     EXPECT_EQ(panel.connections(), 0);
-    EXPECT_EQ(dialog->txtPage->text(), QStringLiteral("7")) << "inputs stay as they were";
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtPage")->text(), QStringLiteral("7"))
+        << "inputs stay as they were";
 }
 
 TEST_F(FrmSendMsgTest, ALinkThatCannotOpenSaysWhich) {
@@ -202,7 +223,7 @@ TEST_F(FrmSendMsgTest, ALinkThatCannotOpenSaysWhich) {
         m_prompts.clear();
         LinkSettings.SendMode = c.sendMode;
         auto dialog = OpenDialog(m_page);
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
         ExpectUsable(*dialog);
     }
@@ -211,7 +232,7 @@ TEST_F(FrmSendMsgTest, ALinkThatCannotOpenSaysWhich) {
 TEST_F(FrmSendMsgTest, WithoutASendModeNothingVisibleHappens) {
     LinkSettings.SendMode = "";
     auto dialog = OpenDialog(m_page);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_EQ(panel.connections(), 0);
     ExpectUsable(*dialog);
@@ -248,10 +269,10 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
     for (const auto& c : cases) {
         const auto before = panel.frames().size();
         auto dialog = OpenDialog(c.entry == 0 ? m_page : long1000);
-        dialog->ComboID->setCurrentIndex(c.entry);
-        dialog->txtPage->setText(QLatin1String(c.pageText));
+        testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(c.entry);
+        testing::Control<QLineEdit>(*dialog, "txtPage")->setText(QLatin1String(c.pageText));
         m_prompts.clear();
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Transmission finished!")});
         EXPECT_EQ(
             std::vector<std::string>(panel.frames().begin() + long(before), panel.frames().end()),
@@ -264,7 +285,7 @@ TEST_F(FrmSendMsgTest, ThePageIsSentAsThreeDigitsAndTheColumnsAsListed) {
 TEST_F(FrmSendMsgTest, TheStatusShowsTheProgressUntilTheResultIsClosed) {
     auto dialog = OpenDialog(m_page);
     WatchingPrompts watching(m_prompts, *dialog);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     ASSERT_EQ(watching.seen.size(), 1u);
     EXPECT_EQ(watching.seen[0].text, QStringLiteral("Transmission finished!"));
     EXPECT_EQ(watching.seen[0].status, QStringLiteral(" <--- Ack"));
@@ -277,23 +298,23 @@ TEST_F(FrmSendMsgTest, ASilentPanelFailsAfterFiveAttemptsOfTheFirstLine) {
     panel.Silence();
     auto dialog = OpenDialog(m_page);
     WatchingPrompts watching(m_prompts, *dialog);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     ASSERT_EQ(watching.seen.size(), 1u);
     EXPECT_EQ(watching.seen[0].text, QStringLiteral("Transmission failure!"));
     EXPECT_EQ(watching.seen[0].status, QStringLiteral(" Sending Line 1"));
     EXPECT_EQ(panel.frames(), std::vector<std::string>(5, "<ID0A><L01><P001><SA><CB>L1 \r\n"));
     // Where it stopped stays in view after the box's OK, until the next Send.
     ExpectUsable(*dialog, QStringLiteral(" Sending Line 1"));
-    dialog->txtPage->clear();
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::Control<QLineEdit>(*dialog, "txtPage")->clear();
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(watching.seen.back().text, QStringLiteral("Invalid Page Value!"));
     EXPECT_TRUE(watching.seen.back().status.isEmpty());
     ExpectUsable(*dialog);
-    dialog->txtPage->setText(QStringLiteral("001"));
+    testing::Control<QLineEdit>(*dialog, "txtPage")->setText(QStringLiteral("001"));
 
     // The same dialog sends again once the panel answers.
     panel.SetReply([](const std::string&) { return std::string("<ID0A>\r\n"); });
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(watching.seen.back().text, QStringLiteral("Transmission finished!"));
     ExpectUsable(*dialog);
 }
@@ -308,7 +329,7 @@ TEST_F(FrmSendMsgTest, ADisplayOfThirteenRowsIsRefused) {
     }
     WriteFile(QStringLiteral("tall.msg"), text);
     auto dialog = OpenDialog(Path(QStringLiteral("tall.msg")));
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Transmission failure!")});
     EXPECT_TRUE(panel.frames().empty());
     ExpectUsable(*dialog, "Reading " + Path(QStringLiteral("tall.msg")));
@@ -321,15 +342,16 @@ TEST_F(FrmSendMsgTest, NoSecondSendAndNoClosingWhileATransferRuns) {
     QTimer poke;
     poke.setInterval(1);
     QObject::connect(&poke, &QTimer::timeout, [&] {
-        if (!triedDuringTransfer && !dialog->lblSendStatus->text().isEmpty()) {
+        if (!triedDuringTransfer &&
+            !testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty()) {
             triedDuringTransfer = true;
-            emit dialog->butSend->clicked();
-            emit dialog->butDone->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butSend")->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butDone")->clicked();
             dialog->close();
         }
     });
     poke.start();
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     poke.stop();
     EXPECT_TRUE(triedDuringTransfer);
     EXPECT_TRUE(dialog->isVisible());
@@ -338,7 +360,7 @@ TEST_F(FrmSendMsgTest, NoSecondSendAndNoClosingWhileATransferRuns) {
     EXPECT_EQ(panel.frames().size(), 5u);
     ExpectUsable(*dialog, QStringLiteral(" Sending Line 1"));
 
-    QTest::mouseClick(dialog->butDone, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butDone"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -360,14 +382,14 @@ TEST_F(FrmSendMsgTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
     for (const auto& step : steps) {
         m_prompts.clear();
         m_prompts.ChooseNext(step.chosen);
-        QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
         const std::vector<QString> expected =
             step.message ? std::vector<QString>{QString::fromLatin1(step.message)}
                          : std::vector<QString>{};
         EXPECT_EQ(Texts(), expected) << step.chosen.toStdString();
-        EXPECT_EQ(dialog->lblFileName->text(), step.fileName);
-        EXPECT_EQ(dialog->lblRow->text(), step.rows);
-        EXPECT_EQ(dialog->lblCol->text(), step.columns);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblFileName")->text(), step.fileName);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblRow")->text(), step.rows);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblCol")->text(), step.columns);
     }
     // The last step was a cancel after a bad file: the bad file is checked again.
     const FileDialogRequest& request = m_prompts.fileDialogs().back();
@@ -378,11 +400,11 @@ TEST_F(FrmSendMsgTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
 
     // A cancel after a good file keeps it; once it is gone, the cancel says so.
     m_prompts.ChooseNext(m_page);
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     ASSERT_TRUE(QFile::remove(m_page));
     m_prompts.clear();
     m_prompts.ChooseNext(QString());
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("File not found!")});
 }
 
@@ -390,7 +412,7 @@ TEST_F(FrmSendMsgTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
 TEST_F(FrmSendMsgTest, BrowseTellsWhyAFolderIsNoFile) {
     auto dialog = OpenDialog(QString());
     m_prompts.ChooseNext(m_dir.path());
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("File not found!"));
     EXPECT_EQ(m_prompts.messages()[0].detail,
@@ -404,16 +426,18 @@ TEST_F(FrmSendMsgTest, BrowseTakesAFileOfTheDiskInPlaceOfTheUnsavedCopy) {
     WriteFile(QStringLiteral("bad.msg"), "*** Pavrix Schedule File ***\r\nRow=2\r\nCol=80\r\n");
     auto dialog = OpenDialog(QString());
     const QString copy = Path(QStringLiteral("copy.msg"));
-    dialog->SetUnsavedCopy(copy, QStringLiteral("C:\\PAGES\\NEW.MSG"));
-    EXPECT_EQ(dialog->lblFileName->text(), QStringLiteral("Unsaved content of C:\\PAGES\\NEW.MSG"));
+    dialog->Prepare(
+        {copy, UnsavedContentCaption(QStringLiteral("C:\\PAGES\\NEW.MSG")), std::nullopt});
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblFileName")->text(),
+              QStringLiteral("Unsaved content of C:\\PAGES\\NEW.MSG"));
     EXPECT_EQ(dialog->FileToSend(), copy);
 
     m_prompts.ChooseNext(Path(QStringLiteral("bad.msg")));
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     EXPECT_EQ(dialog->FileToSend(), copy);
     m_prompts.ChooseNext(m_page);
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
-    EXPECT_EQ(dialog->lblFileName->text(), m_page);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblFileName")->text(), m_page);
     EXPECT_EQ(dialog->FileToSend(), m_page);
 }
 
@@ -444,8 +468,8 @@ TEST_F(FrmSendMsgTest, OverTheSerialLinkTheResultIsShownAndThePortClosed) {
         ASSERT_TRUE(wired.Start(QStringList{"--id", "10"} + c.faults)) << wired.Problem();
         m_prompts.clear();
         auto dialog = OpenDialog(m_page, testing::kWireTickMs);
-        dialog->txtPage->setText(QStringLiteral("9"));
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::Control<QLineEdit>(*dialog, "txtPage")->setText(QStringLiteral("9"));
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
         ExpectUsable(*dialog, QLatin1String(c.status));
         EXPECT_EQ(wired.Received(int(c.frames.size())), c.frames) << c.text;
@@ -458,9 +482,9 @@ TEST_F(FrmSendMsgTest, MessagesComeFromTheLanguageFileBeforeTheirMark) {
     LanguageOn = true;
     DisplayTable[10].Columns = 96;
     auto dialog = OpenDialog(QString());
-    testing::ClickAndWait(*dialog, dialog->butSend);
-    dialog->lblFileName->setText(m_page);
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
+    dialog->Prepare({m_page, m_page, std::nullopt});
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Datei fehlt!"),
                                              QString::fromUtf8("Falsche Größe")}));
 }

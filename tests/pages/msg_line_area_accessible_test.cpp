@@ -12,6 +12,7 @@
 #include "pages/frm_dimension.h"
 #include "pages/frm_msg_editor.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -31,8 +32,8 @@ TEST_F(LineAreaAccessibleTest, MessageLineShowsItsTextAndCaret) {
     frmMsgEditor editor(LinkFactory::FromSettings());
     Show(editor);
     testing::AnswerNextModal<frmDimension>([](frmDimension& dialog) {
-        dialog.List1->setCurrentRow(0);
-        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
     });
     QTest::mouseClick(editor.butNew, Qt::LeftButton);
     Show(editor);

@@ -12,6 +12,7 @@
 #include "pages/frm_msg_editor.h"
 #include "pages/frm_send_msg.h"
 #include "platform/program_dir.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -52,8 +53,8 @@ protected:
     // A 2x80 page: line 1 in three attributes, line 2 a date and a graphic.
     void ComposePage() {
         AnswerNextModal<frmDimension>([](frmDimension& dialog) {
-            dialog.List1->setCurrentRow(0);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butNew, Qt::LeftButton);
         Activate();
@@ -76,9 +77,9 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendMsg>([&answered](frmSendMsg& dialog) {
             answered = true;
-            dialog.txtPage->setText(QStringLiteral("7"));
-            testing::ClickAndWait(dialog, dialog.butSend);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            testing::Control<QLineEdit>(dialog, "txtPage")->setText(QStringLiteral("7"));
+            testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
         EXPECT_TRUE(answered);
@@ -133,10 +134,10 @@ TEST_P(PageEndToEndTest, AfterNoThePanelGetsThePageTheEditorShows) {
     m_prompts.Answer(PromptAnswer::No);
     QString label;
     AnswerNextModal<frmSendMsg>([&label](frmSendMsg& dialog) {
-        label = dialog.lblFileName->text();
-        dialog.txtPage->setText(QStringLiteral("7"));
-        testing::ClickAndWait(dialog, dialog.butSend);
-        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        label = testing::Control<QLabel>(dialog, "lblFileName")->text();
+        testing::Control<QLineEdit>(dialog, "txtPage")->setText(QStringLiteral("7"));
+        testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
     });
     QTest::mouseClick(editor->butSend, Qt::LeftButton);
     EXPECT_EQ(label, QStringLiteral("Unsaved content of ") + editor->FileName());

@@ -20,6 +20,7 @@
 #include "link/link_factory.h"
 #include "link/transfer_timer.h"
 #include "pages/frm_send_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/pty_pair.h"
@@ -106,9 +107,9 @@ TEST_F(PageTransferTest, AFailedPageNamesItsDisplayLineAttemptsAndCause) {
                                                         : std::string();
     });
     frmSendMsg dialog(LinkFactory::FromSettings(1));
-    dialog.lblFileName->setText(m_page);
+    dialog.Prepare({m_page, m_page, std::nullopt});
     dialog.show();
-    testing::ClickAndWait(dialog, dialog.butSend);
+    testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
     ASSERT_EQ(m_prompts.messages().size(), 1u);
     EXPECT_EQ(m_prompts.messages()[0].text, QStringLiteral("Transmission failure!"));
     EXPECT_EQ(m_prompts.messages()[0].detail.toStdString(),
@@ -130,21 +131,26 @@ std::vector<WindowCase> WindowCases() {
         {"frmSendMsg",
          [](const QString& page) {
              auto dialog = std::make_unique<frmSendMsg>(LinkFactory::FromSettings());
-             dialog->lblFileName->setText(page);
+             dialog->Prepare({page, page, std::nullopt});
              return std::unique_ptr<TransferDialog>(std::move(dialog));
          },
-         [](TransferDialog& d) { return static_cast<frmSendMsg&>(d).butSend; },
+         [](TransferDialog& d) { return testing::Control<QPushButton>(d, "butSend"); },
          [](TransferDialog& d) {
              auto& dialog = static_cast<frmSendMsg&>(d);
-             return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.butBrowse,
-                                    dialog.ComboID, dialog.txtPage};
+             return QList<QWidget*>{testing::Control<QPushButton>(dialog, "butSend"),
+                                    testing::Control<QPushButton>(dialog, "butDone"),
+                                    testing::Control<QPushButton>(dialog, "butBrowse"),
+                                    testing::Control<QComboBox>(dialog, "ComboID"),
+                                    testing::Control<QLineEdit>(dialog, "txtPage")};
          }},
         {"frmCommand",
          [](const QString&) { return std::make_unique<frmCommand>(LinkFactory::FromSettings()); },
          [](TransferDialog& d) { return static_cast<frmCommand&>(d).butSend; },
          [](TransferDialog& d) {
              auto& dialog = static_cast<frmCommand&>(d);
-             return QList<QWidget*>{dialog.butSend, dialog.butDone, dialog.ComboID,
+             return QList<QWidget*>{testing::Control<QPushButton>(dialog, "butSend"),
+                                    testing::Control<QPushButton>(dialog, "butDone"),
+                                    testing::Control<QComboBox>(dialog, "ComboID"),
                                     dialog.ListCommand};
          }},
     };
@@ -179,22 +185,23 @@ TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
                 const std::size_t framesBefore = frames(serial);
                 auto dialog = window.open(m_page);
                 dialog->show();
-                EXPECT_FALSE(dialog->butCancel->isVisible());
+                EXPECT_FALSE(testing::Control<QPushButton>(*dialog, "butCancel")->isVisible());
                 QTest::mouseClick(window.send(*dialog), Qt::LeftButton);
                 ASSERT_TRUE(
                     QTest::qWaitFor([&] { return frames(serial) == framesBefore + 1; }, 3000));
-                EXPECT_TRUE(dialog->butCancel->isVisible());
-                EXPECT_TRUE(dialog->butCancel->isEnabled());
+                EXPECT_TRUE(testing::Control<QPushButton>(*dialog, "butCancel")->isVisible());
+                EXPECT_TRUE(testing::Control<QPushButton>(*dialog, "butCancel")->isEnabled());
                 QSignalSpy ended(dialog.get(), &TransferDialog::transferEnded);
                 if (escape) {
                     QTest::keyClick(dialog.get(), Qt::Key_Escape);
                 } else {
-                    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+                    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butCancel"),
+                                      Qt::LeftButton);
                 }
                 ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 1000));
                 EXPECT_EQ(ended.at(0).at(0).value<TransferResult>(), TransferResult::Cancelled);
                 EXPECT_TRUE(dialog->isVisible());
-                EXPECT_FALSE(dialog->butCancel->isVisible());
+                EXPECT_FALSE(testing::Control<QPushButton>(*dialog, "butCancel")->isVisible());
                 for (QWidget* control : window.controls(*dialog)) {
                     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
                 }
@@ -202,7 +209,8 @@ TEST_F(PageTransferTest, CancelAndEscapeStopTheWindowsTransfer) {
                 EXPECT_TRUE(m_prompts.messages().empty());
                 EXPECT_FALSE(dialog->transferRunning()) << "its link went with it";
                 if (auto* send = qobject_cast<frmSendMsg*>(dialog.get())) {
-                    EXPECT_EQ(send->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+                    EXPECT_EQ(testing::Control<QLabel>(*send, "lblSendStatus")->text(),
+                              QStringLiteral("Transfer cancelled!"));
                 }
                 QTest::qWait(400);
                 EXPECT_EQ(frames(serial), framesBefore + 1);
@@ -224,9 +232,10 @@ TEST_F(PageTransferTest, AQuitDuringATransferEndsAtOnceAndNothingSpins) {
         QTimer::singleShot(3000, [] { std::_Exit(2); });
         QTimer::singleShot(0, [&] {
             frmSendMsg dialog(LinkFactory::FromSettings());
-            dialog.lblFileName->setText(m_page);
-            QTimer::singleShot(0, &dialog,
-                               [&] { QTest::mouseClick(dialog.butSend, Qt::LeftButton); });
+            dialog.Prepare({m_page, m_page, std::nullopt});
+            QTimer::singleShot(0, &dialog, [&] {
+                QTest::mouseClick(testing::Control<QPushButton>(dialog, "butSend"), Qt::LeftButton);
+            });
             QTimer watch;
             watch.setInterval(5);
             QObject::connect(&watch, &QTimer::timeout, [&] {

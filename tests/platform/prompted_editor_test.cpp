@@ -20,6 +20,7 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -46,8 +47,8 @@ void NewThroughDimensionDialog(QPushButton* butNew) {
     bool answered = false;
     AnswerNextModal<frmDimension>([&answered](frmDimension& dialog) {
         answered = true;
-        dialog.List1->setCurrentRow(0);
-        QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+        testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
     });
     QTest::mouseClick(butNew, Qt::LeftButton);
     ASSERT_TRUE(answered);
@@ -92,8 +93,9 @@ struct ScheduleEditor {
         file.write(MessageEditor::FileBytes("E").c_str());
         file.close();
         prompts.ChooseNext(path);
-        AnswerNextModal<frmDelay>(
-            [](frmDelay& dialog) { QTest::mouseClick(dialog.butOK, Qt::LeftButton); });
+        AnswerNextModal<frmDelay>([](frmDelay& dialog) {
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
+        });
         QTest::mouseClick(editor.butAdd, Qt::LeftButton);
     }
 };

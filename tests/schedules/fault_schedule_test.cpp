@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "link/link_factory.h"
 #include "schedules/frm_send_sch.h"
+#include "tests/support/controls.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/plain_schedule.h"
@@ -43,12 +44,18 @@ protected:
                    : QStringLiteral("Transmission finished!");
     }
 
-    std::vector<QString> Send(frmSendSch& dialog) { return SendMessages(dialog.butSend); }
+    std::vector<QString> Send(frmSendSch& dialog) {
+        return SendMessages(testing::Control<QPushButton>(dialog, "butSend"));
+    }
 
     static void ExpectUsable(const frmSendSch& dialog, bool succeeded = true) {
-        FaultDialogTest::ExpectUsable(
-            {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboSchID, dialog.txtSchNo},
-            dialog.lblSendStatus, dialog, succeeded);
+        FaultDialogTest::ExpectUsable({testing::Control<QPushButton>(dialog, "butSend"),
+                                       testing::Control<QPushButton>(dialog, "butDone"),
+                                       testing::Control<QPushButton>(dialog, "butBrowse"),
+                                       testing::Control<QComboBox>(dialog, "ComboSchID"),
+                                       testing::Control<QLineEdit>(dialog, "txtSchNo")},
+                                      testing::Control<QLabel>(dialog, "lblSendStatus"), dialog,
+                                      succeeded);
     }
 };
 
@@ -59,11 +66,10 @@ TEST_P(FaultScheduleTest, TheScheduleEndsInItsMessagesAndTheNextScheduleArrives)
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
     frmSendSch dialog(LinkFactory::FromSettings(testing::kWireTickMs));
-    dialog.lblSchFileName->setText(Path(QStringLiteral("week.sch")));
-    dialog.lblRow->setText(QStringLiteral(" 1"));
-    dialog.lblCol->setText(QStringLiteral(" 80"));
+    const QString week = Path(QStringLiteral("week.sch"));
+    dialog.Prepare({week, week, SignDimension{1, 80}});
     dialog.show();
-    ASSERT_EQ(dialog.ComboSchID->count(), 2);
+    ASSERT_EQ(testing::Control<QComboBox>(dialog, "ComboSchID")->count(), 2);
 
     std::vector<QString> expected;
     if (row().Succeeds(false)) {
@@ -80,7 +86,7 @@ TEST_P(FaultScheduleTest, TheScheduleEndsInItsMessagesAndTheNextScheduleArrives)
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();
     WriteSettings();
-    dialog.ComboSchID->setCurrentIndex(1);
+    testing::Control<QComboBox>(dialog, "ComboSchID")->setCurrentIndex(1);
     EXPECT_EQ(Send(dialog), std::vector<QString>{Success()});
     ExpectUsable(dialog);
     EXPECT_EQ(m_wires.healthy().ReceivedOnce(2),

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 
 namespace pavrix {
@@ -19,13 +19,11 @@ class FrmDelayTest : public testing::ProgramDirTest {
 protected:
     // The dialog as the schedule editor shows it, the focus in the delay box.
     std::unique_ptr<frmDelay> Open(std::int16_t delay = 1, const QString& feature = "Appear") {
-        PropertyDelay = delay;
-        PropertyFeature = feature;
-        auto dialog = std::make_unique<frmDelay>();
+        auto dialog = std::make_unique<frmDelay>(MessageProperty{delay, feature});
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-        Focus(dialog->txtDelay);
+        Focus(testing::Control<QLineEdit>(*dialog, "txtDelay"));
         return dialog;
     }
 
@@ -51,8 +49,8 @@ protected:
 
     static QStringList Entries(const frmDelay& dialog) {
         QStringList entries;
-        for (int i = 0; i < dialog.ListFeature->count(); ++i) {
-            entries << dialog.ListFeature->item(i)->text();
+        for (int i = 0; i < testing::Control<QListWidget>(dialog, "ListFeature")->count(); ++i) {
+            entries << testing::Control<QListWidget>(dialog, "ListFeature")->item(i)->text();
         }
         return entries;
     }
@@ -63,16 +61,20 @@ TEST_F(FrmDelayTest, OpensWithTheDesignedCaptionsAndTheEnglishFeatures) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmDelay"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Message Property"));
     EXPECT_TRUE(dialog->isModal());
-    EXPECT_EQ(dialog->FrameDelay->title(), QStringLiteral("Delay Time in Seconds (1-99)"));
-    EXPECT_EQ(dialog->FrameFeature->title(), QStringLiteral("Display Feature"));
-    EXPECT_EQ(dialog->butOK->text(), QStringLiteral("OK"));
-    EXPECT_EQ(dialog->butCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(testing::Control<QGroupBox>(*dialog, "FrameDelay")->title(),
+              QStringLiteral("Delay Time in Seconds (1-99)"));
+    EXPECT_EQ(testing::Control<QGroupBox>(*dialog, "FrameFeature")->title(),
+              QStringLiteral("Display Feature"));
+    EXPECT_EQ(testing::Control<QPushButton>(*dialog, "butOK")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(testing::Control<QPushButton>(*dialog, "butCancel")->text(),
+              QStringLiteral("Cancel"));
     // Wipe Left comes before Wipe Right here, unlike the letters of the transmission.
     EXPECT_EQ(Entries(*dialog), (QStringList{"Appear", "Flip", "Open", "Wipe Left", "Wipe Right",
                                              "Fall", "Slide", "Shift"}));
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("7")) << "no sign blank left";
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("7"))
+        << "no sign blank left";
     EXPECT_EQ(dialog->AcceptedDelay(), 7);
-    EXPECT_EQ(dialog->ListFeature->currentRow(), 1);
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->currentRow(), 1);
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
@@ -80,7 +82,8 @@ TEST_F(FrmDelayTest, AStartingDelayOutsideTheRangeLeavesOne) {
     for (const std::int16_t delay : {0, 100, -5, 32767}) {
         m_prompts.clear();
         auto dialog = Open(delay);
-        EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("1")) << delay;
+        EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("1"))
+            << delay;
         EXPECT_EQ(dialog->AcceptedDelay(), 1) << delay;
         EXPECT_EQ(m_prompts.beeps(), 1) << delay;
     }
@@ -98,15 +101,18 @@ TEST_F(FrmDelayTest, TheStartingFeatureSelectsItsEntry) {
     };
     for (const auto& c : cases) {
         auto dialog = Open(1, QString::fromLatin1(c.feature));
-        EXPECT_EQ(dialog->ListFeature->currentRow(), c.row) << '"' << c.feature << '"';
-        EXPECT_TRUE(dialog->ListFeature->item(c.row)->isSelected()) << c.feature;
+        EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->currentRow(), c.row)
+            << '"' << c.feature << '"';
+        EXPECT_TRUE(
+            testing::Control<QListWidget>(*dialog, "ListFeature")->item(c.row)->isSelected())
+            << c.feature;
     }
 }
 
 // Each step types into the box as it was left by the step before.
 TEST_F(FrmDelayTest, TypedDigitsKeepTheDelayWithinOneToNinetyNine) {
     auto dialog = Open(4);
-    Erase(dialog->txtDelay);
+    Erase(testing::Control<QLineEdit>(*dialog, "txtDelay"));
     const struct {
         const char* keys;
         const char* text;
@@ -120,33 +126,36 @@ TEST_F(FrmDelayTest, TypedDigitsKeepTheDelayWithinOneToNinetyNine) {
     };
     for (const auto& step : steps) {
         m_prompts.clear();
-        Type(dialog->txtDelay, QString::fromLatin1(step.keys));
-        EXPECT_EQ(dialog->txtDelay->text(), QString::fromLatin1(step.text)) << step.keys;
+        Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QString::fromLatin1(step.keys));
+        EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(),
+                  QString::fromLatin1(step.text))
+            << step.keys;
         EXPECT_EQ(dialog->AcceptedDelay(), step.accepted) << step.keys;
         EXPECT_EQ(m_prompts.beeps(), step.beeps) << step.keys;
-        EXPECT_EQ(dialog->txtDelay->cursorPosition(), dialog->txtDelay->text().size());
+        EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->cursorPosition(),
+                  testing::Control<QLineEdit>(*dialog, "txtDelay")->text().size());
     }
 
     // Erasing 40 passes through 4; the empty box then keeps it.
-    Erase(dialog->txtDelay);
+    Erase(testing::Control<QLineEdit>(*dialog, "txtDelay"));
     EXPECT_EQ(dialog->AcceptedDelay(), 4);
-    Type(dialog->txtDelay, QStringLiteral("10"));
+    Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QStringLiteral("10"));
     EXPECT_EQ(dialog->AcceptedDelay(), 10);
     m_prompts.clear();
-    Type(dialog->txtDelay, QStringLiteral("0"));
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("10"));
+    Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QStringLiteral("0"));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("10"));
     EXPECT_EQ(m_prompts.beeps(), 1);
 }
 
 TEST_F(FrmDelayTest, LettersAndOtherCharactersNeverReachTheText) {
     auto dialog = Open(25);
-    Type(dialog->txtDelay, QString::fromUtf8("xZ!+é€ж٣"));
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("25"));
+    Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QString::fromUtf8("xZ!+é€ж٣"));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("25"));
     EXPECT_EQ(m_prompts.beeps(), 8);
     // Keys that type nothing still edit.
-    QTest::keyClick(dialog->txtDelay, Qt::Key_Home);
-    QTest::keyClick(dialog->txtDelay, Qt::Key_Delete);
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("5"));
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtDelay"), Qt::Key_Home);
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtDelay"), Qt::Key_Delete);
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("5"));
     EXPECT_EQ(m_prompts.beeps(), 8);
 }
 
@@ -164,8 +173,10 @@ TEST_F(FrmDelayTest, APastedTextKeepsItsLeadingNumber) {
     for (const auto& c : cases) {
         auto dialog = Open(3);
         m_prompts.clear();
-        dialog->txtDelay->setText(QString::fromLatin1(c.pasted));
-        EXPECT_EQ(dialog->txtDelay->text(), QString::fromLatin1(c.text)) << c.pasted;
+        testing::Control<QLineEdit>(*dialog, "txtDelay")->setText(QString::fromLatin1(c.pasted));
+        EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(),
+                  QString::fromLatin1(c.text))
+            << c.pasted;
         EXPECT_EQ(dialog->AcceptedDelay(), c.accepted) << c.pasted;
         EXPECT_EQ(m_prompts.beeps(), c.beeps) << c.pasted;
     }
@@ -173,26 +184,26 @@ TEST_F(FrmDelayTest, APastedTextKeepsItsLeadingNumber) {
     // Through the clipboard shortcut, whose key types no character.
     auto dialog = Open(3);
     QApplication::clipboard()->setText(QStringLiteral("12abc"));
-    dialog->txtDelay->selectAll();
+    testing::Control<QLineEdit>(*dialog, "txtDelay")->selectAll();
     QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-    QApplication::sendEvent(dialog->txtDelay, &paste);
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("12"));
+    QApplication::sendEvent(testing::Control<QLineEdit>(*dialog, "txtDelay"), &paste);
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("12"));
     EXPECT_EQ(dialog->AcceptedDelay(), 12);
 }
 
 TEST_F(FrmDelayTest, FocusPutsTheCaretAtTheEndAndAnEmptyBoxLeftShowsTheDelay) {
     auto dialog = Open(42);
-    dialog->txtDelay->setCursorPosition(0);
-    Focus(dialog->ListFeature);
-    Focus(dialog->txtDelay);
-    EXPECT_FALSE(dialog->txtDelay->hasSelectedText());
-    EXPECT_EQ(dialog->txtDelay->cursorPosition(), 2);
+    testing::Control<QLineEdit>(*dialog, "txtDelay")->setCursorPosition(0);
+    Focus(testing::Control<QListWidget>(*dialog, "ListFeature"));
+    Focus(testing::Control<QLineEdit>(*dialog, "txtDelay"));
+    EXPECT_FALSE(testing::Control<QLineEdit>(*dialog, "txtDelay")->hasSelectedText());
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->cursorPosition(), 2);
 
-    dialog->txtDelay->selectAll();
-    QTest::keyClick(dialog->txtDelay, Qt::Key_Backspace);
-    ASSERT_TRUE(dialog->txtDelay->text().isEmpty());
-    Focus(dialog->ListFeature);
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("42"));
+    testing::Control<QLineEdit>(*dialog, "txtDelay")->selectAll();
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtDelay"), Qt::Key_Backspace);
+    ASSERT_TRUE(testing::Control<QLineEdit>(*dialog, "txtDelay")->text().isEmpty());
+    Focus(testing::Control<QListWidget>(*dialog, "ListFeature"));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("42"));
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
@@ -211,37 +222,36 @@ TEST_F(FrmDelayTest, OkReturnsTheAcceptedDelayAndTheSelectedFeature) {
     for (const auto& c : cases) {
         auto dialog = Open(9, "Open");
         if (c.typed != nullptr) {
-            Erase(dialog->txtDelay);
-            Type(dialog->txtDelay, QString::fromLatin1(c.typed));
+            Erase(testing::Control<QLineEdit>(*dialog, "txtDelay"));
+            Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QString::fromLatin1(c.typed));
         }
-        dialog->ListFeature->setCurrentRow(c.row);
-        QTest::mouseClick(dialog->butOK, Qt::LeftButton);
+        testing::Control<QListWidget>(*dialog, "ListFeature")->setCurrentRow(c.row);
+        QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butOK"), Qt::LeftButton);
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(PageDialogResult);
-        EXPECT_EQ(PropertyDelay, c.delay) << c.typed;
-        EXPECT_EQ(PropertyFeature, QString::fromLatin1(c.feature));
+        EXPECT_EQ(dialog->answer(), (MessageProperty{c.delay, QString::fromLatin1(c.feature)}))
+            << c.typed;
     }
 
     // A fresh dialog whose box is emptied returns 1.
     auto dialog = Open(1);
-    Erase(dialog->txtDelay);
-    QTest::mouseClick(dialog->butOK, Qt::LeftButton);
-    EXPECT_EQ(PropertyDelay, 1);
+    Erase(testing::Control<QLineEdit>(*dialog, "txtDelay"));
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butOK"), Qt::LeftButton);
+    ASSERT_TRUE(dialog->answer());
+    EXPECT_EQ(dialog->answer()->delay, 1);
 }
 
 TEST_F(FrmDelayTest, EnterInTheDelayBoxIsOkWithTheCurrentSelection) {
     auto dialog = Open(5, "Flip");
-    Type(dialog->txtDelay, QStringLiteral("2"));
-    dialog->ListFeature->setCurrentRow(6);
-    Focus(dialog->txtDelay);
-    QTest::keyClick(dialog->txtDelay, Qt::Key_Return);
+    Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QStringLiteral("2"));
+    testing::Control<QListWidget>(*dialog, "ListFeature")->setCurrentRow(6);
+    Focus(testing::Control<QLineEdit>(*dialog, "txtDelay"));
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtDelay"), Qt::Key_Return);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(PageDialogResult);
-    EXPECT_EQ(PropertyDelay, 52);
-    EXPECT_EQ(PropertyFeature, QStringLiteral("Slide"));
-    EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("52")) << "Enter types nothing";
+    EXPECT_EQ(dialog->answer(), (MessageProperty{52, QStringLiteral("Slide")}));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("52"))
+        << "Enter types nothing";
     EXPECT_EQ(m_prompts.beeps(), 0);
 }
 
@@ -250,21 +260,24 @@ TEST_F(FrmDelayTest, CancelEscapeAndTheWindowFrameChangeNothing) {
         const char* how;
         std::function<void(frmDelay&)> close;
     } ways[] = {
-        {"Cancel", [](frmDelay& d) { QTest::mouseClick(d.butCancel, Qt::LeftButton); }},
-        {"Escape", [](frmDelay& d) { QTest::keyClick(d.txtDelay, Qt::Key_Escape); }},
+        {"Cancel",
+         [](frmDelay& d) {
+             QTest::mouseClick(testing::Control<QPushButton>(d, "butCancel"), Qt::LeftButton);
+         }},
+        {"Escape",
+         [](frmDelay& d) {
+             QTest::keyClick(testing::Control<QLineEdit>(d, "txtDelay"), Qt::Key_Escape);
+         }},
         {"frame", [](frmDelay& d) { d.close(); }},
     };
     for (const auto& way : ways) {
         auto dialog = Open(8, "Open");
-        Type(dialog->txtDelay, QStringLiteral("0"));
-        dialog->ListFeature->setCurrentRow(4);
-        PageDialogResult = true;  // as a previous OK left it
+        Type(testing::Control<QLineEdit>(*dialog, "txtDelay"), QStringLiteral("0"));
+        testing::Control<QListWidget>(*dialog, "ListFeature")->setCurrentRow(4);
         way.close(*dialog);
         EXPECT_FALSE(dialog->isVisible()) << way.how;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << way.how;
-        EXPECT_FALSE(PageDialogResult) << way.how;
-        EXPECT_EQ(PropertyDelay, 8) << way.how;
-        EXPECT_EQ(PropertyFeature, QStringLiteral("Open")) << way.how;
+        EXPECT_FALSE(dialog->answer()) << way.how;
     }
 }
 
@@ -295,17 +308,20 @@ TEST_F(FrmDelayLanguageTest, TheFeaturesComeFromTheLanguageFile) {
         EXPECT_EQ(Entries(*dialog),
                   (QStringList{"Erscheinen", "Kippen", QString::fromUtf8("Öffnen"), "Wischen",
                                "Fallen"}));
-        EXPECT_EQ(dialog->ListFeature->currentRow(), c.row) << c.feature;
-        EXPECT_EQ(dialog->txtDelay->text(), QStringLiteral("3"));
+        EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->currentRow(), c.row)
+            << c.feature;
+        EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtDelay")->text(), QStringLiteral("3"));
     }
     auto dialog = Open(3, "Fallen");
-    QTest::mouseClick(dialog->butOK, Qt::LeftButton);
-    EXPECT_EQ(PropertyFeature, QStringLiteral("Fallen"));
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butOK"), Qt::LeftButton);
+    ASSERT_TRUE(dialog->answer());
+    EXPECT_EQ(dialog->answer()->feature, QStringLiteral("Fallen"));
 
     // With the first language the English list selects the effect of a translated name.
     LanguageOn = false;
     dialog = Open(3, "Kippen");
-    EXPECT_EQ(dialog->ListFeature->currentItem()->text(), QStringLiteral("Flip"));
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->currentItem()->text(),
+              QStringLiteral("Flip"));
 }
 
 // Two entries of the handed feature's name: the later one is selected.
@@ -315,20 +331,18 @@ TEST_F(FrmDelayLanguageTest, TheLastEntryOfTheFeaturesNameIsSelected) {
               "ListFeature.List(2)=Drei\r\nListFeature.List(3)=Kippen\r\n"
               "ListFeature.List(4)=Kippen\r\nListFeature.List(5)=Sechs\r\n");
     auto dialog = Open(3, QStringLiteral("Kippen"));
-    ASSERT_EQ(dialog->ListFeature->count(), 6);
-    EXPECT_EQ(dialog->ListFeature->currentRow(), 4);
+    ASSERT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->count(), 6);
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->currentRow(), 4);
 }
 
 TEST_F(FrmDelayLanguageTest, WithoutFeatureKeysTheListIsEmptyAndOkReturnsNoFeature) {
     WriteFile("langSetting.INI", "[frmDelay]\r\nfrmDelay.butOK=Gut\r\n");
     auto dialog = Open(6, "Appear");
-    EXPECT_EQ(dialog->ListFeature->count(), 0);
-    EXPECT_TRUE(dialog->ListFeature->selectedItems().isEmpty());
-    EXPECT_EQ(dialog->butOK->text(), QStringLiteral("Gut"));
-    QTest::mouseClick(dialog->butOK, Qt::LeftButton);
-    EXPECT_TRUE(PageDialogResult);
-    EXPECT_EQ(PropertyDelay, 6);
-    EXPECT_TRUE(PropertyFeature.isEmpty()) << PropertyFeature.toStdString();
+    EXPECT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->count(), 0);
+    EXPECT_TRUE(testing::Control<QListWidget>(*dialog, "ListFeature")->selectedItems().isEmpty());
+    EXPECT_EQ(testing::Control<QPushButton>(*dialog, "butOK")->text(), QStringLiteral("Gut"));
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butOK"), Qt::LeftButton);
+    EXPECT_EQ(dialog->answer(), (MessageProperty{6, QString()}));
 }
 
 // Position 2 stands in for a list that selects nothing.
@@ -337,10 +351,11 @@ TEST_F(FrmDelayLanguageTest, OkWithNothingSelectedReturnsTheThirdEntry) {
               "[frmDelay]\r\nListFeature.List(0)=Eins\r\nListFeature.List(1)=Zwei\r\n"
               "ListFeature.List(2)=Drei\r\nListFeature.List(3)=Vier\r\n");
     auto dialog = Open(6, "Vier");
-    ASSERT_EQ(dialog->ListFeature->currentRow(), 3);
-    dialog->ListFeature->clearSelection();
-    QTest::mouseClick(dialog->butOK, Qt::LeftButton);
-    EXPECT_EQ(PropertyFeature, QStringLiteral("Drei"));
+    ASSERT_EQ(testing::Control<QListWidget>(*dialog, "ListFeature")->currentRow(), 3);
+    testing::Control<QListWidget>(*dialog, "ListFeature")->clearSelection();
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butOK"), Qt::LeftButton);
+    ASSERT_TRUE(dialog->answer());
+    EXPECT_EQ(dialog->answer()->feature, QStringLiteral("Drei"));
 }
 
 }  // namespace

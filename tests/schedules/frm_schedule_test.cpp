@@ -11,12 +11,12 @@
 
 #include "app/frm_main.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "link/link_factory.h"
 #include "pages/frm_dimension.h"
 #include "platform/program_dir.h"
 #include "schedules/frm_delay.h"
 #include "schedules/frm_send_sch.h"
+#include "tests/support/controls.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -103,8 +103,8 @@ protected:
         bool answered = false;
         AnswerNextModal<frmDimension>([row, &answered](frmDimension& dialog) {
             answered = true;
-            dialog.List1->setCurrentRow(row);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(row);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         Click(editor->butNew);
         ASSERT_TRUE(answered);
@@ -115,19 +115,23 @@ protected:
         auto start = std::make_shared<PropertyStart>();
         AnswerNextModal<frmDelay>([answer, start](frmDelay& dialog) {
             start->shown = true;
-            start->delay = dialog.txtDelay->text();
-            if (QListWidgetItem* item = dialog.ListFeature->currentItem()) {
+            start->delay = testing::Control<QLineEdit>(dialog, "txtDelay")->text();
+            if (QListWidgetItem* item =
+                    testing::Control<QListWidget>(dialog, "ListFeature")->currentItem()) {
                 start->feature = item->text();
             }
             if (!answer.delay.isEmpty()) {
-                dialog.txtDelay->setText(answer.delay);
+                testing::Control<QLineEdit>(dialog, "txtDelay")->setText(answer.delay);
             }
             if (!answer.feature.isEmpty()) {
-                const auto items = dialog.ListFeature->findItems(answer.feature, Qt::MatchExactly);
+                const auto items = testing::Control<QListWidget>(dialog, "ListFeature")
+                                       ->findItems(answer.feature, Qt::MatchExactly);
                 ASSERT_EQ(items.size(), 1);
-                dialog.ListFeature->setCurrentItem(items.front());
+                testing::Control<QListWidget>(dialog, "ListFeature")->setCurrentItem(items.front());
             }
-            QTest::mouseClick(answer.ok ? dialog.butOK : dialog.butCancel, Qt::LeftButton);
+            QTest::mouseClick(answer.ok ? testing::Control<QPushButton>(dialog, "butOK")
+                                        : testing::Control<QPushButton>(dialog, "butCancel"),
+                              Qt::LeftButton);
         });
         return start;
     }
@@ -196,9 +200,7 @@ protected:
 };
 
 TEST_F(FrmScheduleTest, LoadsEmptyWithOnlyTheFileButtonsEnabled) {
-    DoubleClickMark = true;
     Reopen();
-    EXPECT_FALSE(DoubleClickMark);
     EXPECT_EQ(editor->objectName(), "frmSchedule");
     EXPECT_EQ(editor->windowTitle(), "Schedule");
     EXPECT_TRUE(editor->isModal());
@@ -263,8 +265,9 @@ TEST_F(FrmScheduleTest, NewTakesTheDimensionAndSpellsEveryWeekday) {
     EXPECT_EQ(editor->lblRow->text(), "2");
 
     // A cancelled Set Dimension dialog changes nothing.
-    AnswerNextModal<frmDimension>(
-        [](frmDimension& dialog) { QTest::mouseClick(dialog.butCancel, Qt::LeftButton); });
+    AnswerNextModal<frmDimension>([](frmDimension& dialog) {
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
+    });
     Click(editor->butNew);
     EXPECT_EQ(editor->lblRow->text(), "2");
     EXPECT_EQ(Weekdays(), weekdays);
@@ -580,7 +583,6 @@ TEST_F(FrmScheduleTest, AClickSelectsTheRowUnmodifiedAndMovesTheFocusToAddUntilA
     // A double-click on the closing row changes nothing, but later clicks keep the focus.
     m_prompts.clear();
     DoubleClickCell(3, 1);
-    EXPECT_TRUE(DoubleClickMark);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
     editor->GridSeqTable->setFocus();
     ClickCell(1, 2);
@@ -949,14 +951,15 @@ TEST_P(SavePromptTest, AnswersDecideWritingAndGoingOn) {
     if (c.operation == Operation::Send && c.goesOn) {
         AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
             sendShown = true;
-            sendLabels << dialog.lblSchFileName->text() << dialog.lblRow->text()
-                       << dialog.lblCol->text();
+            sendLabels << testing::Control<QLabel>(dialog, "lblSchFileName")->text()
+                       << testing::Control<QLabel>(dialog, "lblRow")->text()
+                       << testing::Control<QLabel>(dialog, "lblCol")->text();
             sent = dialog.FileToSend();
             QFile file(sent);
             if (file.open(QIODevice::ReadOnly)) {
                 sentBytes = file.readAll().toStdString();
             }
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
     }
     switch (c.operation) {
@@ -1029,8 +1032,8 @@ TEST_F(FrmScheduleTest, SendRightAfterLoadOpensTheDialogWithoutAFile) {
     QString file = "unset";
     AnswerNextModal<frmSendSch>([&](frmSendSch& dialog) {
         shown = true;
-        file = dialog.lblSchFileName->text();
-        QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+        file = testing::Control<QLabel>(dialog, "lblSchFileName")->text();
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
     });
     Click(editor->butSend);
     EXPECT_TRUE(shown);

@@ -17,6 +17,7 @@
 #include "platform/program_dir.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transfer.h"
+#include "tests/support/controls.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/plain_schedule.h"
@@ -51,10 +52,13 @@ public:
 
     PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                          PromptButtons buttons) override {
-        const bool enabled = m_dialog.butSend->isEnabled() || m_dialog.butDone->isEnabled() ||
-                             m_dialog.ComboSchID->isEnabled() || m_dialog.butBrowse->isEnabled();
-        seen.push_back({text, m_dialog.lblSendStatus->text(), enabled,
-                        m_dialog.txtSchNo->isEnabled(), QApplication::overrideCursor() != nullptr});
+        const bool enabled = testing::Control<QPushButton>(m_dialog, "butSend")->isEnabled() ||
+                             testing::Control<QPushButton>(m_dialog, "butDone")->isEnabled() ||
+                             testing::Control<QComboBox>(m_dialog, "ComboSchID")->isEnabled() ||
+                             testing::Control<QPushButton>(m_dialog, "butBrowse")->isEnabled();
+        seen.push_back({text, testing::Control<QLabel>(m_dialog, "lblSendStatus")->text(), enabled,
+                        testing::Control<QLineEdit>(m_dialog, "txtSchNo")->isEnabled(),
+                        QApplication::overrideCursor() != nullptr});
         const PromptAnswer answer = m_inner.Message(text, title, icon, buttons);
         if (text == raiseAt) {
             throw std::runtime_error("the platform failed");
@@ -100,12 +104,10 @@ protected:
     }
 
     // The dialog as the schedule editor opens it, its 100 ms ticks 1 ms apart.
-    std::unique_ptr<frmSendSch> OpenDialog(const QString& file, const char* rows = " 1",
-                                           const char* columns = " 96", int tickMs = 1) {
+    std::unique_ptr<frmSendSch> OpenDialog(const QString& file, SignDimension dimension = {1, 96},
+                                           int tickMs = 1) {
         auto dialog = std::make_unique<frmSendSch>(LinkFactory::FromSettings(tickMs));
-        dialog->lblSchFileName->setText(file);
-        dialog->lblRow->setText(QLatin1String(rows));
-        dialog->lblCol->setText(QLatin1String(columns));
+        dialog->Prepare({file, file, dimension});
         dialog->show();
         return dialog;
     }
@@ -124,19 +126,22 @@ protected:
         return texts;
     }
 
-    static void ClickSend(frmSendSch& dialog) { testing::ClickAndWait(dialog, dialog.butSend); }
+    static void ClickSend(frmSendSch& dialog) {
+        testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+    }
 
     // `status`: what the status shows afterwards (a failure keeps its last one).
     void ExpectUsable(const frmSendSch& dialog, const QString& status = QString()) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.butBrowse),
-                                       static_cast<const QWidget*>(dialog.ComboSchID),
-                                       static_cast<const QWidget*>(dialog.txtSchNo)}) {
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butSend")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butDone")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butBrowse")),
+              static_cast<const QWidget*>(testing::Control<QComboBox>(dialog, "ComboSchID")),
+              static_cast<const QWidget*>(testing::Control<QLineEdit>(dialog, "txtSchNo"))}) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(dialog.lblSendStatus->text(), status);
+        EXPECT_EQ(testing::Control<QLabel>(dialog, "lblSendStatus")->text(), status);
         EXPECT_FALSE(dialog.transferRunning());
     }
 
@@ -151,24 +156,24 @@ TEST_F(FrmSendSchTest, OpensWithTheDisplaysAndScheduleA) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendSch"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Schedule"));
     EXPECT_TRUE(dialog->isModal());
-    ASSERT_EQ(dialog->ComboSchID->count(), 2);
-    EXPECT_EQ(dialog->ComboSchID->currentIndex(), 0);
-    EXPECT_EQ(dialog->ComboSchID->currentText(),
+    ASSERT_EQ(testing::Control<QComboBox>(*dialog, "ComboSchID")->count(), 2);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboSchID")->currentIndex(), 0);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboSchID")->currentText(),
               QStringLiteral("ID003     2x1000     Mono-Color     10.0.0.7:80"));
-    EXPECT_EQ(dialog->txtSchNo->text(), QStringLiteral("A"));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtSchNo")->text(), QStringLiteral("A"));
     const std::pair<const QWidget*, const char*> captions[] = {
-        {dialog->frameFile, "Schedule File"},
-        {dialog->LabelRow, "Row:"},
-        {dialog->LabelCol, "Col:"},
-        {dialog->butBrowse, "Browse"},
-        {dialog->FrameDestination, "Destination"},
-        {dialog->LabelDisplayID, "ID Number"},
-        {dialog->FrameSchNo, "Schedule No"},
-        {dialog->lblSchNo, "Schedule No."},
-        {dialog->Label2, "(A - J)"},
-        {dialog->FrameStatus, "Send Status"},
-        {dialog->butSend, "Send"},
-        {dialog->butDone, "Done"},
+        {testing::Control<QGroupBox>(*dialog, "frameFile"), "Schedule File"},
+        {testing::Control<QLabel>(*dialog, "LabelRow"), "Row:"},
+        {testing::Control<QLabel>(*dialog, "LabelCol"), "Col:"},
+        {testing::Control<QPushButton>(*dialog, "butBrowse"), "Browse"},
+        {testing::Control<QGroupBox>(*dialog, "FrameDestination"), "Destination"},
+        {testing::Control<QLabel>(*dialog, "LabelDisplayID"), "ID Number"},
+        {testing::Control<QGroupBox>(*dialog, "FrameSchNo"), "Schedule No"},
+        {testing::Control<QLabel>(*dialog, "lblSchNo"), "Schedule No."},
+        {testing::Control<QLabel>(*dialog, "Label2"), "(A - J)"},
+        {testing::Control<QGroupBox>(*dialog, "FrameStatus"), "Send Status"},
+        {testing::Control<QPushButton>(*dialog, "butSend"), "Send"},
+        {testing::Control<QPushButton>(*dialog, "butDone"), "Done"},
     };
     for (const auto& [control, caption] : captions) {
         const QString shown = control->property("title").isValid()
@@ -176,16 +181,17 @@ TEST_F(FrmSendSchTest, OpensWithTheDisplaysAndScheduleA) {
                                   : control->property("text").toString();
         EXPECT_EQ(shown, QLatin1String(caption)) << control->objectName().toStdString();
     }
-    EXPECT_TRUE(dialog->lblSchFileName->text().isEmpty());
-    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblSchFileName")->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty());
 }
 
 // Enter after typing the letter clicks no default button (it was Browse).
 TEST_F(FrmSendSchTest, EnterInTheScheduleNumberClicksNoButton) {
     const auto dialog = OpenDialog(m_schedule);
-    dialog->txtSchNo->setFocus();
-    QTest::keyClick(dialog->txtSchNo, Qt::Key_Return);
-    QTest::keyClick(dialog->txtSchNo, Qt::Key_Enter, Qt::KeypadModifier);
+    testing::Control<QLineEdit>(*dialog, "txtSchNo")->setFocus();
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtSchNo"), Qt::Key_Return);
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtSchNo"), Qt::Key_Enter,
+                    Qt::KeypadModifier);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_TRUE(dialog->isVisible());
@@ -206,22 +212,25 @@ TEST_F(FrmSendSchTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
     const QString wide = WriteSchedule(QStringLiteral("wide.sch"), 1, 1000,
                                        {WritePage(QStringLiteral("wide.msg"), 1, 1000)});
     // The editor of a new schedule passes a file that it has not written.
-    auto dialog = OpenDialog(ProgramFilePath(QStringLiteral("NEW.SCH")), " 2", " 96");
-    dialog->ComboSchID->setCurrentIndex(-1);
+    auto dialog = OpenDialog(ProgramFilePath(QStringLiteral("NEW.SCH")), {2, 96});
+    testing::Control<QComboBox>(*dialog, "ComboSchID")->setCurrentIndex(-1);
 
     const struct {
         const char* text;
         std::function<void()> nextFix;
     } steps[] = {
-        {"File not found", [&] { dialog->lblSchFileName->setText(narrow); }},
-        {"No ID Selected!", [&] { dialog->ComboSchID->setCurrentIndex(1); }},  // 2x160
-        {"Dimension not matched!", [&] { dialog->ComboSchID->setCurrentIndex(0); }},
+        {"File not found",
+         [&] {
+             dialog->Prepare({narrow, narrow, SignDimension{2, 96}});
+         }},
+        {"No ID Selected!",
+         [&] { testing::Control<QComboBox>(*dialog, "ComboSchID")->setCurrentIndex(1); }},  // 2x160
+        {"Dimension not matched!",
+         [&] { testing::Control<QComboBox>(*dialog, "ComboSchID")->setCurrentIndex(0); }},
         {"Fail to initialize communication port!",
          [&] {
-             dialog->lblSchFileName->setText(wide);
-             dialog->lblRow->setText(QStringLiteral(" 1"));
-             dialog->lblCol->setText(QStringLiteral(" 1000"));
-             dialog->ComboSchID->setCurrentIndex(2);
+             dialog->Prepare({wide, wide, SignDimension{1, 1000}});
+             testing::Control<QComboBox>(*dialog, "ComboSchID")->setCurrentIndex(2);
          }},
         // 1000 columns match a display of 1000.
         {"Fail to initialize communication port!", [] {}},
@@ -234,13 +243,14 @@ TEST_F(FrmSendSchTest, TheChecksRunInOrderBeforeAnyLinkOpens) {
         step.nextFix();
     }
     EXPECT_EQ(panel.connections(), 0);
-    EXPECT_EQ(dialog->txtSchNo->text(), QStringLiteral("A")) << "inputs stay as they were";
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtSchNo")->text(), QStringLiteral("A"))
+        << "inputs stay as they were";
 }
 
 TEST_F(FrmSendSchTest, AnEmptyDisplayListIsNoSelection) {
     DisplayTable = {};
     auto dialog = OpenDialog(m_schedule);
-    EXPECT_EQ(dialog->ComboSchID->count(), 0);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboSchID")->count(), 0);
     ClickSend(*dialog);
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("No ID Selected!")});
     ExpectUsable(*dialog);
@@ -263,7 +273,7 @@ TEST_F(FrmSendSchTest, ALinkThatCannotOpenSaysWhich) {
         m_prompts.clear();
         LinkSettings.SendMode = c.sendMode;
         auto dialog = OpenDialog(m_schedule);
-        dialog->ComboSchID->setCurrentIndex(c.entry);
+        testing::Control<QComboBox>(*dialog, "ComboSchID")->setCurrentIndex(c.entry);
         ClickSend(*dialog);
         EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)}) << c.entry;
         ExpectUsable(*dialog);
@@ -282,13 +292,13 @@ TEST_F(FrmSendSchTest, WithoutASendModeNothingVisibleHappens) {
 
 TEST_F(FrmSendSchTest, AScheduleNumberOutsideAToJFailsWithTheTransmissionsMessageFirst) {
     auto dialog = OpenDialog(m_schedule);
-    dialog->txtSchNo->setText(QStringLiteral("K"));
+    testing::Control<QLineEdit>(*dialog, "txtSchNo")->setText(QStringLiteral("K"));
     ClickSend(*dialog);
     EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Please enter A-J"),
                                              QStringLiteral("Transmission failure!")}));
     EXPECT_TRUE(panel.frames().empty());
     ExpectUsable(*dialog);
-    EXPECT_EQ(dialog->txtSchNo->text(), QStringLiteral("K"));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtSchNo")->text(), QStringLiteral("K"));
 }
 
 TEST_F(FrmSendSchTest, TheControlsStayDisabledUntilTheResultIsClosed) {
@@ -323,7 +333,9 @@ TEST_F(FrmSendSchTest, APlatformErrorDuringSendIsReportedForTheLinkAndClosesIt) 
     };
     for (const auto& c : cases) {
         LinkSettings.SendMode = c.sendMode;
-        const std::string entry = OpenDialog(m_schedule)->ComboSchID->currentText().toStdString();
+        const std::string entry = testing::Control<QComboBox>(*OpenDialog(m_schedule), "ComboSchID")
+                                      ->currentText()
+                                      .toStdString();
         ScheduleTransfer transfer(LinkFactory::FromSettings(1).Make(), m_schedule, entry, "A",
                                   ScheduleDimension{1, 96});
         QObject::connect(&transfer, &Transfer::statusChanged, &transfer,
@@ -344,11 +356,12 @@ TEST_F(FrmSendSchTest, NoSecondSendAndNoClosingWhileATransferRuns) {
     QTimer poke;
     poke.setInterval(1);
     QObject::connect(&poke, &QTimer::timeout, [&] {
-        if (!triedDuringTransfer && !dialog->lblSendStatus->text().isEmpty()) {
+        if (!triedDuringTransfer &&
+            !testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty()) {
             triedDuringTransfer = true;
-            emit dialog->butSend->clicked();
-            emit dialog->butDone->clicked();
-            emit dialog->butBrowse->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butSend")->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butDone")->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butBrowse")->clicked();
             dialog->close();
         }
     });
@@ -364,7 +377,7 @@ TEST_F(FrmSendSchTest, NoSecondSendAndNoClosingWhileATransferRuns) {
     EXPECT_EQ(panel.frames().size(), 5u);
     ExpectUsable(*dialog, QStringLiteral(" Sending Line 1"));
 
-    QTest::mouseClick(dialog->butDone, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butDone"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -374,27 +387,30 @@ TEST_F(FrmSendSchTest, NoSecondSendAndNoClosingWhileATransferRuns) {
 TEST_F(FrmSendSchTest, CancelAndEscapeStopATransferToASilentPanel) {
     panel.Silence();
     const std::function<void(frmSendSch&)> stops[] = {
-        [](frmSendSch& dialog) { QTest::mouseClick(dialog.butCancel, Qt::LeftButton); },
+        [](frmSendSch& dialog) {
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butCancel"), Qt::LeftButton);
+        },
         [](frmSendSch& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
     };
     std::size_t framesBefore = 0;
     for (const auto& stop : stops) {
         auto dialog =
-            OpenDialog(m_schedule, " 1", " 96", 100);  // the real ticks: each wait lasts seconds
+            OpenDialog(m_schedule, {1, 96}, 100);  // the real ticks: each wait lasts seconds
         m_prompts.clear();
-        QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butSend"), Qt::LeftButton);
         ASSERT_TRUE(dialog->transferRunning());
-        EXPECT_TRUE(dialog->butCancel->isVisible());
-        EXPECT_TRUE(dialog->butCancel->isEnabled());
+        EXPECT_TRUE(testing::Control<QPushButton>(*dialog, "butCancel")->isVisible());
+        EXPECT_TRUE(testing::Control<QPushButton>(*dialog, "butCancel")->isEnabled());
         ASSERT_TRUE(QTest::qWaitFor([&] { return panel.frames().size() > framesBefore; }, 5000));
         stop(*dialog);
         EXPECT_TRUE(testing::WaitForTransferEnd(*dialog, 1000));
-        EXPECT_EQ(dialog->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblSendStatus")->text(),
+                  QStringLiteral("Transfer cancelled!"));
         EXPECT_TRUE(m_prompts.messages().empty());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->butCancel->isVisible());
+        EXPECT_FALSE(testing::Control<QPushButton>(*dialog, "butCancel")->isVisible());
         EXPECT_FALSE(dialog->transferRunning());
-        EXPECT_TRUE(dialog->butSend->isEnabled());
+        EXPECT_TRUE(testing::Control<QPushButton>(*dialog, "butSend")->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         QTest::qWait(50);
         EXPECT_EQ(panel.frames().size(), framesBefore + 1) << "a frame after the cancel";
@@ -412,23 +428,24 @@ TEST_F(FrmSendSchTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
         const char* message;
         QString fileName, rows, columns;
     } steps[] = {
-        {QString(), "File not found", m_schedule, " 1", " 96"},
-        {Path(QStringLiteral("missing.sch")), "File not found", m_schedule, " 1", " 96"},
-        {m_page, "Error in opening file!", m_schedule, " 1", " 96"},
+        // What the editor handed in stays until a file is taken.
+        {QString(), "File not found", m_schedule, "1", "96"},
+        {Path(QStringLiteral("missing.sch")), "File not found", m_schedule, "1", "96"},
+        {m_page, "Error in opening file!", m_schedule, "1", "96"},
         {wide, nullptr, wide, " 2", " 1000"},
         {QString(), nullptr, wide, " 2", " 1000"},
     };
     for (const auto& step : steps) {
         m_prompts.clear();
         m_prompts.ChooseNext(step.chosen);
-        QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
         const std::vector<QString> expected =
             step.message ? std::vector<QString>{QString::fromLatin1(step.message)}
                          : std::vector<QString>{};
         EXPECT_EQ(Texts(), expected) << step.chosen.toStdString();
-        EXPECT_EQ(dialog->lblSchFileName->text(), step.fileName);
-        EXPECT_EQ(dialog->lblRow->text(), step.rows);
-        EXPECT_EQ(dialog->lblCol->text(), step.columns);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblSchFileName")->text(), step.fileName);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblRow")->text(), step.rows);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblCol")->text(), step.columns);
     }
     // The dialog opens on the name it was last given.
     const FileDialogRequest& request = m_prompts.fileDialogs().back();
@@ -453,11 +470,10 @@ TEST_F(FrmSendSchTest, MessagesAndCaptionsComeFromTheLanguageFile) {
     auto dialog = OpenDialog(QString());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Zeitplan senden"));
     ClickSend(*dialog);
-    dialog->lblSchFileName->setText(m_schedule);
-    dialog->lblCol->setText(QStringLiteral(" 80"));
+    dialog->Prepare({m_schedule, m_schedule, SignDimension{1, 80}});
     ClickSend(*dialog);
     m_prompts.ChooseNext(m_page);
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     EXPECT_EQ(Texts(), (std::vector<QString>{QStringLiteral("Datei fehlt"),
                                              QString::fromUtf8("Falsche Größe"),
                                              QString::fromUtf8("Fehler beim Öffnen!")}));
@@ -478,8 +494,8 @@ TEST_P(FrmSendSchWireTest, TheScheduleAndItsPagesReachThePanel) {
     }
     const QString other = WritePage(QStringLiteral("other.msg"), 1, 96);
     const QString week = WriteSchedule(QStringLiteral("three.sch"), 1, 96, {m_page, other, m_page});
-    auto dialog = OpenDialog(week, " 1", " 96", testing::kWireTickMs);
-    dialog->txtSchNo->setText(QStringLiteral("b"));
+    auto dialog = OpenDialog(week, {1, 96}, testing::kWireTickMs);
+    testing::Control<QLineEdit>(*dialog, "txtSchNo")->setText(QStringLiteral("b"));
     ClickSend(*dialog);
     EXPECT_EQ(Texts(),
               std::vector<QString>{tcp ? QStringLiteral("Schedules file is sent successfully "

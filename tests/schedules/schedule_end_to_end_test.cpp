@@ -12,6 +12,7 @@
 #include "schedules/frm_delay.h"
 #include "schedules/frm_schedule.h"
 #include "schedules/frm_send_sch.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -49,10 +50,12 @@ protected:
     void Add(const QString& file, const QString& delay, const QString& feature) {
         m_prompts.ChooseNext(Path(file));
         AnswerNextModal<frmDelay>([delay, feature](frmDelay& dialog) {
-            dialog.txtDelay->setText(delay);
-            dialog.ListFeature->setCurrentItem(
-                dialog.ListFeature->findItems(feature, Qt::MatchExactly).value(0));
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QLineEdit>(dialog, "txtDelay")->setText(delay);
+            testing::Control<QListWidget>(dialog, "ListFeature")
+                ->setCurrentItem(testing::Control<QListWidget>(dialog, "ListFeature")
+                                     ->findItems(feature, Qt::MatchExactly)
+                                     .value(0));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butAdd, Qt::LeftButton);
         Activate();
@@ -61,8 +64,8 @@ protected:
     // Mondays at 08:30: x 5 s Appear, y 10 s Flip, x 3 s Fall; saved as NEW.SCH.
     void ComposeAndSave() {
         AnswerNextModal<frmDimension>([](frmDimension& dialog) {
-            dialog.List1->setCurrentRow(0);
-            QTest::mouseClick(dialog.butOK, Qt::LeftButton);
+            testing::Control<QListWidget>(dialog, "List1")->setCurrentRow(0);
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOK"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butNew, Qt::LeftButton);
         Activate();
@@ -80,9 +83,9 @@ protected:
         bool answered = false;
         AnswerNextModal<frmSendSch>([&answered](frmSendSch& dialog) {
             answered = true;
-            dialog.txtSchNo->setText(QStringLiteral("b"));
-            testing::ClickAndWait(dialog, dialog.butSend);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            testing::Control<QLineEdit>(dialog, "txtSchNo")->setText(QStringLiteral("b"));
+            testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
         EXPECT_TRUE(answered);

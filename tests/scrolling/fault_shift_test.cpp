@@ -11,6 +11,7 @@
 #include "link/link_factory.h"
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/shift_file.h"
+#include "tests/support/controls.h"
 #include "tests/support/fault_dialog_test.h"
 #include "tests/support/shared_state.h"
 
@@ -29,12 +30,18 @@ protected:
 
     void WriteSettings() { FaultDialogTest::WriteSettings("2x080"); }
 
-    QString Send(frmSendShift& dialog) { return SendMessage(dialog.butSend); }
+    QString Send(frmSendShift& dialog) {
+        return SendMessage(testing::Control<QPushButton>(dialog, "butSend"));
+    }
 
     static void ExpectUsable(const frmSendShift& dialog, bool succeeded = true) {
-        FaultDialogTest::ExpectUsable(
-            {dialog.butSend, dialog.butDone, dialog.butBrowse, dialog.ComboID, dialog.txtLine},
-            dialog.lblSendStatus, dialog, succeeded);
+        FaultDialogTest::ExpectUsable({testing::Control<QPushButton>(dialog, "butSend"),
+                                       testing::Control<QPushButton>(dialog, "butDone"),
+                                       testing::Control<QPushButton>(dialog, "butBrowse"),
+                                       testing::Control<QComboBox>(dialog, "ComboID"),
+                                       testing::Control<QLineEdit>(dialog, "txtLine")},
+                                      testing::Control<QLabel>(dialog, "lblSendStatus"), dialog,
+                                      succeeded);
     }
 };
 
@@ -42,9 +49,10 @@ TEST_P(FaultShiftTest, TheRowEndsInItsMessageAndTheNextRowArrives) {
     ASSERT_TRUE(m_wires.StartFaulty(row())) << m_wires.Problem();
     WriteSettings();
     frmSendShift dialog(LinkFactory::FromSettings(testing::kWireTickMs));
-    dialog.lblFileName->setText(Path(QStringLiteral("hello.srl")));
+    dialog.Prepare(
+        {Path(QStringLiteral("hello.srl")), Path(QStringLiteral("hello.srl")), std::nullopt});
     dialog.show();
-    ASSERT_EQ(dialog.ComboID->count(), 2);
+    ASSERT_EQ(testing::Control<QComboBox>(dialog, "ComboID")->count(), 2);
 
     EXPECT_EQ(Send(dialog), row().Succeeds(true) ? QStringLiteral("Transmission finished!")
                                                  : QStringLiteral("Transmission failure!"))
@@ -54,7 +62,7 @@ TEST_P(FaultShiftTest, TheRowEndsInItsMessageAndTheNextRowArrives) {
 
     ASSERT_TRUE(m_wires.StartHealthy()) << m_wires.Problem();
     WriteSettings();
-    dialog.ComboID->setCurrentIndex(1);
+    testing::Control<QComboBox>(dialog, "ComboID")->setCurrentIndex(1);
     EXPECT_EQ(Send(dialog), QStringLiteral("Transmission finished!"));
     ExpectUsable(dialog);
     EXPECT_EQ(m_wires.healthy().ReceivedOnce(1), QStringList{"<ID0B><L1><SA><CA>HELLO\\r\\n"});

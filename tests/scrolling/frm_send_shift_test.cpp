@@ -16,6 +16,7 @@
 #include "link/link_factory.h"
 #include "platform/file_errors.h"
 #include "platform/program_dir.h"
+#include "tests/support/controls.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
 #include "tests/support/wired_panel.h"
@@ -44,10 +45,12 @@ public:
 
     PromptAnswer Message(const QString& text, const QString& title, PromptIcon icon,
                          PromptButtons buttons) override {
-        const bool enabled = m_dialog.butSend->isEnabled() || m_dialog.butDone->isEnabled() ||
-                             m_dialog.butBrowse->isEnabled() || m_dialog.ComboID->isEnabled() ||
-                             m_dialog.txtLine->isEnabled();
-        seen.push_back({text, m_dialog.lblSendStatus->text(), enabled,
+        const bool enabled = testing::Control<QPushButton>(m_dialog, "butSend")->isEnabled() ||
+                             testing::Control<QPushButton>(m_dialog, "butDone")->isEnabled() ||
+                             testing::Control<QPushButton>(m_dialog, "butBrowse")->isEnabled() ||
+                             testing::Control<QComboBox>(m_dialog, "ComboID")->isEnabled() ||
+                             testing::Control<QLineEdit>(m_dialog, "txtLine")->isEnabled();
+        seen.push_back({text, testing::Control<QLabel>(m_dialog, "lblSendStatus")->text(), enabled,
                         QApplication::overrideCursor() != nullptr});
         return m_inner.Message(text, title, icon, buttons);
     }
@@ -89,7 +92,7 @@ protected:
     // The dialog as the scrolling editor opens it, its 100 ms ticks 1 ms apart.
     std::unique_ptr<frmSendShift> OpenDialog(const QString& file, int tickMs = 1) {
         auto dialog = std::make_unique<frmSendShift>(LinkFactory::FromSettings(tickMs));
-        dialog->lblFileName->setText(file);
+        dialog->Prepare({file, file, std::nullopt});
         dialog->show();
         return dialog;
     }
@@ -105,21 +108,22 @@ protected:
     // The one message that a click on Send showed.
     std::vector<QString> SendShows(frmSendShift& dialog) {
         m_prompts.clear();
-        testing::ClickAndWait(dialog, dialog.butSend);
+        testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
         return Texts();
     }
 
     // `status`: what the status shows afterwards (a failure keeps its last one).
     static void ExpectUsable(const frmSendShift& dialog, const QString& status = QString()) {
-        for (const QWidget* control : {static_cast<const QWidget*>(dialog.butSend),
-                                       static_cast<const QWidget*>(dialog.butDone),
-                                       static_cast<const QWidget*>(dialog.butBrowse),
-                                       static_cast<const QWidget*>(dialog.ComboID),
-                                       static_cast<const QWidget*>(dialog.txtLine)}) {
+        for (const QWidget* control :
+             {static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butSend")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butDone")),
+              static_cast<const QWidget*>(testing::Control<QPushButton>(dialog, "butBrowse")),
+              static_cast<const QWidget*>(testing::Control<QComboBox>(dialog, "ComboID")),
+              static_cast<const QWidget*>(testing::Control<QLineEdit>(dialog, "txtLine"))}) {
             EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(dialog.lblSendStatus->text(), status);
+        EXPECT_EQ(testing::Control<QLabel>(dialog, "lblSendStatus")->text(), status);
         EXPECT_FALSE(dialog.transferRunning());
     }
 
@@ -132,20 +136,22 @@ TEST_F(FrmSendShiftTest, OpensWithTheDisplaysWithoutAddressesAndLineOne) {
     EXPECT_EQ(dialog->objectName(), QStringLiteral("frmSendShift"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Scrolling Message"));
     EXPECT_TRUE(dialog->isModal());
-    ASSERT_EQ(dialog->ComboID->count(), 2);
-    EXPECT_EQ(dialog->ComboID->currentIndex(), 0);
-    EXPECT_EQ(dialog->ComboID->itemText(0), QStringLiteral("ID003     12x1000     Mono-Color"));
-    EXPECT_EQ(dialog->ComboID->itemText(1), QStringLiteral("ID010     2x96     Tri-Color"));
-    EXPECT_EQ(dialog->txtLine->text(), QStringLiteral("1"));
+    ASSERT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->count(), 2);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->currentIndex(), 0);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->itemText(0),
+              QStringLiteral("ID003     12x1000     Mono-Color"));
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->itemText(1),
+              QStringLiteral("ID010     2x96     Tri-Color"));
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtLine")->text(), QStringLiteral("1"));
     const std::pair<const QWidget*, const char*> captions[] = {
-        {dialog->Source, "Scrolling Message File"},
-        {dialog->butBrowse, "Browse"},
-        {dialog->Frame3D1, "Destination"},
-        {dialog->Label1, "ID Number"},
-        {dialog->Label2, " Line :"},
-        {dialog->Frame3D2, "Send Status"},
-        {dialog->butSend, "Send"},
-        {dialog->butDone, "Done"},
+        {testing::Control<QGroupBox>(*dialog, "Source"), "Scrolling Message File"},
+        {testing::Control<QPushButton>(*dialog, "butBrowse"), "Browse"},
+        {testing::Control<QGroupBox>(*dialog, "Frame3D1"), "Destination"},
+        {testing::Control<QLabel>(*dialog, "Label1"), "ID Number"},
+        {testing::Control<QLabel>(*dialog, "Label2"), " Line :"},
+        {testing::Control<QGroupBox>(*dialog, "Frame3D2"), "Send Status"},
+        {testing::Control<QPushButton>(*dialog, "butSend"), "Send"},
+        {testing::Control<QPushButton>(*dialog, "butDone"), "Done"},
     };
     for (const auto& [control, caption] : captions) {
         const QString shown = control->property("title").isValid()
@@ -153,15 +159,16 @@ TEST_F(FrmSendShiftTest, OpensWithTheDisplaysWithoutAddressesAndLineOne) {
                                   : control->property("text").toString();
         EXPECT_EQ(shown, QLatin1String(caption)) << control->objectName().toStdString();
     }
-    EXPECT_TRUE(dialog->lblFileName->text().isEmpty());
-    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblFileName")->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty());
 }
 
 TEST_F(FrmSendShiftTest, EnterInTheLineFieldClicksNoButton) {
     const auto dialog = OpenDialog(m_file);
-    dialog->txtLine->setFocus();
-    QTest::keyClick(dialog->txtLine, Qt::Key_Return);
-    QTest::keyClick(dialog->txtLine, Qt::Key_Enter, Qt::KeypadModifier);
+    testing::Control<QLineEdit>(*dialog, "txtLine")->setFocus();
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtLine"), Qt::Key_Return);
+    QTest::keyClick(testing::Control<QLineEdit>(*dialog, "txtLine"), Qt::Key_Enter,
+                    Qt::KeypadModifier);
     EXPECT_TRUE(m_prompts.fileDialogs().empty());
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_TRUE(dialog->isVisible());
@@ -174,23 +181,29 @@ TEST_F(FrmSendShiftTest, TheChecksRunInOrderBeforeThePortOpens) {
     LinkSettings.SendMode = "TCPIP";  // scrolling goes by serial all the same
     // The editor of a new message passes a name that it has not written.
     auto dialog = OpenDialog(ProgramFilePath(QStringLiteral("NEW.SRL")));
-    dialog->ComboID->setCurrentIndex(-1);
-    dialog->txtLine->clear();
+    testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(-1);
+    testing::Control<QLineEdit>(*dialog, "txtLine")->clear();
     WatchingPrompts watching(m_prompts, *dialog);
 
     const struct {
         const char* text;
         std::function<void()> nextFix;
     } steps[] = {
-        {"File not found!", [&] { dialog->lblFileName->setText(m_file); }},
-        {"Invalid ID Selection!", [&] { dialog->ComboID->setCurrentIndex(0); }},
-        {"Invalid Line No.!", [&] { dialog->txtLine->setText(QStringLiteral("3")); }},
-        {"Line No. Not Valid!", [&] { dialog->txtLine->setText(QStringLiteral("2")); }},
+        {"File not found!",
+         [&] {
+             dialog->Prepare({m_file, m_file, std::nullopt});
+         }},
+        {"Invalid ID Selection!",
+         [&] { testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(0); }},
+        {"Invalid Line No.!",
+         [&] { testing::Control<QLineEdit>(*dialog, "txtLine")->setText(QStringLiteral("3")); }},
+        {"Line No. Not Valid!",
+         [&] { testing::Control<QLineEdit>(*dialog, "txtLine")->setText(QStringLiteral("2")); }},
         {kPortFailure, [] {}},
     };
     for (const auto& step : steps) {
         watching.seen.clear();
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         ASSERT_EQ(watching.seen.size(), 1u) << step.text;
         EXPECT_EQ(watching.seen[0].text, QLatin1String(step.text));
         const bool transfer = step.text == kPortFailure;
@@ -200,16 +213,17 @@ TEST_F(FrmSendShiftTest, TheChecksRunInOrderBeforeThePortOpens) {
         ExpectUsable(*dialog);
         step.nextFix();
     }
-    EXPECT_EQ(dialog->txtLine->text(), QStringLiteral("2")) << "inputs stay as they were";
-    EXPECT_EQ(dialog->lblFileName->text(), m_file);
+    EXPECT_EQ(testing::Control<QLineEdit>(*dialog, "txtLine")->text(), QStringLiteral("2"))
+        << "inputs stay as they were";
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblFileName")->text(), m_file);
 }
 
 TEST_F(FrmSendShiftTest, WithoutDisplaysTheFileIsTestedBeforeTheSelection) {
     DisplayTable = {};
     auto dialog = OpenDialog(QString());
-    EXPECT_EQ(dialog->ComboID->count(), 0);
+    EXPECT_EQ(testing::Control<QComboBox>(*dialog, "ComboID")->count(), 0);
     EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("File not found!")});
-    dialog->lblFileName->setText(m_file);
+    dialog->Prepare({m_file, m_file, std::nullopt});
     EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Invalid ID Selection!")});
     ExpectUsable(*dialog);
 }
@@ -234,8 +248,8 @@ TEST_F(FrmSendShiftTest, TheRowIsAWholeNumberFromZeroToTheDisplaysRows) {
     };
     auto dialog = OpenDialog(m_file);
     for (const auto& c : cases) {
-        dialog->ComboID->setCurrentIndex(c.entry);
-        dialog->txtLine->setText(QLatin1String(c.line));
+        testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(c.entry);
+        testing::Control<QLineEdit>(*dialog, "txtLine")->setText(QLatin1String(c.line));
         EXPECT_EQ(SendShows(*dialog),
                   std::vector<QString>{c.accepted ? QLatin1String(kPortFailure) : notValid})
             << c.line << " for entry " << c.entry;
@@ -262,12 +276,12 @@ TEST_F(FrmSendShiftTest, BrowseChecksTheChosenFileAndACancelKeepsTheLastName) {
     for (const auto& step : steps) {
         m_prompts.clear();
         m_prompts.ChooseNext(step.chosen);
-        QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+        QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
         const std::vector<QString> expected =
             step.message ? std::vector<QString>{QString::fromLatin1(step.message)}
                          : std::vector<QString>{};
         EXPECT_EQ(Texts(), expected) << step.chosen.toStdString();
-        EXPECT_EQ(dialog->lblFileName->text(), step.fileName);
+        EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblFileName")->text(), step.fileName);
     }
     const FileDialogRequest& request = m_prompts.fileDialogs().back();
     EXPECT_EQ(request.title, QStringLiteral("Browse"));
@@ -289,12 +303,12 @@ TEST_F(FrmSendShiftTest, AFileTheSystemCannotReadEndsBrowseAndSendWithItsMessage
     }
     auto dialog = OpenDialog(m_file);
     m_prompts.ChooseNext(unreadable);
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     EXPECT_EQ(Texts(), std::vector<QString>{QStringLiteral("Path Not Valid!")});
-    EXPECT_EQ(dialog->lblFileName->text(), m_file);
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblFileName")->text(), m_file);
 
-    dialog->lblFileName->setText(unreadable);
-    dialog->ComboID->setCurrentIndex(-1);
+    dialog->Prepare({unreadable, unreadable, std::nullopt});
+    testing::Control<QComboBox>(*dialog, "ComboID")->setCurrentIndex(-1);
     EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Path Not Valid!")});
     ExpectUsable(*dialog);
 }
@@ -308,11 +322,11 @@ TEST_F(FrmSendShiftTest, MessagesComeFromTheLanguageFileWithTheirExclamationAfte
     auto dialog = OpenDialog(QString());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Send Scrolling Message")) << "not localised";
     EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Datei fehlt!")});
-    dialog->lblFileName->setText(m_file);
+    dialog->Prepare({m_file, m_file, std::nullopt});
     EXPECT_EQ(SendShows(*dialog), std::vector<QString>{QStringLiteral("Schnittstelle fehlt")});
     m_prompts.clear();
     m_prompts.ChooseNext(ProgramFilePath(QStringLiteral("pavrix.ini")));
-    QTest::mouseClick(dialog->butBrowse, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butBrowse"), Qt::LeftButton);
     EXPECT_EQ(Texts(), std::vector<QString>{QString::fromUtf8("Fehler beim \xC3\xB6"
                                                               "ffnen!")});
 }
@@ -340,10 +354,10 @@ TEST_F(FrmSendShiftWireTest, TheMessageReachesTheRowOverTheSerialLine) {
     LinkSettings.SendMode = "TCPIP";
     auto dialog = OpenWiredDialog();
     WatchingPrompts watching(m_prompts, *dialog);
-    EXPECT_TRUE(dialog->lblSendStatus->text().isEmpty());
+    EXPECT_TRUE(testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty());
     for (const char* line : {"0", "2", " 1 "}) {
-        dialog->txtLine->setText(QLatin1String(line));
-        testing::ClickAndWait(*dialog, dialog->butSend);
+        testing::Control<QLineEdit>(*dialog, "txtLine")->setText(QLatin1String(line));
+        testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
         ExpectUsable(*dialog);
     }
     ASSERT_EQ(watching.seen.size(), 3u);
@@ -369,16 +383,17 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
     QTimer poke;
     poke.setInterval(1);
     QObject::connect(&poke, &QTimer::timeout, [&] {
-        if (!triedDuringTransfer && !dialog->lblSendStatus->text().isEmpty()) {
+        if (!triedDuringTransfer &&
+            !testing::Control<QLabel>(*dialog, "lblSendStatus")->text().isEmpty()) {
             triedDuringTransfer = true;
-            emit dialog->butSend->clicked();
-            emit dialog->butDone->clicked();
-            emit dialog->butBrowse->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butSend")->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butDone")->clicked();
+            emit testing::Control<QPushButton>(*dialog, "butBrowse")->clicked();
             dialog->close();
         }
     });
     poke.start();
-    testing::ClickAndWait(*dialog, dialog->butSend);
+    testing::ClickAndWait(*dialog, testing::Control<QPushButton>(*dialog, "butSend"));
     poke.stop();
     EXPECT_TRUE(triedDuringTransfer);
     EXPECT_TRUE(dialog->isVisible());
@@ -390,7 +405,7 @@ TEST_F(FrmSendShiftWireTest, ASilentPanelFailsAndTheDialogWaitsForTheTransfer) {
     EXPECT_EQ(m_wired.Received(5), QStringList(5, "<ID0A><L1><SA><CA>HELLO\\r\\n"));
     ExpectUsable(*dialog, QStringLiteral("Sending --->"));
 
-    QTest::mouseClick(dialog->butDone, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butDone"), Qt::LeftButton);
     EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -400,16 +415,17 @@ TEST_F(FrmSendShiftWireTest, CancelStopsTheRowAndClosesThePort) {
     ASSERT_TRUE(m_wired.Start({"--id", "10", "--silent"})) << m_wired.Problem();
     auto dialog = OpenDialog(m_file, 100);  // the real ticks: each wait lasts seconds
     m_prompts.clear();
-    QTest::mouseClick(dialog->butSend, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butSend"), Qt::LeftButton);
     ASSERT_TRUE(dialog->transferRunning());
     // The event loop runs meanwhile: the port writes from it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_wired.panel().FrameLines().isEmpty(); }, 5000));
-    QTest::mouseClick(dialog->butCancel, Qt::LeftButton);
+    QTest::mouseClick(testing::Control<QPushButton>(*dialog, "butCancel"), Qt::LeftButton);
     EXPECT_TRUE(testing::WaitForTransferEnd(*dialog, 1000));
-    EXPECT_EQ(dialog->lblSendStatus->text(), QStringLiteral("Transfer cancelled!"));
+    EXPECT_EQ(testing::Control<QLabel>(*dialog, "lblSendStatus")->text(),
+              QStringLiteral("Transfer cancelled!"));
     EXPECT_TRUE(m_prompts.messages().empty());
     EXPECT_FALSE(dialog->transferRunning());
-    EXPECT_TRUE(dialog->butSend->isEnabled());
+    EXPECT_TRUE(testing::Control<QPushButton>(*dialog, "butSend")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::qWait(400);  // past the 300 ms before the wait: a second attempt would be there
     EXPECT_EQ(m_wired.panel().FrameLines().size(), 1);

@@ -16,6 +16,7 @@
 #include "lang/lang_file.h"
 #include "pages/char_canvas.h"
 #include "scrolling/frm_send_shift.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal.h"
@@ -284,7 +285,7 @@ TEST_F(FrmShiftMsgTest, SendWithoutAnEditSendsTheEmptyMessageTheEditorShows) {
     std::string bytes;
     AnswerNextModal<frmSendShift>([&](frmSendShift& dialog) {
         sent = dialog.FileToSend();
-        label = dialog.lblFileName->text();
+        label = testing::Control<QLabel>(dialog, "lblFileName")->text();
         QFile file(sent);
         if (file.open(QIODevice::ReadOnly)) {
             bytes = file.readAll().toStdString();
@@ -673,7 +674,7 @@ TEST_P(ShiftSavePromptTest, TheAnswerDecidesWritingAndGoingOn) {
             answerSend.stop();
             sendShown = true;
             sentFile = dialog->FileToSend();
-            label = dialog->lblFileName->text();
+            label = testing::Control<QLabel>(*dialog, "lblFileName")->text();
             QFile sent(sentFile);
             if (sent.open(QIODevice::ReadOnly)) {
                 sentBytes = sent.readAll().toStdString();

@@ -12,6 +12,7 @@
 #include "platform/prompts.h"
 #include "scrolling/frm_send_shift.h"
 #include "scrolling/frm_shift_msg.h"
+#include "tests/support/controls.h"
 #include "tests/support/editor_window.h"
 #include "tests/support/modal.h"
 #include "tests/support/shared_state.h"
@@ -51,10 +52,10 @@ protected:
     QString SendToRowTwo() {
         QString openedWith;
         AnswerNextModal<frmSendShift>([&openedWith](frmSendShift& dialog) {
-            openedWith = dialog.lblFileName->text();
-            dialog.txtLine->setText(QStringLiteral("2"));
-            testing::ClickAndWait(dialog, dialog.butSend);
-            QTest::mouseClick(dialog.butDone, Qt::LeftButton);
+            openedWith = testing::Control<QLabel>(dialog, "lblFileName")->text();
+            testing::Control<QLineEdit>(dialog, "txtLine")->setText(QStringLiteral("2"));
+            testing::ClickAndWait(dialog, testing::Control<QPushButton>(dialog, "butSend"));
+            QTest::mouseClick(testing::Control<QPushButton>(dialog, "butDone"), Qt::LeftButton);
         });
         QTest::mouseClick(editor->butSend, Qt::LeftButton);
         return openedWith;

@@ -4,7 +4,6 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "pages/page_transmission.h"
 #include "platform/program_dir.h"
 #include "platform/prompts.h"
@@ -16,12 +15,6 @@ void ResetSharedState() {
     LinkSettings = {};
     LanguageOn = false;
     SetSettingsFilePath(QString());
-    PageDialogResult = false;
-    PageNumberText.clear();
-    ChosenRows = 0;
-    ChosenColumns = 0;
-    PropertyDelay = 1;
-    PropertyFeature.clear();
     ForgetFileDialogChoices();
 }
 

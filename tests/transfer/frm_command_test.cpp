@@ -13,10 +13,10 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/dialog_results.h"
 #include "link/link_factory.h"
 #include "link/link_layer.h"
 #include "platform/prompts.h"
+#include "tests/support/controls.h"
 #include "tests/support/hostile_peer.h"
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
@@ -159,8 +159,9 @@ TEST_F(FrmCommandTest, EveryCommandRunsWithItsControlsDisabledUnderTheBusyPointe
         busyAtMessage.clear();
         dialog->ListCommand->setCurrentRow(row);
         if (row >= 3) {
-            AnswerNextModal<frmPage>(
-                [](frmPage& page) { QTest::mouseClick(page.butOk, Qt::LeftButton); });
+            AnswerNextModal<frmPage>([](frmPage& page) {
+                QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
+            });
         }
         testing::ClickAndWait(*dialog, dialog->butSend);
         EXPECT_EQ(busyAtMessage, std::vector<bool>{true});
@@ -217,11 +218,11 @@ TEST_F(FrmCommandTest, TheLinkClosesThreeHundredMillisecondsAfterTheCommand) {
 TEST_F(FrmCommandTest, CancellingThePageDialogSendsNothing) {
     auto dialog = OpenDialog();
     dialog->ListCommand->setCurrentRow(3);
-    AnswerNextModal<frmPage>(
-        [](frmPage& page) { QTest::mouseClick(page.butCancel, Qt::LeftButton); });
+    AnswerNextModal<frmPage>([](frmPage& page) {
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butCancel"), Qt::LeftButton);
+    });
     testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(m_prompts.messages().empty());
-    EXPECT_FALSE(PageDialogResult);
     EXPECT_EQ(panel.connections(), 1) << "the link was opened, then closed";
     EXPECT_TRUE(panel.frames().empty());
     ExpectUsable(*dialog);
@@ -230,10 +231,10 @@ TEST_F(FrmCommandTest, CancellingThePageDialogSendsNothing) {
 TEST_F(FrmCommandTest, DoubleClickingRunPageAsksForThePageAndRunsIt) {
     auto dialog = OpenDialog();
     AnswerNextModal<frmPage>([](frmPage& page) {
-        EXPECT_EQ(page.txtPage->text(), QStringLiteral("001"));
-        page.txtPage->clear();
-        QTest::keyClicks(page.txtPage, QStringLiteral(" 7"));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        EXPECT_EQ(testing::Control<QLineEdit>(page, "txtPage")->text(), QStringLiteral("001"));
+        testing::Control<QLineEdit>(page, "txtPage")->clear();
+        QTest::keyClicks(testing::Control<QLineEdit>(page, "txtPage"), QStringLiteral(" 7"));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     QListWidget* list = dialog->ListCommand;
     const QRect item = list->visualItemRect(list->item(4));
@@ -332,25 +333,25 @@ TEST_F(FrmCommandTest, CommandNamesComeFromTheLanguageFileWhereGiven) {
 TEST_F(FrmCommandTest, TypingInThePageDialogReplacesTheProposedPage) {
     frmPage page;
     page.show();
-    QTest::keyClicks(page.txtPage, QStringLiteral("7"));
-    EXPECT_EQ(page.txtPage->text(), QStringLiteral("7"));
+    QTest::keyClicks(testing::Control<QLineEdit>(page, "txtPage"), QStringLiteral("7"));
+    EXPECT_EQ(testing::Control<QLineEdit>(page, "txtPage")->text(), QStringLiteral("7"));
 }
 
 TEST_F(FrmCommandTest, ThePageDialogTrimsAndRefusesCharactersWithoutAByte) {
     frmPage page;
     page.show();
-    page.txtPage->clear();
+    testing::Control<QLineEdit>(page, "txtPage")->clear();
     // Typed one key at a time, as a keyboard would send them.
     for (const QChar c : QString::fromUtf8(" 12\u20ac\u4e2d ")) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(page.txtPage, &key);
+        QApplication::sendEvent(testing::Control<QLineEdit>(page, "txtPage"), &key);
     }
-    EXPECT_EQ(page.txtPage->text(), QString::fromUtf8(" 12\u20ac "));
+    EXPECT_EQ(testing::Control<QLineEdit>(page, "txtPage")->text(),
+              QString::fromUtf8(" 12\u20ac "));
     EXPECT_EQ(m_prompts.beeps(), 1);
-    page.txtPage->setText(QStringLiteral(" 12 "));
-    QTest::mouseClick(page.butOk, Qt::LeftButton);
-    EXPECT_TRUE(PageDialogResult);
-    EXPECT_EQ(PageNumberText, "12");
+    testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral(" 12 "));
+    QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
+    EXPECT_EQ(page.answer(), PageNumber{"12"});
 }
 
 // A page that the panel does not have: OK tells why and keeps the dialog
@@ -364,12 +365,12 @@ TEST_F(FrmCommandTest, ThePageDialogTakesOnlyPagesFromOneTo120OrNone) {
     bool stayedOpen = false;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         for (const char* text : refused) {
-            page.txtPage->setText(QString::fromLatin1(text));
-            QTest::mouseClick(page.butOk, Qt::LeftButton);
+            testing::Control<QLineEdit>(page, "txtPage")->setText(QString::fromLatin1(text));
+            QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
         }
-        stayedOpen = page.isVisible() && !PageDialogResult;
-        page.txtPage->setText(QStringLiteral(" 120 "));
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        stayedOpen = page.isVisible() && !page.answer();
+        testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral(" 120 "));
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(stayedOpen);
@@ -383,8 +384,8 @@ TEST_F(FrmCommandTest, ThePageDialogTakesOnlyPagesFromOneTo120OrNone) {
 
     m_prompts.clear();
     AnswerNextModal<frmPage>([](frmPage& page) {
-        page.txtPage->clear();
-        QTest::mouseClick(page.butOk, Qt::LeftButton);
+        testing::Control<QLineEdit>(page, "txtPage")->clear();
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
     testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_EQ(OnlyMessage().text, QStringLiteral("Page  is running."));
@@ -423,11 +424,11 @@ TEST_F(FrmCommandTest, ThePageDialogRefusesControlCharacters) {
     bool stayedOpen = false;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         for (const char* text : {"001\r\n<ID02><D*", "7\t", "7\x7f", "\x01"}) {
-            page.txtPage->setText(QString::fromLatin1(text));
-            QTest::mouseClick(page.butOk, Qt::LeftButton);
+            testing::Control<QLineEdit>(page, "txtPage")->setText(QString::fromLatin1(text));
+            QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
         }
-        stayedOpen = page.isVisible() && !PageDialogResult;
-        QTest::mouseClick(page.butCancel, Qt::LeftButton);
+        stayedOpen = page.isVisible() && !page.answer();
+        QTest::mouseClick(testing::Control<QPushButton>(page, "butCancel"), Qt::LeftButton);
     });
     testing::ClickAndWait(*dialog, dialog->butSend);
     EXPECT_TRUE(stayedOpen);
