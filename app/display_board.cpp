@@ -55,6 +55,8 @@ DisplayBoardModel::DisplayBoardModel(QObject* parent) : QAbstractTableModel(pare
 void DisplayBoardModel::Load() {
     beginResetModel();
     m_rows.clear();
+    const DisplayNaming naming = LoadDisplayNaming();
+    m_groups = naming.groups;
     const std::vector<std::string> serialEntries = DisplayIdListEntries(false);
     std::size_t next = 0;
     for (std::string& entry : DisplayIdListEntries(true)) {
@@ -64,6 +66,8 @@ void DisplayBoardModel::Load() {
         row.dimension = QStringLiteral("%1x%2").arg(display.Rows).arg(display.Columns);
         row.color = Translated(ColorTypeText(display.ColorType));
         row.address = QString::fromStdString(display.Address);
+        row.name = naming.names[std::size_t(row.id)];
+        row.groups = naming.GroupsOf(row.id);
         row.entry = std::move(entry);
         // Both lists hold the configured displays in ID order.
         row.serialEntry = serialEntries[next++];
@@ -262,8 +266,12 @@ QVariant DisplayBoardModel::data(const QModelIndex& index, int role) const {
                 return row.resultAt.toString(Qt::ISODate);
             }
             // A cause is often longer than its column.
-            if ((column == Cause || column == Name) && !Display(row, column).toString().isEmpty()) {
-                return Display(row, column);
+            if (column == Cause && !row.cause.isEmpty()) {
+                return row.cause;
+            }
+            if (column == Name && !row.groups.isEmpty()) {
+                return LangText("frmDisplays", "tipGroups", QStringLiteral("Groups: %1"))
+                    .arg(row.groups.join(QStringLiteral(", ")));
             }
             return {};
         case Qt::DecorationRole:

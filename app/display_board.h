@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_names.h"
 #include "link/async_link.h"
 #include "transfer/status_transfer.h"
 #include "transfer/transfer.h"
@@ -25,6 +26,7 @@ struct DisplayBoardRow {
     std::string entry;        // its display-ID list entry, with the address
     std::string serialEntry;  // the same without the address, as the serial line takes it
     QString name;
+    QStringList groups;  // the groups that list it, in the settings file's order
     QString dimension;
     QString color;
     QString address;
@@ -63,8 +65,11 @@ public:
 
     explicit DisplayBoardModel(QObject* parent = nullptr);
 
-    // One row per entry of DisplayIdListEntries(true), in their order.
+    // One row per entry of DisplayIdListEntries(true), in their order, with
+    // the names and groups of the settings file.
     void Load();
+    // The groups of the settings file, in its order.
+    const std::vector<DisplayGroup>& groups() const { return m_groups; }
     // The entries of the given rows, in the rows' order.
     std::vector<std::string> Entries(const std::vector<int>& rows) const;
     const DisplayBoardRow& row(int index) const { return m_rows[std::size_t(index)]; }
@@ -110,6 +115,7 @@ private:
     void SetState(DisplayBoardRow& row, DisplayState state);
 
     std::vector<DisplayBoardRow> m_rows;
+    std::vector<DisplayGroup> m_groups;
     QStringList m_headers;
     QIcon m_failureIcon;
     QColor m_failureColor{176, 0, 0};

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -99,6 +100,8 @@ void frmDisplays::BuildControls() {
     chkAutoRefresh = Named(new QCheckBox(QStringLiteral("Refresh every"), this), "chkAutoRefresh");
     txtRefreshSeconds = Named(new QSpinBox(this), "txtRefreshSeconds");
     lblSeconds = Captioned<QLabel>(this, "lblSeconds", "seconds");
+    lblGroup = Captioned<QLabel>(this, "lblGroup", "Group:");
+    cboGroup = Named(new QComboBox(this), "cboGroup");
     butPoll = Button(this, "butPoll", "Poll");
     butSetClock = Button(this, "butSetClock", "Set Clock");
     butRunPage = Button(this, "butRunPage", "Run Page");
@@ -136,6 +139,8 @@ void frmDisplays::SetUpGrid() {
     txtRefreshSeconds->setRange(kMinRefreshSeconds, kMaxRefreshSeconds);
     txtRefreshSeconds->setValue(BoardRefresh().seconds);
     lblSeconds->setBuddy(txtRefreshSeconds);
+    lblGroup->setBuddy(cboGroup);
+    cboGroup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     butCancel->setEnabled(false);
 }
 
@@ -146,6 +151,8 @@ void frmDisplays::ApplyLayout() {
     refresh->addWidget(txtRefreshSeconds);
     refresh->addWidget(lblSeconds);
     refresh->addStretch();
+    refresh->addWidget(lblGroup);
+    refresh->addWidget(cboGroup);
     refresh->addWidget(butTransferLog);
     auto* commands = new QHBoxLayout;
     for (QPushButton* button : {butPoll, butSetClock, butRunPage, butDeletePage, butDeleteAll}) {
@@ -165,10 +172,11 @@ void frmDisplays::ApplyLayout() {
     layout->addWidget(lblStatus);
     layout->addLayout(commands);
     layout->addLayout(downloads);
-    const std::array<QWidget*, 15> order = {
-        GridDisplays, butRefresh,  chkAutoRefresh, txtRefreshSeconds, butTransferLog,
-        butPoll,      butSetClock, butRunPage,     butDeletePage,     butDeleteAll,
-        butSendMsg,   butSendSch,  butSendShift,   butCancel,         butDone};
+    const std::array<QWidget*, 16> order = {
+        GridDisplays, butRefresh,     chkAutoRefresh, txtRefreshSeconds,
+        cboGroup,     butTransferLog, butPoll,        butSetClock,
+        butRunPage,   butDeletePage,  butDeleteAll,   butSendMsg,
+        butSendSch,   butSendShift,   butCancel,      butDone};
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -187,6 +195,7 @@ void frmDisplays::ConnectSignals() {
     connect(butCancel, &QPushButton::clicked, this, &frmDisplays::onButCancelClicked);
     connect(butDone, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(butTransferLog, &QPushButton::clicked, this, &frmDisplays::onButTransferLogClicked);
+    connect(cboGroup, &QComboBox::currentIndexChanged, this, &frmDisplays::onCboGroupChanged);
     connect(GridDisplays->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &frmDisplays::UpdateControls);
     ConnectRefreshTimer();
@@ -238,10 +247,33 @@ void frmDisplays::Load() {
     if (LanguageOn) {
         LangApplyFrmDisplays(*this);
     }
+    FillGroups();
     GridDisplays->setAccessibleName(QStringLiteral("Displays"));
     txtRefreshSeconds->setAccessibleName(chkAutoRefresh->text() + QStringLiteral(" (") +
                                          lblSeconds->text() + QLatin1Char(')'));
     NameControlsAfterLabels(*this);
+    UpdateControls();
+}
+
+void frmDisplays::FillGroups() {
+    const QSignalBlocker quiet(cboGroup);
+    cboGroup->clear();
+    cboGroup->addItem(BoardText("cboGroupAll", "All displays"));
+    for (const DisplayGroup& group : m_board.groups()) {
+        cboGroup->addItem(group.name);
+    }
+    // Nothing to choose from: the filter stays out of the way.
+    cboGroup->setEnabled(cboGroup->count() > 1);
+}
+
+void frmDisplays::onCboGroupChanged(int index) {
+    const std::vector<DisplayGroup>& groups = m_board.groups();
+    if (index <= 0 || std::size_t(index) > groups.size()) {
+        m_sorted.SetShownIds(std::nullopt);
+    } else {
+        const std::vector<int>& ids = groups[std::size_t(index - 1)].ids;
+        m_sorted.SetShownIds(std::set<int>(ids.begin(), ids.end()));
+    }
     UpdateControls();
 }
 

@@ -68,6 +68,7 @@ private slots:
     void onButSendSchClicked();
     void onButSendShiftClicked();
     void onButCancelClicked();
+    void onCboGroupChanged(int index);
     void onTimerRefresh();
     // Shows the Transfer Log window beside the board, its records read afresh.
     void onButTransferLogClicked();
@@ -104,6 +105,7 @@ private:
     void ConnectSignals();
     void ConnectRefreshTimer();
     void Load();
+    void FillGroups();
     void WidenStateColumns();
     void RestoreRefresh();
     // The model rows of the selected table rows, in ID order.
@@ -137,6 +139,8 @@ private:
     QCheckBox* chkAutoRefresh = nullptr;
     QSpinBox* txtRefreshSeconds = nullptr;
     QLabel* lblSeconds = nullptr;
+    QLabel* lblGroup = nullptr;
+    QComboBox* cboGroup = nullptr;
     QPushButton* butPoll = nullptr;
     QPushButton* butSetClock = nullptr;
     QPushButton* butRunPage = nullptr;

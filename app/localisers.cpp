@@ -32,6 +32,7 @@ void LangApplyFrmDisplays(frmDisplays& window) {
                                {"frmDisplays.butRefresh", control("butRefresh")},
                                {"frmDisplays.chkAutoRefresh", control("chkAutoRefresh")},
                                {"frmDisplays.lblSeconds", control("lblSeconds")},
+                               {"frmDisplays.lblGroup", control("lblGroup")},
                                {"frmDisplays.butPoll", control("butPoll")},
                                {"frmDisplays.butSetClock", control("butSetClock")},
                                {"frmDisplays.butRunPage", control("butRunPage")},

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -768,6 +769,56 @@ TEST_F(FrmDisplaysTest, EachColumnTellsOneThingAndARunClearsTheOldResult) {
     EXPECT_EQ(Row(*window, 5).state.toStdString(), "online");
     EXPECT_EQ(Row(*window, 5).result.toStdString(), "ok");
     EXPECT_TRUE(Row(*window, 5).cause.isEmpty());
+}
+
+// Each display shows its name, and its groups in the name's tool tip; a
+// group chosen shows its displays only, and Refresh and Ctrl+A with an
+// action reach those alone.
+TEST_F(FrmDisplaysTest, TheGroupFilterShowsAndActsOnItsDisplaysOnly) {
+    AddPanels(4);
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Display Names]\r\nID002=Platform 3 north\r\nID003=Platform 3 south\r\n"
+              "[Display Groups]\r\nPlatform 3=2,3\r\nEntrance=1,3-4\r\n");
+    const auto window = Open();
+    EXPECT_EQ(Cell(*window, 2, DisplayBoardModel::Name, Qt::DisplayRole).toString(),
+              "Platform 3 north");
+    EXPECT_TRUE(Cell(*window, 1, DisplayBoardModel::Name, Qt::DisplayRole).toString().isEmpty());
+    EXPECT_EQ(Cell(*window, 3, DisplayBoardModel::Name, Qt::ToolTipRole).toString(),
+              "Groups: Platform 3, Entrance");
+    auto* group = Child<QComboBox>(*window, "cboGroup");
+    ASSERT_EQ(group->count(), 3);
+    EXPECT_EQ(group->itemText(0), "All displays");
+    EXPECT_EQ(group->itemText(1), "Platform 3");
+    const auto shownIds = [&] {
+        std::vector<int> ids;
+        QAbstractItemModel* shown = Grid(*window)->model();
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            ids.push_back(shown->index(row, DisplayBoardModel::Id)
+                              .data(DisplayBoardModel::kSortRole)
+                              .toInt());
+        }
+        return ids;
+    };
+    Select(*window, {1});
+    group->setCurrentIndex(1);
+    EXPECT_EQ(shownIds(), (std::vector<int>{2, 3}));
+    EXPECT_FALSE(Child(*window, "butPoll")->isEnabled()) << "the hidden row left the selection";
+
+    Click(*window, "butRefresh");
+    ASSERT_TRUE(WaitForEnd(*window));
+    Grid(*window)->setFocus();
+    QTest::keyClick(Grid(*window), Qt::Key_A, Qt::ControlModifier);
+    Click(*window, "butSetClock");
+    ASSERT_TRUE(WaitForEnd(*window));
+    for (int id = 1; id <= 4; ++id) {
+        SCOPED_TRACE(id);
+        const bool inGroup = id == 2 || id == 3;
+        // The poll as the board opened, then the refresh and the clock of the group.
+        EXPECT_EQ(PanelOf(id).frames().size(), inGroup ? 3u : 1u);
+    }
+    EXPECT_EQ(Footer(*window).toStdString(), "0 of 2 displays ok, 2 sent");
+    group->setCurrentIndex(0);
+    EXPECT_EQ(shownIds(), (std::vector<int>{1, 2, 3, 4}));
 }
 
 // A failure's colour reads on the palette's base, light or dark, where a
