@@ -234,6 +234,24 @@ QVariant DisplayBoardModel::SortKey(const DisplayBoardRow& row, int column) cons
     }
 }
 
+QVariant DisplayBoardModel::ToolTip(const DisplayBoardRow& row, int column) const {
+    if (column == LastAnswer && row.lastAnswer.isValid()) {
+        return row.lastAnswer.toString(Qt::ISODate);
+    }
+    if (column == Result && row.resultAt.isValid()) {
+        return row.resultAt.toString(Qt::ISODate);
+    }
+    // A cause is often longer than its column.
+    if (column == Cause && !row.cause.isEmpty()) {
+        return row.cause;
+    }
+    if (column == Name && !row.groups.isEmpty()) {
+        return LangText("frmDisplays", "tipGroups", QStringLiteral("Groups: %1"))
+            .arg(row.groups.join(QStringLiteral(", ")));
+    }
+    return {};
+}
+
 bool DisplayBoardModel::Marked(const DisplayBoardRow& row, int column) const {
     switch (column) {
         case State:
@@ -259,21 +277,7 @@ QVariant DisplayBoardModel::data(const QModelIndex& index, int role) const {
         case kSortRole:
             return SortKey(row, column);
         case Qt::ToolTipRole:
-            if (column == LastAnswer && row.lastAnswer.isValid()) {
-                return row.lastAnswer.toString(Qt::ISODate);
-            }
-            if (column == Result && row.resultAt.isValid()) {
-                return row.resultAt.toString(Qt::ISODate);
-            }
-            // A cause is often longer than its column.
-            if (column == Cause && !row.cause.isEmpty()) {
-                return row.cause;
-            }
-            if (column == Name && !row.groups.isEmpty()) {
-                return LangText("frmDisplays", "tipGroups", QStringLiteral("Groups: %1"))
-                    .arg(row.groups.join(QStringLiteral(", ")));
-            }
-            return {};
+            return ToolTip(row, column);
         case Qt::DecorationRole:
             return column == Result && marked ? QVariant(m_failureIcon) : QVariant();
         case Qt::ForegroundRole:

@@ -110,6 +110,7 @@ public:
 private:
     QVariant Display(const DisplayBoardRow& row, int column) const;
     QVariant SortKey(const DisplayBoardRow& row, int column) const;
+    QVariant ToolTip(const DisplayBoardRow& row, int column) const;
     bool Marked(const DisplayBoardRow& row, int column) const;
     void RowChanged(int index);
     void SetState(DisplayBoardRow& row, DisplayState state);

@@ -600,21 +600,35 @@ void frmDisplays::StartFleet(Run& run, LinkKind kind, MakeTransfer make) {
     Run* const owner = &run;
     run.fleet = std::make_unique<FleetRun>(
         std::move(displays), kind, kDefaultFleetParallel,
-        [this, owner, make = std::move(make)](std::size_t index,
-                                              const FleetDisplay&) -> std::unique_ptr<Transfer> {
-            const int row = owner->rows[index];
-            // An action took the row while its poll waited: none runs.
-            if (HeldByAction(*owner, row)) {
-                return nullptr;
-            }
-            std::unique_ptr<Transfer> transfer = make(m_board.row(row));
-            Transfer* made = transfer.get();
-            connect(made, &Transfer::concluded, this,
-                    [this, owner, index, made](TransferResult result) {
-                        onDisplayConcluded(*owner, index, *made, result);
-                    });
-            return transfer;
+        [this, owner, make = std::move(make)](std::size_t index, const FleetDisplay&) {
+            return MakeFleetTransfer(*owner, index, make);
         });
+    ConnectFleet(run);
+    if (!m_footerFromAction || &run == &m_action) {
+        lblStatus->clear();
+    }
+    UpdateControls();
+    run.fleet->start();
+}
+
+std::unique_ptr<Transfer> frmDisplays::MakeFleetTransfer(Run& run, std::size_t index,
+                                                         const MakeTransfer& make) {
+    const int row = run.rows[index];
+    // An action took the row while its poll waited: none runs.
+    if (HeldByAction(run, row)) {
+        return nullptr;
+    }
+    std::unique_ptr<Transfer> transfer = make(m_board.row(row));
+    Transfer* made = transfer.get();
+    connect(made, &Transfer::concluded, this,
+            [this, owner = &run, index, made](TransferResult result) {
+                onDisplayConcluded(*owner, index, *made, result);
+            });
+    return transfer;
+}
+
+void frmDisplays::ConnectFleet(Run& run) {
+    Run* const owner = &run;
     FleetRun* fleet = run.fleet.get();
     connect(fleet, &FleetRun::displayStarted, this,
             [this, owner](std::size_t index) { onDisplayStarted(*owner, index); });
@@ -625,11 +639,6 @@ void frmDisplays::StartFleet(Run& run, LinkKind kind, MakeTransfer make) {
     connect(fleet, &FleetRun::displayFinished, this,
             [this, owner](std::size_t index) { onDisplayFinished(*owner, index); });
     connect(fleet, &FleetRun::finished, this, [this, owner] { onRunFinished(*owner); });
-    if (!m_footerFromAction || &run == &m_action) {
-        lblStatus->clear();
-    }
-    UpdateControls();
-    fleet->start();
 }
 
 void frmDisplays::onDisplayStarted(Run& run, std::size_t index) {

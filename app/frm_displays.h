@@ -123,6 +123,9 @@ private:
     void CommandOnSelected(Action action, int commandRow, std::string page = {});
     bool ConfirmDelete(const QString& question);
     void StartFleet(Run& run, LinkKind kind, MakeTransfer make);
+    std::unique_ptr<Transfer> MakeFleetTransfer(Run& run, std::size_t index,
+                                                const MakeTransfer& make);
+    void ConnectFleet(Run& run);
     void onDisplayStarted(Run& run, std::size_t index);
     void onDisplayStatus(Run& run, std::size_t index, const QString& text);
     void onDisplayConcluded(Run& run, std::size_t index, Transfer& transfer, TransferResult result);

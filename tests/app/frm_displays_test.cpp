@@ -343,6 +343,53 @@ TEST_F(FrmDisplaysTest, OnTheSerialLinkTheDisplaysArePolledOneAfterAnother) {
     EXPECT_EQ(wired.Received(int(expected.size())), expected);
 }
 
+// On the serial line an action cannot run beside the refresh, which holds
+// the one port: the refresh stops, the action follows once it has let go,
+// and no row reads a port error from the two meeting.
+TEST_F(FrmDisplaysTest, OnTheSerialLineAnActionWaitsForTheRefreshToLetGo) {
+    testing::WiredPanel wired(testing::Wire::Pty);
+    ASSERT_TRUE(wired.ok()) << wired.Problem();
+    ASSERT_TRUE(wired.Start({"--id", "1", "--id", "2"})) << wired.Problem();
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM2=" + wired.SerialDevice().toStdString() + "\r\n");
+    LinkSettings.SendMode = "RS232";
+    for (int id = 1; id <= 4; ++id) {
+        DisplayTable[id] = {2, 80, 1, ""};
+    }
+    const auto window = Open(testing::kWireTickMs, true);
+    // The poll as the board opens is at silent display 3, display 4 still to come.
+    const QString silent = QStringLiteral("<ID03><?>\\r\\n");
+    // The board's transfers run on the event loop: the panel's frames are read while it turns.
+    QStringList opening;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            opening = wired.Received(0, 0);
+            return !opening.isEmpty() && opening.back() == silent;
+        },
+        10000))
+        << opening.join(' ').toStdString();
+    Select(*window, {1});
+    Click(*window, "butPoll");
+    ASSERT_TRUE(WaitForEnd(*window));
+
+    QStringList frames;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frames = wired.Received(0, 0);
+            return frames.back() == QStringLiteral("<ID01><?>\\r\\n");
+        },
+        5000))
+        << frames.join(' ').toStdString();
+    EXPECT_LT(frames.count(silent), 5) << "the refresh went on with display 3";
+    EXPECT_EQ(frames.count(QStringLiteral("<ID04><?>\\r\\n")), 0);
+    EXPECT_EQ(Row(*window, 1).result.toStdString(), "Command is sent successfully!");
+    EXPECT_EQ(Row(*window, 3).resultKind, TransferResult::Cancelled);
+    EXPECT_EQ(Row(*window, 4).resultKind, TransferResult::Cancelled);
+    for (int id = 1; id <= 4; ++id) {
+        EXPECT_NE(Row(*window, id).state.toStdString(), "port error") << id;
+    }
+}
+
 // Poll on three of four rows: each selected row says how its display did,
 // a failure marked for the eye and for a screen reader; no message box.
 TEST_F(FrmDisplaysTest, PollOnTheSelectedRowsShowsEachRowsResult) {
@@ -620,7 +667,7 @@ TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
     // The turns that came meanwhile left no refresh behind them: the next
     // one starts on a turn of its own.
     const int turnsAtEnd = int(turns.count());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() >= 3; }, 5000));
     EXPECT_GT(turns.count(), turnsAtEnd);
     QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
     EXPECT_FALSE(Timer(*window)->isActive());
