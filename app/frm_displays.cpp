@@ -282,11 +282,10 @@ void frmDisplays::WidenStateColumns() {
     GridDisplays->resizeColumnsToContents();
     const QFontMetrics metrics = GridDisplays->fontMetrics();
     const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
-    const std::array<std::pair<int, const char*>, 4> widest = {{
+    const std::array<std::pair<int, const char*>, 3> widest = {{
         {DisplayBoardModel::State, "connection closed"},
         {DisplayBoardModel::LastAnswer, "00:00:00"},
         {DisplayBoardModel::RoundTrip, "0000.0 ms"},
-        {DisplayBoardModel::Result, "00:00:00 Transmission finished!"},
     }};
     for (const auto& [column, text] : widest) {
         GridDisplays->setColumnWidth(
@@ -294,6 +293,19 @@ void frmDisplays::WidenStateColumns() {
             std::max(GridDisplays->columnWidth(column),
                      metrics.horizontalAdvance(LangTranslate(QLatin1String(text))) + margin));
     }
+    // A failed result is bold and has its icon: room for the usual messages so.
+    QFont bold = GridDisplays->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    int result = 0;
+    for (const char* message : {"Command is sent successfully!", "Dimension not matched!",
+                                "Cannot create TCP link!", "Transmission failure!"}) {
+        result =
+            std::max(result, boldMetrics.horizontalAdvance(QStringLiteral("00:00:00 ") +
+                                                           LangTranslate(QLatin1String(message))));
+    }
+    GridDisplays->setColumnWidth(DisplayBoardModel::Result,
+                                 result + style()->pixelMetric(QStyle::PM_SmallIconSize) + margin);
 }
 
 void frmDisplays::showEvent(QShowEvent* event) {
