@@ -1,17 +1,13 @@
 // The status board: every configured display with its state, polled all at
-// once, and the commands and page downloads that act on several displays.
+// once, and the commands and downloads that act on several displays.
 #pragma once
 
-#include <QCheckBox>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QSpinBox>
-#include <QTableView>
-#include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/display_board.h"
@@ -20,7 +16,15 @@
 #include "platform/qt_enterless_dialog.h"
 #include "transfer/fleet_run.h"
 
+class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QShowEvent;
+class QSpinBox;
+class QTableView;
+class QTimer;
 
 namespace pavrix {
 
@@ -32,23 +36,12 @@ public:
     // Stops what still runs.
     ~frmDisplays() override;
 
-    QTableView* GridDisplays;
-    QPushButton* butRefresh;
-    QCheckBox* chkAutoRefresh;
-    QSpinBox* txtRefreshSeconds;
-    QLabel* lblSeconds;
-    QPushButton* butPoll;
-    QPushButton* butSetClock;
-    QPushButton* butRunPage;
-    QPushButton* butSendMsg;
-    QPushButton* butTransferLog;
-    QPushButton* butCancel;
-    QPushButton* butDone;
-    QLabel* lblStatus;
-    QTimer* TimerRefresh;
-
     DisplayBoardModel& board() { return m_board; }
-    bool running() const { return m_run != nullptr; }
+    // A refresh or an action runs.
+    bool running() const { return refreshing() || acting(); }
+    bool refreshing() const { return m_refresh.fleet != nullptr; }
+    // An action runs, or waits for the serial line.
+    bool acting() const { return m_action.fleet != nullptr || bool(m_afterRefresh); }
     // The Transfer Log window, once Transfer Log has opened it and until it is closed.
     frmTransferLog* transferLog() const { return m_transferLog; }
 
@@ -60,47 +53,123 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first show polls every display once.
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void onButRefreshClicked();
     void onButPollClicked();
     void onButSetClockClicked();
     void onButRunPageClicked();
+    void onButDeletePageClicked();
+    void onButDeleteAllClicked();
     void onButSendMsgClicked();
+    void onButSendSchClicked();
+    void onButSendShiftClicked();
     void onButCancelClicked();
+    void onCboGroupChanged(int index);
     void onTimerRefresh();
     // Shows the Transfer Log window beside the board, its records read afresh.
     void onButTransferLogClicked();
 
 private:
-    enum class Action { Refresh, Poll, SetClock, RunPage, SendMsgFile };
-    using MakeTransfer = std::function<std::unique_ptr<Transfer>(const std::string& entry)>;
+    enum class Action {
+        Refresh,
+        Poll,
+        SetClock,
+        RunPage,
+        DeletePage,
+        DeleteAll,
+        SendMsgFile,
+        SendSchFile,
+        SendShiftFile
+    };
+    using MakeTransfer = std::function<std::unique_ptr<Transfer>(const DisplayBoardRow& row)>;
 
+    // One fleet run and the board rows it acts on.
+    struct Run {
+        std::unique_ptr<FleetRun> fleet;
+        Action action = Action::Refresh;
+        LinkKind kind = LinkKind::None;
+        bool automatic = false;       // a refresh of "Refresh every"
+        std::vector<int> rows;        // the model row of each display of the run
+        std::vector<bool> concluded;  // its outcome is in its row
+        std::size_t ended = 0;
+        std::size_t taken = 0;  // rows that an action took from the refresh
+    };
+
+    void BuildControls();
     void SetUpGrid();
-    void LayOut();
-    void Connect();
+    void ApplyLayout();
+    void ConnectSignals();
+    void ConnectRefreshTimer();
     void Load();
+    void FillGroups();
+    void WidenStateColumns();
+    void RestoreRefresh();
     // The model rows of the selected table rows, in ID order.
     std::vector<int> SelectedRows() const;
-    std::vector<int> AllRows() const;
-    // Runs one transfer per row; a row's own state and result show how it went.
-    void StartRun(std::vector<int> rows, Action action, MakeTransfer make);
+    // The model rows that the view shows, in ID order.
+    std::vector<int> ShownRows() const;
+    bool Busy() const;
+
+    void StartRefresh(bool automatic);
+    // Runs one transfer per selected row; a row's own state and result show how it went.
+    void StartAction(Action action, MakeTransfer make, LinkKind kind);
+    void RunAction(Action action, std::vector<int> rows, MakeTransfer make, LinkKind kind);
+    // Takes the rows of an action from the refresh: their polls stop, the others go on.
+    void TakeFromRefresh(const std::vector<int>& rows);
     void CommandOnSelected(Action action, int commandRow, std::string page = {});
-    void onDisplayStarted(std::size_t index);
-    void onDisplayConcluded(std::size_t index, Transfer& transfer, TransferResult result);
-    void onDisplayFinished(std::size_t index);
-    void onRunFinished();
+    bool ConfirmDelete(const QString& question);
+    void StartFleet(Run& run, LinkKind kind, MakeTransfer make);
+    std::unique_ptr<Transfer> MakeFleetTransfer(Run& run, std::size_t index,
+                                                const MakeTransfer& make);
+    void ConnectFleet(Run& run);
+    void onDisplayStarted(Run& run, std::size_t index);
+    void onDisplayStatus(Run& run, std::size_t index, const QString& text);
+    void onDisplayConcluded(Run& run, std::size_t index, Transfer& transfer, TransferResult result);
+    void onDisplayFinished(Run& run, std::size_t index);
+    void onRunFinished(Run& run);
+    // The row belongs to the action: the refresh leaves it alone.
+    bool HeldByAction(const Run& run, int row) const;
+    void ShowProgress(const Run& run);
     void UpdateControls();
-    void StopRun();
+    void StopRuns();
+
+    QTableView* GridDisplays = nullptr;
+    QPushButton* butRefresh = nullptr;
+    QCheckBox* chkAutoRefresh = nullptr;
+    QSpinBox* txtRefreshSeconds = nullptr;
+    QLabel* lblSeconds = nullptr;
+    QLabel* lblGroup = nullptr;
+    QComboBox* cboGroup = nullptr;
+    QPushButton* butPoll = nullptr;
+    QPushButton* butSetClock = nullptr;
+    QPushButton* butRunPage = nullptr;
+    QPushButton* butDeletePage = nullptr;
+    QPushButton* butDeleteAll = nullptr;
+    QPushButton* butSendMsg = nullptr;
+    QPushButton* butSendSch = nullptr;
+    QPushButton* butSendShift = nullptr;
+    QPushButton* butTransferLog = nullptr;
+    QPushButton* butCancel = nullptr;
+    QPushButton* butDone = nullptr;
+    QLabel* lblStatus = nullptr;
+    QTimer* TimerRefresh = nullptr;
 
     DisplayBoardModel m_board;
-    QSortFilterProxyModel m_sorted;
-    std::unique_ptr<FleetRun> m_run;
-    Action m_action = Action::Refresh;
-    std::vector<int> m_runRows;        // the model row of each display of the run
-    std::vector<bool> m_runConcluded;  // its outcome is in its row
-    std::size_t m_runEnded = 0;
-    QString m_browseName;   // what the file dialog held last
+    DisplayBoardFilter m_sorted;
+    Run m_refresh;
+    Run m_action;
+    std::set<int> m_actionRows;            // the model rows that the action holds
+    std::function<void()> m_afterRefresh;  // an action that waits for the serial line
+    bool m_footerFromAction = false;       // the footer tells the last action, not a refresh
+    bool m_polledOnOpen = false;
+    // What each kind's file dialog held last.
+    QString m_browseMsg;
+    QString m_browseSch;
+    QString m_browseShift;
     bool m_asking = false;  // an action asks for its page or file: no refresh starts
     LinkFactory m_links;
     QPointer<frmTransferLog> m_transferLog;

@@ -24,18 +24,26 @@ void LangApplyFrmMain(frmMain& window) {
 
 void LangApplyFrmDisplays(frmDisplays& window) {
     const QString section = QStringLiteral("frmDisplays");
+    const auto control = [&window](const char* name) {
+        return window.findChild<QWidget*>(QLatin1String(name));
+    };
     ApplyCaptions(section, {
                                {"frmDisplays.Caption", &window},
-                               {"frmDisplays.butRefresh", window.butRefresh},
-                               {"frmDisplays.chkAutoRefresh", window.chkAutoRefresh},
-                               {"frmDisplays.lblSeconds", window.lblSeconds},
-                               {"frmDisplays.butPoll", window.butPoll},
-                               {"frmDisplays.butSetClock", window.butSetClock},
-                               {"frmDisplays.butRunPage", window.butRunPage},
-                               {"frmDisplays.butSendMsg", window.butSendMsg},
-                               {"frmDisplays.butTransferLog", window.butTransferLog},
-                               {"frmDisplays.butCancel", window.butCancel},
-                               {"frmDisplays.butDone", window.butDone},
+                               {"frmDisplays.butRefresh", control("butRefresh")},
+                               {"frmDisplays.chkAutoRefresh", control("chkAutoRefresh")},
+                               {"frmDisplays.lblSeconds", control("lblSeconds")},
+                               {"frmDisplays.lblGroup", control("lblGroup")},
+                               {"frmDisplays.butPoll", control("butPoll")},
+                               {"frmDisplays.butSetClock", control("butSetClock")},
+                               {"frmDisplays.butRunPage", control("butRunPage")},
+                               {"frmDisplays.butDeletePage", control("butDeletePage")},
+                               {"frmDisplays.butDeleteAll", control("butDeleteAll")},
+                               {"frmDisplays.butSendMsg", control("butSendMsg")},
+                               {"frmDisplays.butSendSch", control("butSendSch")},
+                               {"frmDisplays.butSendShift", control("butSendShift")},
+                               {"frmDisplays.butTransferLog", control("butTransferLog")},
+                               {"frmDisplays.butCancel", control("butCancel")},
+                               {"frmDisplays.butDone", control("butDone")},
                            });
     // A column keeps its English caption unless the file names it.
     QStringList headers = window.board().headers();

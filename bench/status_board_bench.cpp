@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -73,7 +74,10 @@ void BM_RefreshDisplays(benchmark::State& state) {
         turn.start();
         QElapsedTimer whole;
         whole.start();
-        window.butRefresh->click();
+        // The board polls every display as it opens.
+        while (!window.running() && whole.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
         while (window.running() && whole.elapsed() < 120000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
@@ -82,7 +86,7 @@ void BM_RefreshDisplays(benchmark::State& state) {
             return;
         }
         seconds = double(whole.nsecsElapsed()) / 1e9;
-        const QString summary = window.lblStatus->text();
+        const QString summary = window.findChild<QLabel*>(QStringLiteral("lblStatus"))->text();
         const int online = n == 1 ? 0 : n - n / 4;
         if (!summary.startsWith(QString::number(online) + QStringLiteral(" of "))) {
             state.SkipWithError(("unexpected outcome: " + summary).toStdString().c_str());

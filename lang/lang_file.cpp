@@ -20,7 +20,7 @@ namespace {
 // The reader's buffer of 256 characters holds at most 255 of them.
 constexpr qsizetype kLangReadLimit = 255;
 
-constexpr std::array<TranslationRow, 84> kTranslationTable = {{
+constexpr std::array<TranslationRow, 85> kTranslationTable = {{
     {"Invalid path!", "Message", "msgPath"},
     {"Drive not available!", "Message", "msgDrive"},
     {"File not saved. Save it now?", "Message", "msgSave"},
@@ -89,6 +89,7 @@ constexpr std::array<TranslationRow, 84> kTranslationTable = {{
     {"no answer", "frmDisplays", "stateNoAnswer"},
     {"cannot connect", "frmDisplays", "stateCannotConnect"},
     {"port error", "frmDisplays", "statePortError"},
+    {"connection closed", "frmDisplays", "stateConnectionClosed"},
     {"waiting", "frmDisplays", "stateWaiting"},
     {"polling", "frmDisplays", "statePolling"},
     {"sending", "frmDisplays", "stateSending"},

@@ -153,7 +153,7 @@ Task<bool> TcpLink::Send(std::string frame) {
         co_return false;
     }
     if (!WriteFrame(*m_client, frame)) {
-        SetFailureCause(QStringLiteral("the connection is closed"));
+        SetClosedCause();
         co_return false;
     }
     co_return true;
@@ -161,7 +161,17 @@ Task<bool> TcpLink::Send(std::string frame) {
 
 Task<bool> TcpLink::WaitAck(int displayId) {
     const AckOutcome outcome = co_await WaitTcpAck(*m_client, timer(), displayId, m_stop);
-    co_return Settle(outcome, m_client->state() == QAbstractSocket::ConnectedState);
+    const bool connected = m_client->state() == QAbstractSocket::ConnectedState;
+    if (outcome == AckOutcome::TimedOut && !connected && !m_stop.stopped()) {
+        SetClosedCause();
+        co_return false;
+    }
+    co_return Settle(outcome, connected);
+}
+
+void TcpLink::SetClosedCause() {
+    // Only the display ends a connection that this link opened and still holds.
+    SetFailureCause(QStringLiteral("the display closed the connection"), true);
 }
 
 void TcpLink::DiscardInput() { DiscardTcpInput(*m_client); }

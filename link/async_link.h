@@ -60,6 +60,8 @@ public:
     // host:port), and why its last step failed, worded for the operator.
     virtual QString address() const = 0;
     QString failureCause() const { return m_failureCause; }
+    // The other end closed the connection during the last step that failed.
+    bool closedByPeer() const { return m_closedByPeer; }
 
     // The most attempts that one frame took since the last reset: the
     // exchanges count each attempt as it starts.
@@ -71,10 +73,14 @@ public:
     virtual bool dryRun() const { return false; }
 
 protected:
-    void SetFailureCause(QString cause) { m_failureCause = std::move(cause); }
+    void SetFailureCause(QString cause, bool closedByPeer = false) {
+        m_failureCause = std::move(cause);
+        m_closedByPeer = closedByPeer;
+    }
 
 private:
     QString m_failureCause;
+    bool m_closedByPeer = false;
     int m_mostAttempts = 0;
 };
 
@@ -144,6 +150,7 @@ public:
 
 private:
     void CloseNow() override;
+    void SetClosedCause();
 
     std::unique_ptr<QTcpSocket> m_ownClient;
     QTcpSocket* m_client;

@@ -20,12 +20,19 @@ const char* DisplayStateText(DisplayState state) {
             return "cannot connect";
         case DisplayState::PortError:
             return "port error";
+        case DisplayState::ConnectionClosed:
+            return "connection closed";
     }
     return "no answer";
 }
 
 StatusTransfer::StatusTransfer(std::unique_ptr<AsyncLink> link, std::string entry, QObject* parent)
     : Transfer(std::move(link), parent), m_entry(std::move(entry)) {}
+
+QString StatusTransfer::UnansweredCause(int displayId) const {
+    const QString step = LangText("Message", "msgStepCommand", QStringLiteral("the command frame"));
+    return FailureDetail(displayId, step, const_cast<StatusTransfer*>(this)->link().mostAttempts());
+}
 
 Task<TransferResult> StatusTransfer::Run() {
     m_state = DisplayState::NoAnswer;
@@ -55,9 +62,9 @@ Task<TransferResult> StatusTransfer::Run() {
             m_roundTripMs = double(attempt.nsecsElapsed()) / 1e6;
         }
     } else {
-        m_cause = FailureDetail(
-            displayId, LangText("Message", "msgStepCommand", QStringLiteral("the command frame")),
-            kFrameAttempts);
+        // A display that hung up is there but refuses the poll: not silent.
+        m_state = link().closedByPeer() ? DisplayState::ConnectionClosed : DisplayState::NoAnswer;
+        m_cause = UnansweredCause(displayId);
     }
     SetStatus(QLatin1String(DisplayStateText(m_state)));
     Conclude(answered ? TransferResult::Succeeded : TransferResult::Failed);

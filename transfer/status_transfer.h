@@ -11,9 +11,9 @@
 
 namespace pavrix {
 
-enum class DisplayState { Online, NoAnswer, CannotConnect, PortError };
+enum class DisplayState { Online, NoAnswer, CannotConnect, PortError, ConnectionClosed };
 
-// "online", "no answer", "cannot connect", "port error".
+// "online", "no answer", "cannot connect", "port error", "connection closed".
 const char* DisplayStateText(DisplayState state);
 
 class StatusTransfer : public Transfer {
@@ -36,6 +36,8 @@ protected:
     Task<TransferResult> Run() override;
 
 private:
+    QString UnansweredCause(int displayId) const;
+
     std::string m_entry;
     DisplayState m_state = DisplayState::NoAnswer;
     std::optional<double> m_roundTripMs;

@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,6 +38,7 @@
 #include "tests/support/loopback_panel.h"
 #include "tests/support/modal.h"
 #include "tests/support/plain_page.h"
+#include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 #include "transfer/fleet_run.h"
@@ -62,12 +71,46 @@ protected:
         }
     }
 
-    // A window whose transfers tick `tickMs` apart for each 100 ms they count.
-    std::unique_ptr<frmDisplays> Open(int tickMs = 1) {
+    // A window whose transfers tick `tickMs` apart for each 100 ms they count;
+    // unless `polling`, the poll that it starts as it opens has ended.
+    std::unique_ptr<frmDisplays> Open(int tickMs = 1, bool polling = false) {
         auto window = std::make_unique<frmDisplays>(LinkFactory::FromSettings(tickMs));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (DisplayIdListEntries(false).empty()) {
+            return window;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->running(); }, 5000))
+            << "no poll as the board opened";
+        if (!polling) {
+            EXPECT_TRUE(WaitForEnd(*window));
+        }
         return window;
+    }
+
+    template <typename T = QPushButton>
+    static T* Child(const frmDisplays& window, const char* name) {
+        T* control = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    static QTableView* Grid(const frmDisplays& window) {
+        return Child<QTableView>(window, "GridDisplays");
+    }
+    static QCheckBox* AutoRefresh(const frmDisplays& window) {
+        return Child<QCheckBox>(window, "chkAutoRefresh");
+    }
+    static QSpinBox* Seconds(const frmDisplays& window) {
+        return Child<QSpinBox>(window, "txtRefreshSeconds");
+    }
+    static QTimer* Timer(const frmDisplays& window) {
+        return Child<QTimer>(window, "TimerRefresh");
+    }
+    static QString Footer(const frmDisplays& window) {
+        return Child<QLabel>(window, "lblStatus")->text();
+    }
+    static void Click(const frmDisplays& window, const char* button) {
+        QTest::mouseClick(Child(window, button), Qt::LeftButton);
     }
 
     static bool WaitForEnd(const frmDisplays& window, int timeoutMs = 60000) {
@@ -97,8 +140,8 @@ protected:
 
     // Selects the table rows that show the given displays, as ctrl-clicks would.
     static void Select(frmDisplays& window, const std::set<int>& ids) {
-        QAbstractItemModel* shown = window.GridDisplays->model();
-        QItemSelectionModel* selection = window.GridDisplays->selectionModel();
+        QAbstractItemModel* shown = Grid(window)->model();
+        QItemSelectionModel* selection = Grid(window)->selectionModel();
         selection->clearSelection();
         for (int row = 0; row < shown->rowCount(); ++row) {
             const QModelIndex cell = shown->index(row, DisplayBoardModel::Id);
@@ -109,6 +152,12 @@ protected:
     }
 
     const LoopbackPanel& PanelOf(int id) const { return *panels[std::size_t(id - 1)]; }
+    LoopbackPanel& PanelOf(int id) { return *panels[std::size_t(id - 1)]; }
+    // The frames of display `id` from the `from`th on.
+    std::vector<std::string> FramesSince(int id, std::size_t from) const {
+        const auto& frames = PanelOf(id).frames();
+        return {frames.begin() + long(std::min(from, frames.size())), frames.end()};
+    }
 
     std::vector<std::unique_ptr<LoopbackPanel>> panels;
 };
@@ -119,14 +168,16 @@ TEST_F(FrmDisplaysTest, ListsEveryConfiguredDisplaySortableById) {
     DisplayTable[200] = {12, 160, 1, "127.0.0.1:5003"};
     const auto window = Open();
     EXPECT_EQ(window->windowTitle().toStdString(), "Displays");
-    QAbstractItemModel* shown = window->GridDisplays->model();
+    QAbstractItemModel* shown = Grid(*window)->model();
     ASSERT_EQ(shown->rowCount(), 3);
+    QHeaderView* header = Grid(*window)->horizontalHeader();
     QStringList headers;
     for (int column = 0; column < shown->columnCount(); ++column) {
-        headers << shown->headerData(column, Qt::Horizontal).toString();
+        headers << shown->headerData(header->logicalIndex(column), Qt::Horizontal).toString();
     }
-    EXPECT_EQ(headers, (QStringList{"ID", "Dimension", "Color", "Address", "State", "Last Answer",
-                                    "Round Trip", "Result"}));
+    // As the operator sees them: the name beside the ID.
+    EXPECT_EQ(headers, (QStringList{"ID", "Name", "Dimension", "Color", "Address", "State",
+                                    "Last Answer", "Round Trip", "Result", "Cause"}));
     const auto column = [&](int c) {
         QStringList texts;
         for (int row = 0; row < shown->rowCount(); ++row) {
@@ -141,31 +192,30 @@ TEST_F(FrmDisplaysTest, ListsEveryConfiguredDisplaySortableById) {
     EXPECT_EQ(column(DisplayBoardModel::Address),
               (QStringList{"127.0.0.1:5002", "127.0.0.1:5001", "127.0.0.1:5003"}));
     // A click on the ID heading turns the order round.
-    QHeaderView* header = window->GridDisplays->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     EXPECT_EQ(column(DisplayBoardModel::Id), (QStringList{"ID200", "ID007", "ID003"}));
     // Nothing is selected: nothing to act on; Refresh and the refresh timer's
     // check box are there, the timer off.
-    for (QPushButton* button :
-         {window->butPoll, window->butSetClock, window->butRunPage, window->butSendMsg}) {
-        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    for (const char* button : {"butPoll", "butSetClock", "butRunPage", "butDeletePage",
+                               "butDeleteAll", "butSendMsg", "butSendSch", "butSendShift"}) {
+        EXPECT_FALSE(Child(*window, button)->isEnabled()) << button;
     }
-    EXPECT_TRUE(window->butRefresh->isEnabled());
-    EXPECT_FALSE(window->chkAutoRefresh->isChecked());
-    EXPECT_FALSE(window->TimerRefresh->isActive());
-    EXPECT_FALSE(window->butCancel->isEnabled());
+    EXPECT_TRUE(Child(*window, "butRefresh")->isEnabled());
+    EXPECT_FALSE(AutoRefresh(*window)->isChecked());
+    EXPECT_FALSE(Timer(*window)->isActive());
+    EXPECT_FALSE(Child(*window, "butCancel")->isEnabled());
     // Transfer Log opens one log window beside the board, and again after it was closed.
-    QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
+    Click(*window, "butTransferLog");
     QPointer<frmTransferLog> log = window->transferLog();
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->isVisible());
     EXPECT_FALSE(log->isModal());
-    QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
+    Click(*window, "butTransferLog");
     EXPECT_EQ(window->transferLog(), log) << "one log window";
     log->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.isNull(); }, 1000));
-    QTest::mouseClick(window->butTransferLog, Qt::LeftButton);
+    Click(*window, "butTransferLog");
     ASSERT_NE(window->transferLog(), nullptr);
     EXPECT_TRUE(window->transferLog()->isVisible());
 }
@@ -177,13 +227,13 @@ TEST_F(FrmDisplaysTest, ColumnHeadingsComeFromTheLanguageFile) {
               "[frmDisplays]\r\nGridDisplays.Col(4)=Zustand\r\nGridDisplays.Col(7)=Ergebnis\r\n");
     LanguageOn = true;
     const auto window = Open();
-    QAbstractItemModel* shown = window->GridDisplays->model();
+    QAbstractItemModel* shown = Grid(*window)->model();
     QStringList headers;
     for (int column = 0; column < shown->columnCount(); ++column) {
         headers << shown->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(headers, (QStringList{"ID", "Dimension", "Color", "Address", "Zustand", "Last Answer",
-                                    "Round Trip", "Ergebnis"}));
+                                    "Round Trip", "Ergebnis", "Cause", "Name"}));
 }
 
 // 64 displays, eight of them silent, and one whose port takes no connection:
@@ -200,6 +250,10 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
     DisplayTable[65] = {2, 80, 1, "127.0.0.1:" + std::to_string(closed.serverPort())};
     closed.close();
     const auto window = Open(10);
+    std::vector<std::size_t> before;
+    for (int id = 1; id <= 64; ++id) {
+        before.push_back(PanelOf(id).frames().size());
+    }
 
     // Turns of the event loop during the refresh, and the most rows polled at once.
     int turns = 0;
@@ -213,32 +267,33 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
         ++turns;
         int polled = 0;
         for (int i = 0; i < window->board().rowCount(); ++i) {
-            polled += window->board().row(i).state == "polling" ? 1 : 0;
+            polled += window->board().row(i).progress == "polling" ? 1 : 0;
         }
         mostPolled = std::max(mostPolled, polled);
     });
     turn.start();
-    QTest::mouseClick(window->butRefresh, Qt::LeftButton);
+    Click(*window, "butRefresh");
     ASSERT_TRUE(window->running());
-    EXPECT_FALSE(window->butRefresh->isEnabled());
-    EXPECT_TRUE(window->butCancel->isEnabled());
+    EXPECT_FALSE(Child(*window, "butRefresh")->isEnabled());
+    EXPECT_TRUE(Child(*window, "butCancel")->isEnabled());
 
     // The first display that answered shows it while the silent ones still wait.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(*window, 1).state == "online"; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Cell(*window, 1, DisplayBoardModel::State, Qt::DisplayRole) == "online"; },
+        30000));
     EXPECT_TRUE(window->running());
-    EXPECT_NE(Row(*window, 4).state.toStdString(), "no answer");
+    EXPECT_NE(Cell(*window, 4, DisplayBoardModel::State, Qt::DisplayRole).toString(), "no answer");
     // The count of displays done goes up as they end, before the silent ones have.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window->lblStatus->text().endsWith(" of 65 displays done"); }, 30000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Footer(*window).endsWith(" of 65 displays done"); }, 30000));
     EXPECT_TRUE(window->running());
-    // A click on a row selects it during the refresh, and selecting enables nothing that acts.
-    const QRect third =
-        window->GridDisplays->visualRect(window->GridDisplays->model()->index(2, 0));
-    QTest::mouseClick(window->GridDisplays->viewport(), Qt::LeftButton, {}, third.center());
+    // A click on a row selects it during the refresh, and what acts on it is there at once.
+    const QRect third = Grid(*window)->visualRect(Grid(*window)->model()->index(2, 0));
+    QTest::mouseClick(Grid(*window)->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_TRUE(window->running());
-    ASSERT_EQ(window->GridDisplays->selectionModel()->selectedRows().size(), 1);
-    EXPECT_EQ(window->GridDisplays->selectionModel()->selectedRows()[0].row(), 2);
-    EXPECT_FALSE(window->butPoll->isEnabled());
+    ASSERT_EQ(Grid(*window)->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(Grid(*window)->selectionModel()->selectedRows()[0].row(), 2);
+    EXPECT_TRUE(Child(*window, "butPoll")->isEnabled());
 
     ASSERT_TRUE(WaitForEnd(*window));
     EXPECT_GT(turns, 20) << "the event loop turned " << turns << " times during the refresh";
@@ -254,17 +309,17 @@ TEST_F(FrmDisplaysTest, ARefreshOf64FillsEachRowAsItsDisplayEndsWhileTheWindowHa
                       .toString()
                       .endsWith(" ms"),
                   answers);
-        EXPECT_EQ(PanelOf(id).frames().size(), answers ? 1u : 5u);
+        EXPECT_EQ(PanelOf(id).frames().size() - before[std::size_t(id - 1)], answers ? 1u : 5u);
     }
     EXPECT_EQ(Row(*window, 65).state.toStdString(), "cannot connect");
-    EXPECT_EQ(window->lblStatus->text().toStdString(), "56 of 65 displays online");
-    EXPECT_TRUE(window->butRefresh->isEnabled());
-    EXPECT_TRUE(window->butPoll->isEnabled());  // the row clicked meanwhile
+    EXPECT_EQ(Row(*window, 65).cause.toStdString(), "connection refused");
+    EXPECT_EQ(Footer(*window).toStdString(), "56 of 65 displays online");
+    EXPECT_TRUE(Child(*window, "butRefresh")->isEnabled());
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
-// Displays on the serial link share one line: the refresh polls them one
-// after another over the one port, each in its turn.
+// Displays on the serial link share one line: the poll as the board opens
+// goes to them one after another over the one port, each in its turn.
 TEST_F(FrmDisplaysTest, OnTheSerialLinkTheDisplaysArePolledOneAfterAnother) {
     testing::WiredPanel wired(testing::Wire::Pty);
     ASSERT_TRUE(wired.ok()) << wired.Problem();
@@ -276,8 +331,6 @@ TEST_F(FrmDisplaysTest, OnTheSerialLinkTheDisplaysArePolledOneAfterAnother) {
         DisplayTable[id] = {2, 80, 1, ""};
     }
     const auto window = Open(testing::kWireTickMs);
-    QTest::mouseClick(window->butRefresh, Qt::LeftButton);
-    ASSERT_TRUE(WaitForEnd(*window));
     for (int id = 1; id <= 3; ++id) {
         EXPECT_EQ(Row(*window, id).state.toStdString(), "online") << id;
     }
@@ -290,63 +343,126 @@ TEST_F(FrmDisplaysTest, OnTheSerialLinkTheDisplaysArePolledOneAfterAnother) {
     EXPECT_EQ(wired.Received(int(expected.size())), expected);
 }
 
+// On the serial line an action cannot run beside the refresh, which holds
+// the one port: the refresh stops, the action follows once it has let go,
+// and no row reads a port error from the two meeting.
+TEST_F(FrmDisplaysTest, OnTheSerialLineAnActionWaitsForTheRefreshToLetGo) {
+    testing::WiredPanel wired(testing::Wire::Pty);
+    ASSERT_TRUE(wired.ok()) << wired.Problem();
+    ASSERT_TRUE(wired.Start({"--id", "1", "--id", "2"})) << wired.Problem();
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM2=" + wired.SerialDevice().toStdString() + "\r\n");
+    LinkSettings.SendMode = "RS232";
+    for (int id = 1; id <= 4; ++id) {
+        DisplayTable[id] = {2, 80, 1, ""};
+    }
+    const auto window = Open(testing::kWireTickMs, true);
+    // The poll as the board opens is at silent display 3, display 4 still to come.
+    const QString silent = QStringLiteral("<ID03><?>\\r\\n");
+    // The board's transfers run on the event loop: the panel's frames are read while it turns.
+    QStringList opening;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            opening = wired.Received(0, 0);
+            return !opening.isEmpty() && opening.back() == silent;
+        },
+        10000))
+        << opening.join(' ').toStdString();
+    Select(*window, {1});
+    Click(*window, "butPoll");
+    ASSERT_TRUE(WaitForEnd(*window));
+
+    QStringList frames;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frames = wired.Received(0, 0);
+            return frames.back() == QStringLiteral("<ID01><?>\\r\\n");
+        },
+        5000))
+        << frames.join(' ').toStdString();
+    EXPECT_LT(frames.count(silent), 5) << "the refresh went on with display 3";
+    EXPECT_EQ(frames.count(QStringLiteral("<ID04><?>\\r\\n")), 0);
+    EXPECT_EQ(Row(*window, 1).result.toStdString(), "Command is sent successfully!");
+    EXPECT_EQ(Row(*window, 3).resultKind, TransferResult::Cancelled);
+    EXPECT_EQ(Row(*window, 4).resultKind, TransferResult::Cancelled);
+    for (int id = 1; id <= 4; ++id) {
+        EXPECT_NE(Row(*window, id).state.toStdString(), "port error") << id;
+    }
+}
+
 // Poll on three of four rows: each selected row says how its display did,
 // a failure marked for the eye and for a screen reader; no message box.
 TEST_F(FrmDisplaysTest, PollOnTheSelectedRowsShowsEachRowsResult) {
     AddPanels(4, {3});
     const auto window = Open();
+    const DisplayBoardRow leftOut = Row(*window, 4);
     Select(*window, {1, 2, 3});
-    ASSERT_TRUE(window->butPoll->isEnabled());
-    QTest::mouseClick(window->butPoll, Qt::LeftButton);
-    EXPECT_FALSE(window->butSetClock->isEnabled());
+    ASSERT_TRUE(Child(*window, "butPoll")->isEnabled());
+    Click(*window, "butPoll");
+    EXPECT_FALSE(Child(*window, "butSetClock")->isEnabled());
     ASSERT_TRUE(WaitForEnd(*window));
 
     for (int id : {1, 2}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Row(*window, id).state.toStdString(), "ok");
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "online");
         EXPECT_EQ(Row(*window, id).result.toStdString(), "Command is sent successfully!");
-        EXPECT_TRUE(Row(*window, id).lastAnswer.isValid());
+        EXPECT_TRUE(Row(*window, id).cause.isEmpty());
         EXPECT_FALSE(Cell(*window, id, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
-        EXPECT_EQ(PanelOf(id).frames(),
+        EXPECT_FALSE(Cell(*window, id, DisplayBoardModel::Result, Qt::ForegroundRole).isValid());
+        EXPECT_EQ(FramesSince(id, 1),
                   std::vector<std::string>{"<ID0" + std::to_string(id) + "><?>\r\n"});
     }
     const DisplayBoardRow& failed = Row(*window, 3);
-    EXPECT_EQ(failed.state.toStdString(), "failed");
+    EXPECT_EQ(failed.state.toStdString(), "no answer");
     EXPECT_EQ(failed.result.toStdString(), "Polling error!");
-    EXPECT_TRUE(failed.detail.contains("5 attempts")) << failed.detail.toStdString();
+    EXPECT_TRUE(failed.cause.contains("5 attempts")) << failed.cause.toStdString();
+    // The result carries its time; the cause is a column of its own.
+    const QString shown = Cell(*window, 3, DisplayBoardModel::Result, Qt::DisplayRole).toString();
+    EXPECT_TRUE(QTime::fromString(shown.left(8), QStringLiteral("hh:mm:ss")).isValid())
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(" Polling error!")) << shown.toStdString();
+    EXPECT_EQ(Cell(*window, 3, DisplayBoardModel::Cause, Qt::DisplayRole).toString(), failed.cause);
     EXPECT_TRUE(Cell(*window, 3, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
-    EXPECT_TRUE(Cell(*window, 3, DisplayBoardModel::Result, Qt::ForegroundRole).isValid());
-    EXPECT_EQ(Cell(*window, 3, DisplayBoardModel::Result, Qt::ToolTipRole).toString(),
-              failed.detail);
+    for (const int column :
+         {DisplayBoardModel::State, DisplayBoardModel::Result, DisplayBoardModel::Cause}) {
+        EXPECT_EQ(Cell(*window, 3, column, Qt::ForegroundRole).value<QBrush>().color(),
+                  window->board().failureColor())
+            << column;
+    }
     EXPECT_EQ(Cell(*window, 3, DisplayBoardModel::Result, Qt::AccessibleTextRole).toString(),
               "failed: Polling error!");
-    EXPECT_EQ(PanelOf(3).frames().size(), 5u);
+    EXPECT_EQ(FramesSince(3, 5).size(), 5u);
     // The row left out was not touched.
-    EXPECT_TRUE(Row(*window, 4).state.isEmpty());
-    EXPECT_EQ(PanelOf(4).connections(), 0);
-    EXPECT_EQ(window->lblStatus->text().toStdString(), "2 of 3 displays ok");
+    EXPECT_EQ(Row(*window, 4).resultAt, leftOut.resultAt);
+    EXPECT_EQ(PanelOf(4).connections(), 1);
+    EXPECT_EQ(Footer(*window).toStdString(), "2 of 3 displays ok");
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
 // Set Clock goes to each selected display; over TCP it awaits no answer, so
-// a silent display is told the time too, its row shows no answer, and no row
-// reads "ok": nothing confirmed the clock.
+// a silent display is told the time too, and no row reads "ok" or a fresh
+// answer: nothing confirmed the clock.
 TEST_F(FrmDisplaysTest, SetClockGoesToEachSelectedDisplay) {
     AddPanels(3, {2});
     const auto window = Open();
+    const QDateTime answered = Row(*window, 1).lastAnswer;
     Select(*window, {1, 2});
-    QTest::mouseClick(window->butSetClock, Qt::LeftButton);
+    Click(*window, "butSetClock");
     ASSERT_TRUE(WaitForEnd(*window));
+    EXPECT_EQ(FramesSince(1, 1).size(), 1u);
+    EXPECT_EQ(FramesSince(2, 5).size(), 1u);
     for (int id : {1, 2}) {
         SCOPED_TRACE(id);
-        ASSERT_EQ(PanelOf(id).frames().size(), 1u);
-        EXPECT_EQ(PanelOf(id).frames()[0].substr(0, 2), "<T");
-        EXPECT_EQ(Row(*window, id).state.toStdString(), "sent");
+        EXPECT_EQ(PanelOf(id).frames().back().substr(0, 2), "<T");
+        EXPECT_EQ(Row(*window, id).resultKind, TransferResult::Sent);
         EXPECT_EQ(Row(*window, id).result.toStdString(), "Set Clock Finished!");
-        EXPECT_FALSE(Row(*window, id).lastAnswer.isValid());
+        EXPECT_FALSE(Row(*window, id).failed);
     }
-    EXPECT_EQ(PanelOf(3).connections(), 0);
-    EXPECT_EQ(window->lblStatus->text().toStdString(), "0 of 2 displays ok, 2 sent");
+    // Each state is what the poll as the board opened found.
+    EXPECT_EQ(Row(*window, 1).lastAnswer, answered);
+    EXPECT_EQ(Row(*window, 2).state.toStdString(), "no answer");
+    EXPECT_EQ(PanelOf(3).connections(), 1);
+    EXPECT_EQ(Footer(*window).toStdString(), "0 of 2 displays ok, 2 sent");
 }
 
 // Run Page asks for the page once, and every selected display gets it.
@@ -360,16 +476,16 @@ TEST_F(FrmDisplaysTest, RunPageAsksForThePageOnceForAll) {
         testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("7"));
         QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(window->butRunPage, Qt::LeftButton);
+    Click(*window, "butRunPage");
     ASSERT_TRUE(WaitForEnd(*window));
     EXPECT_EQ(asked, 1);
     for (int id : {1, 3}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(PanelOf(id).frames(),
+        EXPECT_EQ(FramesSince(id, 1),
                   std::vector<std::string>{"<ID0" + std::to_string(id) + "><RP007>\r\n"});
         EXPECT_EQ(Row(*window, id).result.toStdString(), "Page 7 is running.");
     }
-    EXPECT_EQ(PanelOf(2).connections(), 0);
+    EXPECT_EQ(PanelOf(2).connections(), 1);
 }
 
 // One message file to three displays, one of which has another dimension:
@@ -382,34 +498,36 @@ TEST_F(FrmDisplaysTest, SendMessageFileRefusesADisplayOfAnotherDimensionInItsRow
     const QString page = Path(QStringLiteral("page.msg"));
     ASSERT_EQ(testing::WritePlainPage(page, 2, 80), FileError::None);
     const auto window = Open();
-    window->GridDisplays->setFocus();
-    QTest::keyClick(window->GridDisplays, Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(window->GridDisplays->selectionModel()->selectedRows().size(), 3);
+    Grid(*window)->setFocus();
+    QTest::keyClick(Grid(*window), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(Grid(*window)->selectionModel()->selectedRows().size(), 3);
     m_prompts.ChooseNext(page);
     AnswerNextModal<frmPage>([](frmPage& dialog) {
         QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(window->butSendMsg, Qt::LeftButton);
+    Click(*window, "butSendMsg");
     ASSERT_TRUE(WaitForEnd(*window));
 
     ASSERT_EQ(m_prompts.fileDialogs().size(), 1u);
     for (int id : {1, 3}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Row(*window, id).state.toStdString(), "ok");
+        EXPECT_EQ(Row(*window, id).state.toStdString(), "online");
         EXPECT_EQ(Row(*window, id).result.toStdString(), "Transmission finished!");
-        EXPECT_EQ(PanelOf(id).frames().size(), 2u);
+        EXPECT_EQ(FramesSince(id, 1).size(), 2u);
     }
-    EXPECT_EQ(Row(*window, 2).state.toStdString(), "refused");
+    // Refused before any frame: the display's state stays what the poll found.
+    EXPECT_EQ(Row(*window, 2).resultKind, TransferResult::Refused);
     EXPECT_EQ(Row(*window, 2).result.toStdString(), "Dimension not matched!");
+    EXPECT_EQ(Row(*window, 2).state.toStdString(), "online");
     EXPECT_TRUE(Cell(*window, 2, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
-    EXPECT_EQ(PanelOf(2).connections(), 0);
-    EXPECT_EQ(window->lblStatus->text().toStdString(), "2 of 3 displays ok");
+    EXPECT_EQ(PanelOf(2).connections(), 1);
+    EXPECT_EQ(Footer(*window).toStdString(), "2 of 3 displays ok");
     EXPECT_TRUE(m_prompts.messages().empty());
 }
 
-// Cancel, Escape and closing the window each stop a refresh of 40 silent
-// displays: those that run and those that wait their turn end cancelled, and
-// no further frame leaves.
+// Cancel, Escape and closing the window each stop the refresh of 40 silent
+// displays that the board starts as it opens: those that run and those that
+// wait their turn end cancelled, and no further frame leaves.
 enum class Stop { Cancel, Escape, Close };
 
 class FrmDisplaysStopTest : public FrmDisplaysTest, public ::testing::WithParamInterface<Stop> {};
@@ -421,7 +539,7 @@ TEST_P(FrmDisplaysStopTest, StopsARefresh) {
         silent.insert(id);
     }
     AddPanels(40, silent);
-    const auto window = Open(testing::kWireTickMs);
+    const auto window = Open(testing::kWireTickMs, true);
     const auto sent = [&] {
         std::size_t frames = 0;
         for (const auto& panel : panels) {
@@ -429,17 +547,16 @@ TEST_P(FrmDisplaysStopTest, StopsARefresh) {
         }
         return frames;
     };
-    QTest::mouseClick(window->butRefresh, Qt::LeftButton);
     // The first attempt of as many displays as run together.
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return sent() >= std::size_t(kDefaultFleetParallel); }, 10000));
     ASSERT_TRUE(window->running());
     switch (stop) {
         case Stop::Cancel:
-            QTest::mouseClick(window->butCancel, Qt::LeftButton);
+            Click(*window, "butCancel");
             break;
         case Stop::Escape:
-            QTest::keyClick(window->GridDisplays, Qt::Key_Escape);
+            QTest::keyClick(Grid(*window), Qt::Key_Escape);
             break;
         case Stop::Close:
             window->close();
@@ -455,12 +572,13 @@ TEST_P(FrmDisplaysStopTest, StopsARefresh) {
     QTest::qWait(15 * testing::kWireTickMs);
     for (int id = 1; id <= 40; ++id) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(Row(*window, id).state.toStdString(), "cancelled");
+        EXPECT_EQ(Row(*window, id).resultKind, TransferResult::Cancelled);
+        EXPECT_TRUE(Row(*window, id).progress.isEmpty());
         EXPECT_EQ(PanelOf(id).frames().size(), frames[std::size_t(id - 1)]);
     }
     if (stop != Stop::Close) {
-        EXPECT_TRUE(window->butRefresh->isEnabled());
-        EXPECT_FALSE(window->butCancel->isEnabled());
+        EXPECT_TRUE(Child(*window, "butRefresh")->isEnabled());
+        EXPECT_FALSE(Child(*window, "butCancel")->isEnabled());
     }
     EXPECT_TRUE(m_prompts.messages().empty());
 }
@@ -495,9 +613,8 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
         // A quit that the window refuses leaves the loops running.
         QTimer::singleShot(4000, [] { std::_Exit(2); });
         QTimer::singleShot(0, [&] {
+            // The board polls as it opens.
             frmDisplays board(LinkFactory::FromSettings(testing::kWireTickMs));
-            QTimer::singleShot(0, &board,
-                               [&] { QTest::mouseClick(board.butRefresh, Qt::LeftButton); });
             QTimer watch;
             watch.setInterval(5);
             QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -528,27 +645,32 @@ TEST_F(FrmDisplaysTest, AQuitDuringARefreshStopsIt) {
 }
 
 // Switched on, the refresh repeats; a refresh that still runs when the
-// timer comes again is left to end, never doubled.
+// timer comes again is skipped, never doubled nor queued.
 TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
     AddPanels(1, {1});
     const auto window = Open(testing::kWireTickMs);
-    window->txtRefreshSeconds->setValue(1);
-    QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
-    ASSERT_TRUE(window->chkAutoRefresh->isChecked());
-    EXPECT_EQ(window->TimerRefresh->interval(), 1000);
+    ASSERT_EQ(PanelOf(1).connections(), 1);
+    Seconds(*window)->setValue(1);
+    QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
+    ASSERT_TRUE(AutoRefresh(*window)->isChecked());
+    EXPECT_EQ(Timer(*window)->interval(), 1000);
     // The timer's turns come faster than the silent display's five attempts
     // end: in the test a turn every 50 ms, not every second.
-    window->TimerRefresh->setInterval(50);
-    QSignalSpy turns(window->TimerRefresh, &QTimer::timeout);
+    Timer(*window)->setInterval(50);
+    QSignalSpy turns(Timer(*window), &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->running(); }, 5000));
     // The silent display holds the refresh over several turns of the timer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 4; }, 5000));
     EXPECT_TRUE(window->running());
-    EXPECT_EQ(PanelOf(1).connections(), 1);
+    EXPECT_EQ(PanelOf(1).connections(), 2);
     ASSERT_TRUE(WaitForEnd(*window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() == 2; }, 5000));
-    QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
-    EXPECT_FALSE(window->TimerRefresh->isActive());
+    // The turns that came meanwhile left no refresh behind them: the next
+    // one starts on a turn of its own.
+    const int turnsAtEnd = int(turns.count());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() >= 3; }, 5000));
+    EXPECT_GT(turns.count(), turnsAtEnd);
+    QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
+    EXPECT_FALSE(Timer(*window)->isActive());
 }
 
 // With "Refresh every" on, the timer turns while Run Page asks for its page:
@@ -557,13 +679,13 @@ TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
 TEST_F(FrmDisplaysTest, RunPageAskedWhileRefreshEveryIsOnReachesThePanel) {
     AddPanels(1);
     const auto window = Open();
-    window->txtRefreshSeconds->setValue(1);
-    QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
-    ASSERT_TRUE(window->TimerRefresh->isActive());
+    Seconds(*window)->setValue(1);
+    QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
+    ASSERT_TRUE(Timer(*window)->isActive());
     Select(*window, {1});
     const std::string poll = "<ID01><?>\r\n";
     const std::string runPage = "<ID01><RP007>\r\n";
-    QSignalSpy turns(window->TimerRefresh, &QTimer::timeout);
+    QSignalSpy turns(Timer(*window), &QTimer::timeout);
     std::size_t framesBefore = 0;
     AnswerNextModal<frmPage>([&](frmPage& page) {
         framesBefore = PanelOf(1).frames().size();
@@ -571,10 +693,9 @@ TEST_F(FrmDisplaysTest, RunPageAskedWhileRefreshEveryIsOnReachesThePanel) {
         testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("7"));
         QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
     });
-    // Clicked at once when the board is idle, before the timer can turn.
     ASSERT_TRUE(WaitForEnd(*window));
-    ASSERT_TRUE(window->butRunPage->isEnabled());
-    QTest::mouseClick(window->butRunPage, Qt::LeftButton);
+    ASSERT_TRUE(Child(*window, "butRunPage")->isEnabled());
+    Click(*window, "butRunPage");
     ASSERT_GE(turns.count(), 2);
 
     const auto& frames = PanelOf(1).frames();
@@ -587,9 +708,369 @@ TEST_F(FrmDisplaysTest, RunPageAskedWhileRefreshEveryIsOnReachesThePanel) {
     EXPECT_EQ(ran, framesBefore) << "a poll went out while the page was asked for";
     EXPECT_TRUE(QTest::qWaitFor([&] { return sent(poll, ran + 1) != frames.end(); }, 10000))
         << "the refresh did not come back";
-    EXPECT_EQ(Row(*window, 1).result.toStdString(), "Page 7 is running.");
-    QTest::mouseClick(window->chkAutoRefresh, Qt::LeftButton);
+    QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
     EXPECT_TRUE(WaitForEnd(*window));
+}
+
+// An automatic refresh that waits on silent displays leaves the actions
+// free: Poll on a row whose poll still runs stops that poll, its own result
+// stays in its row, and the rows beside it are refreshed meanwhile.
+TEST_F(FrmDisplaysTest, AnActionDuringARefreshTakesOnlyItsRowsPoll) {
+    AddPanels(4, {2, 3});
+    const auto window = Open(testing::kWireTickMs);
+    Select(*window, {2});
+    Seconds(*window)->setValue(1);
+    Timer(*window)->setInterval(50);
+    QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
+    // The refresh has the silent displays 2 and 3 in their attempts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(3).frames().size() >= 6; }, 10000));
+    ASSERT_TRUE(window->refreshing());
+    const std::size_t polledBefore = PanelOf(2).frames().size();
+    ASSERT_TRUE(Child(*window, "butPoll")->isEnabled());
+    Click(*window, "butPoll");
+    ASSERT_TRUE(window->acting());
+    EXPECT_TRUE(window->refreshing()) << "the rows beside it are still being refreshed";
+    EXPECT_TRUE(Row(*window, 2).result.isEmpty()) << "the old result goes when the action starts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->acting(); }, 20000));
+    QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
+    ASSERT_TRUE(WaitForEnd(*window));
+
+    // The poll of the refresh stopped: the action's five attempts alone followed.
+    EXPECT_EQ(PanelOf(2).frames().size() - polledBefore, 5u);
+    EXPECT_EQ(Row(*window, 2).result.toStdString(), "Polling error!");
+    EXPECT_EQ(Row(*window, 2).resultKind, TransferResult::Failed);
+    EXPECT_EQ(Row(*window, 3).state.toStdString(), "no answer");
+    EXPECT_EQ(Row(*window, 4).state.toStdString(), "online");
+    EXPECT_EQ(Footer(*window).toStdString(), "0 of 1 displays ok")
+        << "an automatic refresh took the footer from the action";
+}
+
+// What each kind of display reads after a refresh: its state, the result
+// with its time and the cause of a failure; a new run takes the old result
+// away before it starts, so no row shows a state beside an earlier result.
+TEST_F(FrmDisplaysTest, EachColumnTellsOneThingAndARunClearsTheOldResult) {
+    AddPanels(3, {2});
+    PanelOf(3).HangUp();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    DisplayTable[4] = {2, 80, 1, "127.0.0.1:" + std::to_string(closed.serverPort())};
+    closed.close();
+    DisplayTable[5] = {1, 96, 0, panels[0]->address()};
+    const QString page = Path(QStringLiteral("page.msg"));
+    ASSERT_EQ(testing::WritePlainPage(page, 2, 80), FileError::None);
+    const auto window = Open();
+
+    struct Expected {
+        int id;
+        const char* state;
+        const char* result;
+        const char* cause;  // a part of it
+    };
+    const std::vector<Expected> afterRefresh = {
+        {1, "online", "ok", ""},
+        {2, "no answer", "failed",
+         "5 attempts, the last one failed: no answer within the time-out"},
+        {3, "connection closed", "failed", "the display closed the connection"},
+        {4, "cannot connect", "failed", "connection refused"},
+    };
+    for (const Expected& row : afterRefresh) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(Cell(*window, row.id, DisplayBoardModel::State, Qt::DisplayRole).toString(),
+                  row.state);
+        EXPECT_EQ(Row(*window, row.id).result.toStdString(), row.result);
+        EXPECT_TRUE(Row(*window, row.id).resultAt.isValid());
+        const QString cause = Row(*window, row.id).cause;
+        EXPECT_TRUE(cause.contains(QLatin1String(row.cause))) << cause.toStdString();
+        EXPECT_EQ(cause.isEmpty(), row.id == 1);
+        EXPECT_EQ(Cell(*window, row.id, DisplayBoardModel::State, Qt::ForegroundRole).isValid(),
+                  row.id != 1);
+    }
+
+    // A page to 3 (which hangs up) and 5 (another dimension): each fails in its own way.
+    Select(*window, {3, 5});
+    m_prompts.ChooseNext(page);
+    AnswerNextModal<frmPage>([](frmPage& dialog) {
+        QTest::mouseClick(testing::Control<QPushButton>(dialog, "butOk"), Qt::LeftButton);
+    });
+    Click(*window, "butSendMsg");
+    ASSERT_TRUE(WaitForEnd(*window));
+    EXPECT_EQ(Row(*window, 3).state.toStdString(), "connection closed");
+    EXPECT_TRUE(Row(*window, 3).cause.contains("the display closed the connection"))
+        << Row(*window, 3).cause.toStdString();
+    EXPECT_EQ(Row(*window, 5).result.toStdString(), "Dimension not matched!");
+
+    // Each row that a Refresh takes shows no result from before while it runs.
+    std::vector<std::string> stale;
+    QObject::connect(&window->board(), &QAbstractItemModel::dataChanged, window.get(),
+                     [&](const QModelIndex& from) {
+                         const DisplayBoardRow& row = window->board().row(from.row());
+                         if (!row.progress.isEmpty() && !row.result.isEmpty()) {
+                             stale.push_back(DimensionKey(row.id) + " " +
+                                             row.progress.toStdString() + " beside " +
+                                             row.result.toStdString());
+                         }
+                     });
+    Click(*window, "butRefresh");
+    ASSERT_TRUE(WaitForEnd(*window));
+    EXPECT_TRUE(stale.empty()) << stale.front();
+    EXPECT_EQ(Row(*window, 5).state.toStdString(), "online");
+    EXPECT_EQ(Row(*window, 5).result.toStdString(), "ok");
+    EXPECT_TRUE(Row(*window, 5).cause.isEmpty());
+}
+
+// Each display shows its name, and its groups in the name's tool tip; a
+// group chosen shows its displays only, and Refresh and Ctrl+A with an
+// action reach those alone.
+TEST_F(FrmDisplaysTest, TheGroupFilterShowsAndActsOnItsDisplaysOnly) {
+    AddPanels(4);
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Display Names]\r\nID002=Platform 3 north\r\nID003=Platform 3 south\r\n"
+              "[Display Groups]\r\nPlatform 3=2,3\r\nEntrance=1,3-4\r\n");
+    const auto window = Open();
+    EXPECT_EQ(Cell(*window, 2, DisplayBoardModel::Name, Qt::DisplayRole).toString(),
+              "Platform 3 north");
+    EXPECT_TRUE(Cell(*window, 1, DisplayBoardModel::Name, Qt::DisplayRole).toString().isEmpty());
+    EXPECT_EQ(Cell(*window, 3, DisplayBoardModel::Name, Qt::ToolTipRole).toString(),
+              "Groups: Platform 3, Entrance");
+    auto* group = Child<QComboBox>(*window, "cboGroup");
+    ASSERT_EQ(group->count(), 3);
+    EXPECT_EQ(group->itemText(0), "All displays");
+    EXPECT_EQ(group->itemText(1), "Platform 3");
+    const auto shownIds = [&] {
+        std::vector<int> ids;
+        QAbstractItemModel* shown = Grid(*window)->model();
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            ids.push_back(shown->index(row, DisplayBoardModel::Id)
+                              .data(DisplayBoardModel::kSortRole)
+                              .toInt());
+        }
+        return ids;
+    };
+    Select(*window, {1});
+    group->setCurrentIndex(1);
+    EXPECT_EQ(shownIds(), (std::vector<int>{2, 3}));
+    EXPECT_FALSE(Child(*window, "butPoll")->isEnabled()) << "the hidden row left the selection";
+
+    Click(*window, "butRefresh");
+    ASSERT_TRUE(WaitForEnd(*window));
+    Grid(*window)->setFocus();
+    QTest::keyClick(Grid(*window), Qt::Key_A, Qt::ControlModifier);
+    Click(*window, "butSetClock");
+    ASSERT_TRUE(WaitForEnd(*window));
+    for (int id = 1; id <= 4; ++id) {
+        SCOPED_TRACE(id);
+        const bool inGroup = id == 2 || id == 3;
+        // The poll as the board opened, then the refresh and the clock of the group.
+        EXPECT_EQ(PanelOf(id).frames().size(), inGroup ? 3u : 1u);
+    }
+    EXPECT_EQ(Footer(*window).toStdString(), "0 of 2 displays ok, 2 sent");
+    group->setCurrentIndex(0);
+    EXPECT_EQ(shownIds(), (std::vector<int>{1, 2, 3, 4}));
+}
+
+// A failure's colour reads on the palette's base, light or dark, where a
+// fixed dark red would vanish on a dark one.
+TEST_F(FrmDisplaysTest, TheFailureColourKeepsItsContrastWithThePalette) {
+    AddPanels(1, {1});
+    const auto window = Open();
+    const auto luminance = [](const QColor& color) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+               0.0722 * linear(color.blueF());
+    };
+    for (const QColor base : {QColor(Qt::white), QColor(0xf0, 0xf0, 0xf0), QColor(0x2a, 0x2a, 0x2a),
+                              QColor(Qt::black), QColor(0x30, 0x30, 0x60)}) {
+        SCOPED_TRACE(base.name().toStdString());
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Base, base);
+        window->setPalette(palette);
+        const QColor shown =
+            Cell(*window, 1, DisplayBoardModel::Cause, Qt::ForegroundRole).value<QBrush>().color();
+        const auto [dark, light] = std::minmax({luminance(shown), luminance(base)});
+        EXPECT_GE((light + 0.05) / (dark + 0.05), 4.5) << shown.name().toStdString();
+        EXPECT_GT(shown.red(), 2 * std::max(shown.green(), shown.blue()))
+            << "still red: " << shown.name().toStdString();
+    }
+}
+
+// The board polls once as it opens, and keeps "Refresh every" (its period
+// and its tick) in the settings file, beside what the file holds already.
+TEST_F(FrmDisplaysTest, RefreshEveryIsRememberedAndTheBoardPollsAsItOpens) {
+    AddPanels(1);
+    WriteFile(QStringLiteral("pavrix.ini"), "[Language]\r\nLanguage=1\r\n");
+    {
+        const auto window = Open();
+        EXPECT_EQ(PanelOf(1).frames(), std::vector<std::string>{"<ID01><?>\r\n"});
+        EXPECT_EQ(Row(*window, 1).state.toStdString(), "online");
+        EXPECT_FALSE(AutoRefresh(*window)->isChecked());
+        Seconds(*window)->setValue(7);
+        QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
+    }
+    const std::string file = ReadFile(QStringLiteral("pavrix.ini"));
+    EXPECT_NE(file.find("[Language]\r\nLanguage=1\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Refresh Seconds=7"), std::string::npos) << file;
+    EXPECT_NE(file.find("Refresh On=1"), std::string::npos) << file;
+    const auto again = Open();
+    EXPECT_EQ(PanelOf(1).connections(), 2);
+    EXPECT_EQ(Seconds(*again)->value(), 7);
+    EXPECT_TRUE(AutoRefresh(*again)->isChecked());
+    EXPECT_TRUE(Timer(*again)->isActive());
+    EXPECT_EQ(Timer(*again)->interval(), 7000);
+    QTest::mouseClick(AutoRefresh(*again), Qt::LeftButton);
+    EXPECT_NE(ReadFile(QStringLiteral("pavrix.ini")).find("Refresh On=0"), std::string::npos);
+}
+
+// Delete Page and Delete All name how many displays they act on before they
+// do; No sends nothing.
+struct DeleteCase {
+    const char* name;
+    const char* button;
+    std::set<int> rows;
+    PromptAnswer answer;
+    const char* question;
+    const char* frame;  // after "<IDnn>"; empty: none
+};
+
+class FrmDisplaysDeleteTest : public FrmDisplaysTest,
+                              public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(FrmDisplaysDeleteTest, AsksNamingTheCountThenActsOnEachRow) {
+    const DeleteCase& c = GetParam();
+    AddPanels(3);
+    const auto window = Open();
+    Select(*window, c.rows);
+    m_prompts.Answer(c.answer);
+    if (std::string(c.button) == "butDeletePage") {
+        AnswerNextModal<frmPage>([](frmPage& page) {
+            testing::Control<QLineEdit>(page, "txtPage")->setText(QStringLiteral("5"));
+            QTest::mouseClick(testing::Control<QPushButton>(page, "butOk"), Qt::LeftButton);
+        });
+    }
+    Click(*window, c.button);
+    ASSERT_TRUE(WaitForEnd(*window));
+    ASSERT_EQ(m_prompts.messages().size(), 1u);
+    EXPECT_EQ(m_prompts.messages()[0].text.toStdString(), c.question);
+    EXPECT_EQ(m_prompts.messages()[0].icon, PromptIcon::Question);
+    for (int id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        const bool acted = c.answer == PromptAnswer::Yes && c.rows.count(id) != 0;
+        const std::vector<std::string> frames = FramesSince(id, 1);
+        if (acted) {
+            EXPECT_EQ(frames, std::vector<std::string>{"<ID0" + std::to_string(id) + ">" + c.frame +
+                                                       "\r\n"});
+            EXPECT_EQ(Row(*window, id).resultKind, TransferResult::Succeeded);
+        } else {
+            EXPECT_TRUE(frames.empty());
+        }
+    }
+}
+
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
+
+const DeleteCase kDeleteCases[] = {
+    {"PageOnThree",
+     "butDeletePage",
+     {1, 2, 3},
+     PromptAnswer::Yes,
+     "Delete page 005 on 3 displays?",
+     "<D005>"},
+    {"PageOnOne",
+     "butDeletePage",
+     {2},
+     PromptAnswer::Yes,
+     "Delete page 005 on 1 display?",
+     "<D005>"},
+    {"PageRefused",
+     "butDeletePage",
+     {1, 3},
+     PromptAnswer::No,
+     "Delete page 005 on 2 displays?",
+     ""},
+    {"AllOnTwo",
+     "butDeleteAll",
+     {1, 3},
+     PromptAnswer::Yes,
+     "Delete all pages on 2 displays?",
+     "<D*>"},
+    {"AllRefused",
+     "butDeleteAll",
+     {1, 2, 3},
+     PromptAnswer::No,
+     "Delete all pages on 3 displays?",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Deletes, FrmDisplaysDeleteTest, ::testing::ValuesIn(kDeleteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A schedule to every selected display, its letter asked once: the one of
+// another dimension is refused in its row, the others get the pages and the
+// schedule.
+TEST_F(FrmDisplaysTest, SendScheduleGoesToEachSelectedRow) {
+    AddPanels(3);
+    DisplayTable[3].Rows = 1;
+    DisplayTable[3].Columns = 96;
+    const QString page = Path(QStringLiteral("page.msg"));
+    ASSERT_EQ(testing::WritePlainPage(page, 2, 80), FileError::None);
+    const QString schedule = Path(QStringLiteral("week.sch"));
+    ASSERT_EQ(testing::WritePlainSchedule(schedule, 2, 80, {page}), FileError::None);
+    const auto window = Open();
+    Select(*window, {1, 2, 3});
+    m_prompts.ChooseNext(schedule);
+    int asked = 0;
+    AnswerNextModal<QInputDialog>([&](QInputDialog& dialog) {
+        ++asked;
+        dialog.setTextValue(QStringLiteral("C"));
+        dialog.accept();
+    });
+    Click(*window, "butSendSch");
+    ASSERT_TRUE(WaitForEnd(*window));
+    EXPECT_EQ(asked, 1);
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Row(*window, id).resultKind, TransferResult::Succeeded)
+            << Row(*window, id).result.toStdString() << " " << Row(*window, id).cause.toStdString();
+        const std::vector<std::string> frames = FramesSince(id, 1);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NE(frames.back().find("C"), std::string::npos) << frames.back();
+    }
+    EXPECT_EQ(Row(*window, 3).result.toStdString(), "Dimension not matched!");
+    EXPECT_TRUE(FramesSince(3, 1).empty());
+}
+
+// A scrolling message goes over the serial line to each selected display in
+// turn, whatever the send mode, to the line asked once.
+TEST_F(FrmDisplaysTest, SendScrollingMessageGoesOverTheSerialLineToEachRow) {
+    testing::WiredPanel wired(testing::Wire::Pty);
+    ASSERT_TRUE(wired.ok()) << wired.Problem();
+    ASSERT_TRUE(wired.Start({"--id", "1", "--id", "2"})) << wired.Problem();
+    WriteFile(QStringLiteral("pavrix.ini"),
+              "[Serial Devices]\r\nCOM2=" + wired.SerialDevice().toStdString() + "\r\n");
+    AddPanels(2);
+    const QString scroll = Path(QStringLiteral("ticker.srl"));
+    WriteFile(QStringLiteral("ticker.srl"),
+              "*** Pavrix Shift Message File ***\r\n<SA><CA>OPEN TODAY\r\n");
+    const auto window = Open(testing::kWireTickMs);
+    Select(*window, {1, 2});
+    m_prompts.ChooseNext(scroll);
+    AnswerNextModal<QInputDialog>([](QInputDialog& dialog) {
+        dialog.setTextValue(QStringLiteral("2"));
+        dialog.accept();
+    });
+    Click(*window, "butSendShift");
+    ASSERT_TRUE(WaitForEnd(*window));
+    for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(Row(*window, id).resultKind, TransferResult::Succeeded)
+            << Row(*window, id).result.toStdString() << " " << Row(*window, id).cause.toStdString();
+        EXPECT_TRUE(FramesSince(id, 1).empty()) << "nothing over TCP";
+    }
+    const QStringList received = wired.Received(2);
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_TRUE(received[0].startsWith("<ID01>")) << received[0].toStdString();
+    EXPECT_TRUE(received[1].startsWith("<ID02>")) << received[1].toStdString();
 }
 
 }  // namespace

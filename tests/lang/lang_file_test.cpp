@@ -257,7 +257,7 @@ const Row kRows[] = {
 
 TEST_F(LangFileTest, EveryRowReadsItsOwnSectionAndKey) {
     ASSERT_EQ(std::size(kRows), 54u);
-    EXPECT_EQ(TranslationTable().size(), 84u);
+    EXPECT_EQ(TranslationTable().size(), 85u);
 
     // Every key with a value of its own in its section, and a decoy under
     // the same key in every other section, so a wrong section or key shows.

@@ -36,6 +36,11 @@ void LoopbackPanel::onReadyRead(QTcpSocket* peer) {
         m_pending.erase(0, end + 2);
         const std::string reply = m_reply(frame);
         m_frames.push_back(std::move(frame));
+        if (m_hangUp) {
+            m_pending.clear();
+            peer->disconnectFromHost();
+            return;
+        }
         if (!reply.empty()) {
             peer->write(reply.data(), qint64(reply.size()));
         }

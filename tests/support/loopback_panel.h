@@ -31,6 +31,8 @@ public:
     void Silence() {
         m_reply = [](const std::string&) { return std::string(); };
     }
+    // Closes each connection on its first frame, answering nothing.
+    void HangUp() { m_hangUp = true; }
 
     const std::vector<std::string>& frames() const { return m_frames; }
     int connections() const { return m_connections; }
@@ -46,6 +48,7 @@ private:
     std::vector<std::string> m_frames;
     std::string m_greeting;
     int m_connections = 0;
+    bool m_hangUp = false;
 };
 
 }  // namespace pavrix::testing
