@@ -165,19 +165,35 @@ std::optional<const char*> MsgFileRefusal(const QString& path, const SchedulePla
     return std::nullopt;
 }
 
-bool CheckMsgFiles(const SchedulePlan& plan, const SendNotice& notice) {
+std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
+
+// Each message file of the plan goes into its page, frames and all, before
+// anything is sent: a file that makes no frames (a NUL in a line, over 1 MiB)
+// refuses the whole schedule, with its reason in `refusal`.
+bool CheckMsgFiles(const SchedulePlan& plan, int displayId, const ScheduleBlock& block,
+                   const SendNotice& notice, QString* refusal) {
     for (const std::string& file : plan.msgFiles) {
         const QString path = FromCp1252(file);
-        if (const auto refusal = MsgFileRefusal(path, plan)) {
+        if (const auto refused = MsgFileRefusal(path, plan)) {
             Tell(notice,
-                 LangTranslate(QString::fromLatin1(*refusal)) + QStringLiteral(": ") + path);
+                 LangTranslate(QString::fromLatin1(*refused)) + QStringLiteral(": ") + path);
+            return false;
+        }
+    }
+    for (std::size_t j = 0; j < plan.msgFiles.size() && j < std::size_t(kPagesPerSchedule); ++j) {
+        const QString path = FromCp1252(plan.msgFiles[j]);
+        const QString unsendable = MsgFileFramesRefusal(
+            path, displayId, PageText(block.firstPage + int(j)), plan.rows, plan.columns);
+        if (!unsendable.isEmpty()) {
+            if (refusal) {
+                *refusal =
+                    QStringLiteral("Cannot send the message file %1: %2.").arg(path, unsendable);
+            }
             return false;
         }
     }
     return true;
 }
-
-std::string PageText(int page) { return PatternDigits(std::to_string(page), 3); }
 
 // File j into page firstPage + j, as far as the block reaches. Its arguments
 // are values, as every step's: the step outlives the call that made it.
@@ -298,7 +314,7 @@ Task<ScheduleSendResult> SendSchFile(AsyncLink& link, SendStatus status, SendNot
         co_return ScheduleSendResult::Refused;
     }
     const std::optional<SchedulePlan> plan = LoadPlan(path, notice, refusal);
-    if (!plan || !CheckMsgFiles(*plan, notice)) {
+    if (!plan || !CheckMsgFiles(*plan, displayId, *block, notice, refusal)) {
         co_return ScheduleSendResult::Refused;
     }
     if (!co_await SendPages(link, status, notice, *plan, displayId, *block, failedStep)) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/support/plain_schedule.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/wired_panel.h"
 #include "tools/send/send_options.h"
@@ -120,6 +121,38 @@ TEST_F(SendCauseTest, APageThatMakesNoFramesIsRefusedWithItsReason) {
         EXPECT_EQ(record.result, TransferResult::Refused);
         EXPECT_EQ(record.attempts, 0);
     }
+}
+
+// A message file of the schedule that makes no frames leaves nothing either:
+// neither its pages nor the schedule frame go out, and the send is refused.
+TEST_F(SendCauseTest, AScheduleOfAPageThatMakesNoFramesIsRefusedWithItsReason) {
+    testing::WiredPanel wired(testing::Wire::Tcp);
+    ASSERT_TRUE(wired.Start({"--id", "1"})) << wired.Problem();
+    WriteFile(QStringLiteral("pavrix.ini"), "[Dimension Config]\r\nID001=1x060,Tri," +
+                                                wired.Address() + "\r\n" + wired.LinkSections());
+    const std::string head = "*** Pavrix Message File ***\r\nRow = 1\r\nCol = 60\r\n";
+    WriteFile(QStringLiteral("ok.msg"), head + "<L01><SA><CA>FIRST\r\n");
+    WriteFile(QStringLiteral("nul.msg"), head + std::string("<L01><SA><CA>DD\0MMM\r\n", 21));
+    const QString nul = Path(QStringLiteral("nul.msg"));
+    const QString schedule = Path(QStringLiteral("week.sch"));
+    ASSERT_EQ(testing::WritePlainSchedule(schedule, 1, 60, {Path(QStringLiteral("ok.msg")), nul}),
+              FileError::None);
+    const std::string failure =
+        "Transmission failure!\npavrix-send: Cannot send the message file " + nul.toStdString() +
+        ": line 1 holds a control character (\\x00) at column 16, which "
+        "would split its frame.\n";
+    const SendResult dry = Send({"--dry-run", "schedule", schedule, "--id", "1"});
+    EXPECT_EQ(dry.status, kExitInvalid) << dry.err;
+    EXPECT_EQ(dry.out, "") << "no frame leaves";
+    EXPECT_EQ(dry.err, failure);
+
+    const SendResult sent = Send({"schedule", schedule, "--id", "1"});
+    EXPECT_EQ(sent.status, kExitInvalid) << sent.err;
+    EXPECT_EQ(sent.out, "Transmission failure!\n");
+    const std::vector<TransferRecord> log = Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.front().result, TransferResult::Refused);
+    EXPECT_EQ(log.front().attempts, 0);
 }
 
 TEST_F(SendCauseTest, AScheduleFileOver64KiBIsToldWhy) {

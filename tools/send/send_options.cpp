@@ -59,6 +59,310 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 ParsedArguments Error(std::string text) { return {std::nullopt, std::move(text)}; }
 
+std::string SetFrameText(std::string& field, std::string_view option, const std::string& value) {
+    const auto text = FrameText(value);
+    if (!text) {
+        return std::string(option) + " holds a character that Windows-1252 cannot: \"" +
+               TerminalText(value) + "\"";
+    }
+    field = *text;
+    return {};
+}
+
+std::string SetDisplays(SendRequest& request, const std::string& value) {
+    DisplayList list = ParseDisplayList(value);
+    if (list.ids.empty()) {
+        return std::move(list.error);
+    }
+    request.ids = std::move(list.ids);
+    request.id = request.ids.size() == 1 ? std::optional<int>(request.ids.front()) : std::nullopt;
+    return {};
+}
+
+std::string SetParallel(SendRequest& request, const std::string& value) {
+    const auto parallel = WholeNumber(value, 1, std::numeric_limits<int>::max());
+    if (!parallel) {
+        return "--parallel takes a whole number from 1, not \"" + TerminalText(value) + "\"";
+    }
+    request.parallel = *parallel;
+    return {};
+}
+
+std::string SetTick(SendRequest& request, const std::string& value) {
+    const auto tick = WholeNumber(value, 1, 100);
+    if (!tick) {
+        return "--tick-ms takes 1 to 100 milliseconds, not \"" + TerminalText(value) + "\"";
+    }
+    request.tickMs = *tick;
+    return {};
+}
+
+// The commands that send to displays, which every option of a transfer serves.
+#define PAVRIX_SENDING "poll clock delete-all delete-page run-page page schedule scroll text"
+
+const std::array<SendOption, 19> kOptions = {{
+    {"--settings",
+     {},
+     "FILE",
+     "the settings file (default: pavrix.ini beside the\n"
+     "program when there is one, else\n"
+     "$XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)",
+     {},
+     [](SendRequest& request, const std::string& value) {
+         request.settingsFile = QString::fromLocal8Bit(value);
+         return std::string();
+     }},
+    {"--id",
+     {},
+     "LIST",
+     "display IDs (0 to 255) and ranges of them, comma\n"
+     "separated: 7, or 1,3,10-20",
+     "status " PAVRIX_SENDING " render",
+     SetDisplays},
+    {"--all",
+     {},
+     {},
+     "every configured display but 0 (the one that every\n"
+     "panel of a line answers to: name it with --id)",
+     "status " PAVRIX_SENDING,
+     [](SendRequest& request, const std::string&) {
+         request.all = true;
+         return std::string();
+     }},
+    {"--page",
+     {},
+     "P",
+     "the page (001 to 120; page and text: default 001)",
+     "delete-page run-page page text",
+     [](SendRequest& request, const std::string& value) {
+         std::string page;
+         std::string error = SetFrameText(page, "--page", value);
+         if (error.empty()) {
+             request.page = std::move(page);
+         }
+         return error;
+     }},
+    {"--letter",
+     {},
+     "L",
+     "the schedule (A to J, default A)",
+     "schedule",
+     [](SendRequest& request, const std::string& value) {
+         return SetFrameText(request.letter, "--letter", value);
+     }},
+    {"--row",
+     {},
+     "R",
+     "the row of the scrolling message (default 1)",
+     "scroll",
+     [](SendRequest& request, const std::string& value) {
+         // Only its number counts, read as the dialog's line field reads it.
+         request.row = value;
+         return std::string();
+     }},
+    {"--json",
+     {},
+     {},
+     "status: one JSON array of objects in place of the\n"
+     "lines",
+     "status",
+     [](SendRequest& request, const std::string&) {
+         request.json = true;
+         return std::string();
+     }},
+    {"--parallel",
+     {},
+     "N",
+     "at most N displays over TCP at once (default 32);\n"
+     "the displays of the serial line go one at a time",
+     "status " PAVRIX_SENDING,
+     SetParallel},
+    {"--dry-run",
+     {},
+     {},
+     "open no link; print each frame, escaped, one per line,\n"
+     "and take every frame as acknowledged",
+     PAVRIX_SENDING,
+     [](SendRequest& request, const std::string&) {
+         request.dryRun = true;
+         return std::string();
+     }},
+    {"--tick-ms",
+     {},
+     "MS",
+     "real milliseconds per 100 ms timer tick (for tests; 100)",
+     "status " PAVRIX_SENDING,
+     SetTick},
+    {"--help",
+     "-h",
+     {},
+     "this text",
+     {},
+     [](SendRequest& request, const std::string&) {
+         request.help = true;
+         return std::string();
+     }},
+    {"--version",
+     {},
+     {},
+     "the version",
+     {},
+     [](SendRequest& request, const std::string&) {
+         request.version = true;
+         return std::string();
+     }},
+    {"--output", "-o", "FILE", "text: the message file to write; render: the picture",
+     "text render", nullptr},
+    {"--size",
+     {},
+     "ROWSxCOLUMNS",
+     "the dimension of the page (1 to 12 rows, 5 to\n"
+     "3000 dot-columns), in place of --id of one display",
+     "text render",
+     nullptr},
+    {"--scale", {}, "N", "pixels per dot of the picture (1 to 32, default 4)", "render", nullptr},
+    {"--at",
+     {},
+     "TIME",
+     "the time the fields show, \"YYYY-MM-DD HH:MM\" (default now)",
+     "render",
+     nullptr},
+    {"--run", {}, {}, "run the page once every display has it", "text", nullptr},
+    {"--truncate",
+     {},
+     {},
+     "end a long line with the last character or field\n"
+     "that fits",
+     "text render",
+     nullptr},
+    {"--text", {}, {}, "draw the lines given rather than a file", "render", nullptr},
+}};
+
+#undef PAVRIX_SENDING
+
+// Reads the option at `i` (and its value) into the request: the reason it is
+// refused, or empty. Moves `i` past the value.
+std::string ReadOption(SendRequest& request, const std::vector<std::string>& arguments,
+                       std::size_t& i) {
+    const std::string& argument = arguments[i];
+    const SendOption* option = FindSendOption(argument);
+    if (option == nullptr || option->apply == nullptr) {
+        return "unknown option " + TerminalText(argument);
+    }
+    if (!option->takesValue()) {
+        return option->apply(request, {});
+    }
+    if (i + 1 >= arguments.size()) {
+        return argument + " needs a value";
+    }
+    return option->apply(request, arguments[++i]);
+}
+
+// Reads a word that is no option: the command, then the file it takes.
+std::string ReadWord(SendRequest& request, const std::string& argument, bool& hasFile) {
+    if (request.subcommand.empty()) {
+        request.subcommand = argument;
+        return {};
+    }
+    if (const Subcommand* known = FindSubcommand(request.subcommand);
+        known != nullptr && !known->file.empty() && !hasFile) {
+        request.file = QString::fromLocal8Bit(argument);
+        hasFile = true;
+        return {};
+    }
+    return "unexpected argument \"" + TerminalText(argument) + "\"";
+}
+
+// The displays and the options that go together.
+std::string CheckCombination(const SendRequest& request, const Subcommand& subcommand) {
+    if (request.all && !request.ids.empty()) {
+        return "--id and --all exclude each other";
+    }
+    if (subcommand.needsId && request.ids.empty() && !request.all) {
+        return request.subcommand + " needs --id LIST or --all";
+    }
+    if (request.json && request.subcommand != "status") {
+        return "--json is for status only";
+    }
+    if (request.dryRun && request.subcommand == "status") {
+        return "status polls the displays: --dry-run has nothing to print";
+    }
+    return {};
+}
+
+std::string CheckPage(const SendRequest& request, const Subcommand& subcommand) {
+    if (!subcommand.needsPage) {
+        return {};
+    }
+    if (!request.page) {
+        return request.subcommand + " needs --page P";
+    }
+    // The page download's checks refuse such a page with the dialog's message.
+    if (HoldsControlCharacter(*request.page)) {
+        return "--page holds a control character, which no frame may carry: \"" +
+               TerminalText(*request.page) + "\"";
+    }
+    // A page that the panel does not have leaves no frame either.
+    if (const PageNumberCheck page = CheckPageNumber(*request.page); !page.valid()) {
+        return "--page \"" + TerminalText(*request.page) + "\": " + page.error;
+    }
+    return {};
+}
+
+// What the whole command line must hold, once every word is read.
+std::string CheckRequest(const SendRequest& request, bool hasFile) {
+    if (request.subcommand.empty()) {
+        return "no command given";
+    }
+    const Subcommand* subcommand = FindSubcommand(request.subcommand);
+    if (subcommand == nullptr) {
+        return "unknown command \"" + TerminalText(request.subcommand) + "\"";
+    }
+    if (std::string error = CheckCombination(request, *subcommand); !error.empty()) {
+        return error;
+    }
+    if (std::string error = CheckPage(request, *subcommand); !error.empty()) {
+        return error;
+    }
+    if (!subcommand->file.empty() && !hasFile) {
+        return request.subcommand + " needs " + std::string(subcommand->file);
+    }
+    return {};
+}
+
+// The lines of the options that `keep` selects, for --help.
+std::string OptionLines(bool (*keep)(const SendOption&)) {
+    constexpr std::size_t kHelpColumn = 25;
+    std::string lines;
+    for (const SendOption& option : kOptions) {
+        if (!keep(option)) {
+            continue;
+        }
+        // The alias first, so that the name stands beside its value ("--id LIST").
+        std::string head = "  ";
+        if (!option.alias.empty()) {
+            head += std::string(option.alias) + ", ";
+        }
+        head += option.name;
+        if (option.takesValue()) {
+            head += " " + std::string(option.argument);
+        }
+        std::string_view help = option.help;
+        for (bool first = true; !help.empty() || first; first = false) {
+            const std::size_t end = std::min(help.find('\n'), help.size());
+            const std::string_view line = help.substr(0, end);
+            if (head.size() + 1 > kHelpColumn) {
+                lines += head + "\n";
+                head.clear();
+            }
+            lines += head + std::string(kHelpColumn - head.size(), ' ') + std::string(line) + "\n";
+            head.clear();
+            help.remove_prefix(std::min(end + 1, help.size()));
+        }
+    }
+    return lines;
+}
+
 DisplayList ListError(std::string text) { return {{}, std::move(text)}; }
 
 }  // namespace
@@ -101,118 +405,55 @@ DisplayList ParseDisplayList(std::string_view text) {
     return list;
 }
 
+bool SendOption::takenBy(std::string_view command) const {
+    if (commands.empty()) {
+        return true;
+    }
+    for (std::size_t start = 0; start < commands.size();) {
+        const std::size_t end = std::min(commands.find(' ', start), commands.size());
+        if (commands.substr(start, end - start) == command) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::span<const SendOption> SendOptions() { return kOptions; }
+
+const SendOption* FindSendOption(std::string_view word) {
+    const auto found = std::find_if(kOptions.begin(), kOptions.end(), [&](const SendOption& o) {
+        return o.name == word || (!o.alias.empty() && o.alias == word);
+    });
+    return found == kOptions.end() ? nullptr : &*found;
+}
+
+std::vector<std::string_view> SendCommandNames() {
+    std::vector<std::string_view> names;
+    for (const Subcommand& subcommand : kSubcommands) {
+        names.push_back(subcommand.name);
+    }
+    names.insert(names.end(), {"text", "render"});
+    return names;
+}
+
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments) {
     SendRequest request;
     bool hasFile = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == "--help" || argument == "-h") {
-            request.help = true;
+        const bool option = arguments[i].starts_with("--") || arguments[i] == "-h";
+        std::string error =
+            option ? ReadOption(request, arguments, i) : ReadWord(request, arguments[i], hasFile);
+        if (!error.empty()) {
+            return Error(std::move(error));
+        }
+        // --help and --version answer whatever else the line holds.
+        if (request.help || request.version) {
             return {request, {}};
         }
-        if (argument == "--version") {
-            request.version = true;
-            return {request, {}};
-        }
-        if (argument == "--dry-run") {
-            request.dryRun = true;
-        } else if (argument == "--all") {
-            request.all = true;
-        } else if (argument == "--json") {
-            request.json = true;
-        } else if (argument == "--settings" || argument == "--id" || argument == "--page" ||
-                   argument == "--letter" || argument == "--row" || argument == "--tick-ms" ||
-                   argument == "--parallel") {
-            if (!hasValue) {
-                return Error(argument + " needs a value");
-            }
-            const std::string& value = arguments[++i];
-            if (argument == "--settings") {
-                request.settingsFile = QString::fromLocal8Bit(value);
-            } else if (argument == "--row") {
-                // Only its number counts, read as the dialog's line field reads it.
-                request.row = value;
-            } else if (argument == "--page" || argument == "--letter") {
-                const auto text = FrameText(value);
-                if (!text) {
-                    return Error(argument + " holds a character that Windows-1252 cannot: \"" +
-                                 TerminalText(value) + "\"");
-                }
-                if (argument == "--page") {
-                    request.page = *text;
-                } else {
-                    request.letter = *text;
-                }
-            } else if (argument == "--id") {
-                DisplayList list = ParseDisplayList(value);
-                if (list.ids.empty()) {
-                    return Error(std::move(list.error));
-                }
-                request.ids = std::move(list.ids);
-                request.id = request.ids.size() == 1 ? std::optional<int>(request.ids.front())
-                                                     : std::nullopt;
-            } else if (argument == "--parallel") {
-                const auto parallel = WholeNumber(value, 1, std::numeric_limits<int>::max());
-                if (!parallel) {
-                    return Error("--parallel takes a whole number from 1, not \"" +
-                                 TerminalText(value) + "\"");
-                }
-                request.parallel = *parallel;
-            } else {
-                const auto tick = WholeNumber(value, 1, 100);
-                if (!tick) {
-                    return Error("--tick-ms takes 1 to 100 milliseconds, not \"" +
-                                 TerminalText(value) + "\"");
-                }
-                request.tickMs = *tick;
-            }
-        } else if (argument.rfind("--", 0) == 0) {
-            return Error("unknown option " + TerminalText(argument));
-        } else if (request.subcommand.empty()) {
-            request.subcommand = argument;
-        } else if (const Subcommand* known = FindSubcommand(request.subcommand);
-                   known != nullptr && !known->file.empty() && !hasFile) {
-            request.file = QString::fromLocal8Bit(argument);
-            hasFile = true;
-        } else {
-            return Error("unexpected argument \"" + TerminalText(argument) + "\"");
-        }
     }
-    if (request.subcommand.empty()) {
-        return Error("no command given");
-    }
-    const Subcommand* subcommand = FindSubcommand(request.subcommand);
-    if (subcommand == nullptr) {
-        return Error("unknown command \"" + TerminalText(request.subcommand) + "\"");
-    }
-    if (request.all && !request.ids.empty()) {
-        return Error("--id and --all exclude each other");
-    }
-    if (subcommand->needsId && request.ids.empty() && !request.all) {
-        return Error(request.subcommand + " needs --id LIST or --all");
-    }
-    if (request.json && request.subcommand != "status") {
-        return Error("--json is for status only");
-    }
-    if (request.dryRun && request.subcommand == "status") {
-        return Error("status polls the displays: --dry-run has nothing to print");
-    }
-    if (subcommand->needsPage && !request.page) {
-        return Error(request.subcommand + " needs --page P");
-    }
-    // The page download's checks refuse such a page with the dialog's message.
-    if (subcommand->needsPage && HoldsControlCharacter(*request.page)) {
-        return Error("--page holds a control character, which no frame may carry: \"" +
-                     TerminalText(*request.page) + "\"");
-    }
-    // A page that the panel does not have leaves no frame either.
-    if (const PageNumberCheck page = CheckPageNumber(request.page.value_or(""));
-        subcommand->needsPage && !page.valid()) {
-        return Error("--page \"" + TerminalText(*request.page) + "\": " + page.error);
-    }
-    if (!subcommand->file.empty() && !hasFile) {
-        return Error(request.subcommand + " needs " + std::string(subcommand->file));
+    if (std::string error = CheckRequest(request, hasFile); !error.empty()) {
+        return Error(std::move(error));
     }
     return {request, {}};
 }
@@ -259,21 +500,10 @@ std::string SendUsage() {
            "                         dialog's checks\n"
            "Each of these takes --all in place of --id.\n"
            "\n"
-           "Options:\n"
-           "  --settings FILE        the settings file (default: pavrix.ini beside the\n"
-           "                         program when there is one, else\n"
-           "                         $XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)\n"
-           "  --id LIST              display IDs (0 to 255) and ranges of them, comma\n"
-           "                         separated: 7, or 1,3,10-20\n"
-           "  --all                  every configured display but 0 (the one that every\n"
-           "                         panel of a line answers to: name it with --id)\n"
-           "  --parallel N           at most N displays over TCP at once (default 32);\n"
-           "                         the displays of the serial line go one at a time\n"
-           "  --dry-run              open no link; print each frame, escaped, one per line,\n"
-           "                         and take every frame as acknowledged\n"
-           "  --tick-ms MS           real milliseconds per 100 ms timer tick (for tests; 100)\n"
-           "  --help                 this text\n"
-           "  --version              the version\n"
+           "Options:\n" +
+           OptionLines([](const SendOption& option) { return option.apply != nullptr; }) +
+           "\nOptions of text and render:\n" +
+           OptionLines([](const SendOption& option) { return option.apply == nullptr; }) +
            "\n"
            "For one display, the final message goes to standard output (to standard\n"
            "error with --dry-run), progress to standard error. Exit status: 0\n"

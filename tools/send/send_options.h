@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QString>
-#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +17,8 @@ inline constexpr int kExitFailed = 1;   // the transfer or the link failed
 inline constexpr int kExitInvalid = 2;  // usage, display, page, letter, row, file or dimension
 
 struct SendRequest {
-    // list, ports, status, poll, clock, delete-all, delete-page, run-page, page, schedule, scroll
+    // list, ports, status, poll, clock, delete-all, delete-page, run-page, page, schedule,
+    // scroll, text
     std::string subcommand;
     QString
         file;  // page: the message file; schedule: the schedule file; scroll: the scrolling file
@@ -34,7 +35,8 @@ struct SendRequest {
     std::optional<std::string> page;       // page: "001" when not given
     std::string letter = "A";              // schedule: the schedule number, as typed
     std::string row = "1";                 // scroll: the row, as typed
-    std::map<int, QString> displayFiles;   // page: a message file of a display's own (text)
+    std::vector<std::string> lines;        // text: the lines of the page, with their markup
+    bool truncate = false;                 // text: a long line ends where the display does
 };
 
 // The request, or the reason the command line is wrong.
@@ -51,6 +53,31 @@ struct DisplayList {
 };
 
 DisplayList ParseDisplayList(std::string_view text);
+
+// One option of the command line: what --help says of it, which commands take
+// it and what it sets. --help and the shell completions are made from the
+// table of them, so that neither falls behind the parser.
+struct SendOption {
+    std::string_view name;      // "--id"
+    std::string_view alias;     // "-h", or empty
+    std::string_view argument;  // what its value is ("LIST"); empty for a switch
+    std::string_view help;      // its lines in --help, '\n' between them
+    std::string_view commands;  // the commands that take it, blank separated; empty: every one
+    // Sets the request from the value: the reason the value is refused, or
+    // empty. None for the options that text and render read themselves.
+    std::string (*apply)(SendRequest& request, const std::string& value);
+
+    bool takesValue() const { return !argument.empty(); }
+    bool takenBy(std::string_view command) const;
+};
+
+std::span<const SendOption> SendOptions();
+
+// The option that `word` names (its name or alias), or none.
+const SendOption* FindSendOption(std::string_view word);
+
+// Every command, in the order of --help.
+std::vector<std::string_view> SendCommandNames();
 
 ParsedArguments ParseSendArguments(const std::vector<std::string>& arguments);
 

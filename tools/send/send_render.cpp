@@ -9,6 +9,7 @@
 #include "pages/led_board.h"
 #include "pages/page_as_shown.h"
 #include "scrolling/shift_as_shown.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_text.h"
 #include "tools/send/terminal_text.h"
@@ -119,7 +120,7 @@ int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSe
         }
         const auto animation = AnimatedWebP(ScrollPass(message, cells, scale), kScrollStepMs);
         if (!animation) {
-            return Refuse(err, "the animated WebP could not be made");
+            return Refuse(err, SendMessage("webpFailed"));
         }
         picture = *animation;
     } else {
@@ -144,7 +145,11 @@ int RunRenderCommand(const std::vector<std::string>& arguments, const LoadSendSe
             PngBytes(DrawLedBoard(PageDotsAsShown(page, ClockFieldsAt(at), BlinkPhase::On), scale));
     }
     if (!WritePicture(*split->output, picture)) {
-        err << "pavrix-send: cannot write " << TerminalText(*split->output) << '\n';
+        err << "pavrix-send: "
+            << SendText("cannotWrite")
+                   .arg(QString::fromStdString(TerminalText(*split->output)))
+                   .toStdString()
+            << '\n';
         return kExitFailed;
     }
     return kExitOk;

@@ -20,6 +20,8 @@
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_jobs.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_status.h"
 #include "transfer/command_transfer.h"
 
@@ -27,23 +29,14 @@ namespace pavrix {
 
 namespace {
 
-struct CommandName {
-    const char* name;
-    Command command;
-};
-
-constexpr std::array<CommandName, 5> kCommands = {{
-    {"poll", Command::Polling},
-    {"clock", Command::SetClock},
-    {"delete-all", Command::DeleteAll},
-    {"delete-page", Command::DeletePage},
-    {"run-page", Command::RunPage},
-}};
-
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
-    err << "pavrix-send: settings " << QDir::toNativeSeparators(SettingsFilePath()).toStdString()
-        << (QFileInfo::exists(SettingsFilePath()) ? "" : " (absent)") << '\n';
+    const QString path = QDir::toNativeSeparators(SettingsFilePath());
+    err << "pavrix-send: "
+        << (QFileInfo::exists(SettingsFilePath()) ? SendText("settingsRead").arg(path)
+                                                  : SendText("settingsAbsent").arg(path))
+               .toStdString()
+        << '\n';
     for (const std::string& entry : DisplayIdListEntries(true)) {
         out << entry << '\n';
     }
@@ -58,15 +51,14 @@ int ListPorts(std::ostream& out) {
     return kExitOk;
 }
 
-// The link of one request: a printer of the frames for --dry-run, else the
-// link of the request's kind (the serial link, whatever SendMode says, for a
-// download that always goes by serial).
 // The link kind of the request's transfers.
 LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
     // Scrolling messages go over the serial link whatever SendMode says.
     return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
 }
 
+// The link of one request: a printer of the frames for --dry-run, else the
+// link of the request's kind.
 std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const LinkFactory& links,
                                            std::ostream& out) {
     const LinkKind kind = RequestLinkKind(request, links);
@@ -79,8 +71,9 @@ std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const Lin
 }
 
 void WarnOfNoLink(std::ostream& err) {
-    err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
-        << "\" names neither RS232 nor TCPIP; nothing is sent\n";
+    err << "pavrix-send: "
+        << SendText("noLink").arg(QString::fromStdString(LinkSettings.SendMode)).toStdString()
+        << '\n';
 }
 
 // With --dry-run the frames own standard output and every message goes to errors.
@@ -155,57 +148,8 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
 // The exit status of a cancelled transfer: 128 and the signal.
 int CancelledStatus(const TransferEnd& end) { return 128 + (end.signal ? end.signal : SIGINT); }
 
-const CommandName* FindCommand(const std::string& subcommand) {
-    const auto known = std::find_if(kCommands.begin(), kCommands.end(),
-                                    [&](const CommandName& c) { return subcommand == c.name; });
-    return known == kCommands.end() ? nullptr : &*known;
-}
-
-// The transfer of the request to display `id` over `link`; none for a command
-// to a display that is not configured, which the tool refuses itself. Each
-// download runs its dialog's checks: the file before the display, the display
-// before the rest.
-std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id,
-                                              std::unique_ptr<AsyncLink> link) {
-    if (request.subcommand == "page") {
-        // The Send Message dialog's Send.
-        const auto own = request.displayFiles.find(id);
-        return std::make_unique<PageTransfer>(
-            std::move(link), own != request.displayFiles.end() ? own->second : request.file,
-            DisplayEntryText(id), request.page.value_or("001"));
-    }
-    if (request.subcommand == "schedule") {
-        // The Send Schedule dialog's Send, for a file that no editor has read: its
-        // header gives the dimension that the dialog's labels hold.
-        return std::make_unique<ScheduleTransfer>(
-            std::move(link), request.file, DisplayEntryText(id), request.letter, std::nullopt);
-    }
-    if (request.subcommand == "scroll") {
-        // The Send Scrolling Message dialog's Send, for a file that no Browse has checked.
-        return std::make_unique<ShiftTransfer>(std::move(link), request.file,
-                                               DisplayEntryText(id, false), request.row,
-                                               ShiftTransfer::FileSource::Unchecked);
-    }
-    const CommandName* command = FindCommand(request.subcommand);
-    const std::string entry = DisplayEntryText(id);
-    if (command == nullptr || entry.empty()) {
-        return nullptr;
-    }
-    const std::string page = request.page.value_or("");
-    return std::make_unique<CommandTransfer>(std::move(link), entry, int(command->command),
-                                             CommandTransfer::KnownPage(page));
-}
-
-std::string NotConfiguredText(int id) {
-    return "display " + std::to_string(id) + " is not configured";
-}
-
 int RunCommandRequest(const SendRequest& request, const LinkFactory& links, int id,
                       std::ostream& out, std::ostream& err) {
-    if (DisplayEntryText(id).empty()) {
-        err << "pavrix-send: " << NotConfiguredText(id) << '\n';
-        return kExitInvalid;
-    }
     if (RequestLinkKind(request, links) == LinkKind::None) {
         WarnOfNoLink(err);
     }
@@ -254,52 +198,147 @@ struct FleetRecord {
     bool told = false;   // it reported a message
 };
 
+// How many displays of a fleet run ended which way.
+struct FleetTally {
+    int ok = 0;
+    int sent = 0;
+    int refused = 0;
+    int failed = 0;
+};
+
+std::vector<FleetDisplay> FleetDisplays(const SendRequest& request, const std::vector<int>& ids) {
+    std::vector<FleetDisplay> displays;
+    for (const int id : ids) {
+        displays.push_back({id, DisplayEntryText(id, request.subcommand != "scroll")});
+    }
+    return displays;
+}
+
+// The transfer of one display of the fleet: its frames (--dry-run) go to its
+// record, its messages and their detail to errors as they come, named by it.
+std::unique_ptr<Transfer> MakeFleetTransfer(const SendRequest& request, const LinkFactory& links,
+                                            int id, FleetRecord& record, QObject* context,
+                                            std::ostream& err) {
+    const LinkKind kind = RequestLinkKind(request, links);
+    std::unique_ptr<AsyncLink> link =
+        request.dryRun ? links.MakeDryRun(kind,
+                                          [&record](const std::string& frame) {
+                                              record.frames += EscapeFrame(frame) + "\n";
+                                          })
+                       : links.Make(kind);
+    std::unique_ptr<Transfer> transfer = MakeRequestTransfer(request, id, std::move(link));
+    if (transfer) {
+        const std::string tag = "pavrix-send: " + DimensionKey(id) + ": ";
+        QObject::connect(transfer.get(), &Transfer::messageReported, context,
+                         [&record, &err, tag](const TransferMessage& message) {
+                             record.told = true;
+                             err << tag << message.text.toStdString() << '\n';
+                             if (!message.detail.isEmpty()) {
+                                 err << tag << message.detail.toStdString() << '\n';
+                             }
+                             err << std::flush;
+                         });
+    }
+    return transfer;
+}
+
+// The result word of one display, counted; `message` becomes the one its
+// line shows.
+const char* FleetResultWord(const FleetOutcome& outcome, LinkKind kind, const FleetRecord& record,
+                            int id, std::string& message, FleetTally& tally) {
+    switch (outcome.result) {
+        case TransferResult::Succeeded:
+            ++tally.ok;
+            return "ok";
+        case TransferResult::Sent:
+            // Out, and nothing confirmed it.
+            ++tally.sent;
+            return "sent";
+        case TransferResult::Failed:
+            break;
+        case TransferResult::Cancelled:
+            message = LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString();
+            break;
+        case TransferResult::Refused:
+            if (kind == LinkKind::None && !record.told) {
+                // Nothing was sent: the link, not the input, is at fault.
+                message = SendMessage("noLinkResult");
+                break;
+            }
+            ++tally.refused;
+            if (message.empty()) {
+                message = NotConfiguredText(id);
+            }
+            return "refused";
+    }
+    ++tally.failed;
+    return "failed";
+}
+
+// Where the display is: its address over TCP, "serial" on the line.
+std::string FleetWhere(LinkKind kind, const FleetDisplay& display) {
+    if (kind == LinkKind::Serial) {
+        return "serial";
+    }
+    if (kind == LinkKind::Tcp) {
+        const std::string address = DisplayAddressText(ParseDisplayIdEntry(display.entry));
+        if (!address.empty()) {
+            return address;
+        }
+    }
+    return "-";
+}
+
+// A result line per display in ID order, then the count; what they tally.
+FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
+                             const std::vector<FleetRecord>& records, const FleetRun& fleet,
+                             LinkKind kind, std::ostream& results) {
+    FleetTally tally;
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        const FleetOutcome& outcome = fleet.outcomes()[i];
+        std::string message = outcome.finalMessage.toStdString();
+        const char* word =
+            FleetResultWord(outcome, kind, records[i], displays[i].id, message, tally);
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", outcome.seconds);
+        results << DimensionKey(displays[i].id) << ' ' << FleetWhere(kind, displays[i]) << ' '
+                << word << ' ' << seconds << ' ' << message << '\n';
+    }
+    results << SendText("fleetCount").arg(tally.ok).arg(displays.size()).toStdString();
+    if (tally.sent > 0) {
+        results << SendText("fleetSent").arg(tally.sent).toStdString();
+    }
+    results << '\n';
+    return tally;
+}
+
+int FleetExitStatus(const FleetTally& tally, std::size_t count) {
+    if (tally.failed > 0) {
+        return kExitFailed;
+    }
+    if (tally.refused == int(count)) {
+        return kExitInvalid;
+    }
+    return tally.ok + tally.sent == int(count) ? kExitOk : kExitFailed;
+}
+
 // The same request to each display of the list, TCP displays at once and the
 // serial line's one after another: a result line per display in ID order, then
-// how many succeeded. Each display's messages and their detail go to errors as
-// they come, named by the display; with --dry-run its frames are kept apart
-// and printed under its ID once all have ended.
+// how many succeeded. With --dry-run each display's frames are kept apart and
+// printed under its ID once all have ended.
 int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
                     const std::vector<int>& ids, std::ostream& out, std::ostream& err) {
     const LinkKind kind = RequestLinkKind(request, links);
     if (kind == LinkKind::None) {
         WarnOfNoLink(err);
     }
-    std::vector<FleetDisplay> displays;
-    for (const int id : ids) {
-        displays.push_back({id, DisplayEntryText(id, request.subcommand != "scroll")});
-    }
+    const std::vector<FleetDisplay> displays = FleetDisplays(request, ids);
     std::vector<FleetRecord> records(displays.size());
     FleetRun fleet(
-        displays, kind, request.parallel,
-        [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            FleetRecord& record = records[index];
-            std::unique_ptr<AsyncLink> link;
-            if (request.dryRun) {
-                link = links.MakeDryRun(kind, [&record](const std::string& frame) {
-                    record.frames += EscapeFrame(frame) + "\n";
-                });
-            } else {
-                link = links.Make(kind);
-            }
-            std::unique_ptr<Transfer> transfer =
-                MakeRequestTransfer(request, display.id, std::move(link));
-            if (transfer) {
-                const std::string tag = "pavrix-send: " + DimensionKey(display.id) + ": ";
-                QObject::connect(transfer.get(), &Transfer::messageReported, &fleet,
-                                 [&record, &err, tag](const TransferMessage& message) {
-                                     record.told = true;
-                                     err << tag << message.text.toStdString() << '\n';
-                                     if (!message.detail.isEmpty()) {
-                                         err << tag << message.detail.toStdString() << '\n';
-                                     }
-                                     err << std::flush;
-                                 });
-            }
-            return transfer;
+        displays, kind, request.parallel, [&](std::size_t index, const FleetDisplay& display) {
+            return MakeFleetTransfer(request, links, display.id, records[index], &fleet, err);
         });
     const int signal = RunFleetToEnd(fleet);
-
     if (request.dryRun) {
         for (std::size_t i = 0; i < displays.size(); ++i) {
             out << "# " << DimensionKey(displays[i].id) << '\n' << records[i].frames;
@@ -307,79 +346,14 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
         out << std::flush;
     }
     std::ostream& results = MessagesStream(request, out, err);
-    const QString cancelled = LangTranslate(QStringLiteral("Transfer cancelled!"));
-    int ok = 0;
-    int sent = 0;
-    int refused = 0;
-    int failed = 0;
-    for (std::size_t i = 0; i < displays.size(); ++i) {
-        const FleetOutcome& outcome = fleet.outcomes()[i];
-        const int id = displays[i].id;
-        std::string message = outcome.finalMessage.toStdString();
-        const char* word = "failed";
-        switch (outcome.result) {
-            case TransferResult::Succeeded:
-                word = "ok";
-                ++ok;
-                break;
-            case TransferResult::Sent:
-                // Out, and nothing confirmed it.
-                word = "sent";
-                ++sent;
-                break;
-            case TransferResult::Failed:
-                ++failed;
-                break;
-            case TransferResult::Cancelled:
-                message = cancelled.toStdString();
-                ++failed;
-                break;
-            case TransferResult::Refused:
-                if (kind == LinkKind::None && !records[i].told) {
-                    // Nothing was sent: the link, not the input, is at fault.
-                    message = "SendMode names neither RS232 nor TCPIP";
-                    ++failed;
-                } else {
-                    word = "refused";
-                    ++refused;
-                    if (message.empty()) {
-                        message = NotConfiguredText(id);
-                    }
-                }
-                break;
-        }
-        // Where the display is: its address over TCP, "serial" on the line.
-        std::string where = "-";
-        if (kind == LinkKind::Serial) {
-            where = "serial";
-        } else if (kind == LinkKind::Tcp) {
-            const std::string address = DisplayAddressText(ParseDisplayIdEntry(displays[i].entry));
-            if (!address.empty()) {
-                where = address;
-            }
-        }
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", outcome.seconds);
-        results << DimensionKey(id) << ' ' << where << ' ' << word << ' ' << seconds << ' '
-                << message << '\n';
-    }
-    results << ok << " of " << displays.size() << " displays ok";
-    if (sent > 0) {
-        results << ", " << sent << " sent";
-    }
-    results << '\n';
+    const FleetTally tally = PrintFleetResults(displays, records, fleet, kind, results);
     if (signal != 0) {
-        results << cancelled.toStdString() << '\n' << std::flush;
+        results << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
+                << std::flush;
         return 128 + signal;
     }
     results << std::flush;
-    if (failed > 0) {
-        return kExitFailed;
-    }
-    if (refused == int(displays.size())) {
-        return kExitInvalid;
-    }
-    return ok + sent == int(displays.size()) ? kExitOk : kExitFailed;
+    return FleetExitStatus(tally, displays.size());
 }
 
 }  // namespace
@@ -395,30 +369,21 @@ int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::os
     if (request.subcommand == "status") {
         return RunStatusRequest(request, links, out, err);
     }
-    const bool download = request.subcommand == "page" || request.subcommand == "schedule" ||
-                          request.subcommand == "scroll";
-    if (!download && FindCommand(request.subcommand) == nullptr) {
-        err << "pavrix-send: unknown command \"" << request.subcommand << "\"\n";
+    if (const auto refusal = SendRequestRefusal(request)) {
+        // One line for each display that refuses a text.
+        QString lines = QString::fromStdString(*refusal);
+        for (const QString& line : lines.split(QLatin1Char('\n'))) {
+            err << "pavrix-send: " << line.toStdString() << '\n';
+        }
         return kExitInvalid;
     }
     const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
-    if (ids.empty()) {
-        err << "pavrix-send: no display is configured\n";
-        return kExitInvalid;
-    }
-    // A control character in SendMode is no choice of "neither" but a damaged
-    // setting: the request is refused as it stands, with no attempt told.
-    if (RequestLinkKind(request, links) == LinkKind::None &&
-        HoldsControlCharacter(LinkSettings.SendMode)) {
-        err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
-            << "\" is neither RS232 nor TCPIP; nothing is sent\n";
-        return kExitInvalid;
-    }
     if (ids.size() > 1) {
         return RunFleetRequest(request, links, ids, out, err);
     }
-    return download ? RunDownload(request, links, ids.front(), out, err)
-                    : RunCommandRequest(request, links, ids.front(), out, err);
+    return IsDownload(request.subcommand)
+               ? RunDownload(request, links, ids.front(), out, err)
+               : RunCommandRequest(request, links, ids.front(), out, err);
 }
 
 }  // namespace pavrix

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_messages.h"
 #include "transfer/status_transfer.h"
 
 namespace pavrix {
@@ -108,8 +109,11 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
                      std::ostream& err) {
     const LinkKind kind = links.kind();
     if (kind == LinkKind::None) {
-        err << "pavrix-send: SendMode \"" << LinkSettings.SendMode
-            << "\" names neither RS232 nor TCPIP; no display can answer\n";
+        err << "pavrix-send: "
+            << SendText("noLinkStatus")
+                   .arg(QString::fromStdString(LinkSettings.SendMode))
+                   .toStdString()
+            << '\n';
     }
     std::vector<FleetDisplay> displays;
     std::vector<DisplayStatus> statuses;
@@ -117,7 +121,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
     for (const int id : RequestedDisplays(request.ids, request.all)) {
         const DisplayEntry& entry = DisplayTable[std::size_t(id)];
         if (!entry.configured()) {
-            err << "pavrix-send: display " << id << " is not configured\n";
+            err << "pavrix-send: " << NotConfiguredText(id) << '\n';
             ++unconfigured;
             continue;
         }
@@ -135,7 +139,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
     }
     if (displays.empty()) {
         if (unconfigured == 0) {
-            err << "pavrix-send: no display is configured\n";
+            err << "pavrix-send: " << SendMessage("noDisplay") << '\n';
         }
         return kExitInvalid;
     }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <array>
 #include <iostream>
 #include <map>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "link/link_factory.h"
 #include "pages/message_file.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
 #include "tools/send/send_run.h"
 #include "tools/send/terminal_text.h"
@@ -20,15 +20,9 @@ namespace pavrix {
 
 namespace {
 
-// The page command's options that take a value: they pass through with it.
-constexpr std::array<std::string_view, 7> kPassedWithValue = {
-    "--settings", "--id", "--page", "--letter", "--row", "--tick-ms", "--parallel"};
-
 bool TakesValue(std::string_view option) {
-    return std::find(kPassedWithValue.begin(), kPassedWithValue.end(), option) !=
-               kPassedWithValue.end() ||
-           option == "--output" || option == "-o" || option == "--size" || option == "--scale" ||
-           option == "--at";
+    const SendOption* known = FindSendOption(option);
+    return known != nullptr && known->takesValue();
 }
 
 // The place of the command among the arguments: the first that is neither an
@@ -78,34 +72,6 @@ int Refuse(std::ostream& err, const std::string& text) {
     return kExitInvalid;
 }
 
-// Writes the page made for each configured display into `folder`; the
-// displays and their files, or the refusals (one line each) when any refuses.
-std::map<int, QString> WriteDisplayPages(const std::vector<int>& ids,
-                                         const std::vector<std::string>& lines,
-                                         const TextPageOptions& options, const QString& folder,
-                                         std::vector<std::string>& refusals) {
-    std::map<int, QString> files;
-    for (const int id : ids) {
-        if (!DisplayTable[std::size_t(id)].configured()) {
-            continue;
-        }
-        const TextPageOutcome outcome = TextToPage(lines, DisplayOf(id), options);
-        if (const auto* error = std::get_if<TextPageError>(&outcome)) {
-            refusals.push_back((ids.size() > 1 ? DimensionKey(id) + ": " : std::string()) +
-                               TerminalText(TextPageErrorText(*error)));
-            continue;
-        }
-        const QString path = QDir(folder).filePath(QString::fromStdString(DimensionKey(id)) +
-                                                   QStringLiteral(".MSG"));
-        if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
-            refusals.push_back("cannot write " + path.toStdString());
-            continue;
-        }
-        files.emplace(id, path);
-    }
-    return files;
-}
-
 int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::string>& lines,
                     const LoadSendSettingsFn& load, std::ostream& err) {
     int status = kExitOk;
@@ -120,7 +86,9 @@ int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::st
     }
     const QString path = QString::fromLocal8Bit(*arguments.output);
     if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
-        return Refuse(err, "cannot write " + TerminalText(*arguments.output));
+        return Refuse(err, SendText("cannotWrite")
+                               .arg(QString::fromStdString(TerminalText(*arguments.output)))
+                               .toStdString());
     }
     return kExitOk;
 }
@@ -220,7 +188,7 @@ std::optional<TextPageDisplay> ContentDisplay(const ContentArguments& arguments,
     }
     const int id = list.ids.front();
     if (!DisplayTable[std::size_t(id)].configured()) {
-        error = "display " + std::to_string(id) + " is not configured";
+        error = NotConfiguredText(id);
         return std::nullopt;
     }
     return DisplayOf(id);
@@ -278,23 +246,9 @@ int RunTextCommand(const std::vector<std::string>& arguments, const LoadSendSett
         return *stop;
     }
     SendRequest request = *parsed.request;
-    const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
-    if (ids.empty()) {
-        return Refuse(err, "no display is configured");
-    }
-    const QTemporaryDir folder;
-    std::vector<std::string> refusals;
-    request.displayFiles =
-        WriteDisplayPages(ids, lines, {split->truncate}, folder.path(), refusals);
-    if (!refusals.empty()) {
-        for (const std::string& refusal : refusals) {
-            Refuse(err, refusal);
-        }
-        return kExitInvalid;
-    }
-    // A display that is not configured is refused by the page's own checks.
-    request.file =
-        request.displayFiles.empty() ? QStringLiteral("-") : request.displayFiles.begin()->second;
+    request.subcommand = "text";
+    request.lines = lines;
+    request.truncate = split->truncate;
     const LinkFactory links = LinkFactory::FromSettings(request.tickMs);
     const int status = RunSendRequest(request, links, out, err);
     if (!split->run || status != kExitOk) {
