@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-httpserver-dev qt6-websockets-dev libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-liberation clang-format python3
   xfonts-base libfreetype-dev libwebp-dev

@@ -1,0 +1,145 @@
+// pavrixd: the sign server, one owner of the links that runs the jobs other
+// programs send it over HTTP.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <iostream>
+
+#include "core/settings.h"
+#include "lang/lang_file.h"
+#include "platform/ini_file.h"
+#include "server/http_api.h"
+#include "server/server_options.h"
+#include "tools/send/send_common.h"
+
+namespace {
+
+constexpr int kExitInvalid = 2;
+constexpr int kExitFailed = 1;
+// SIGINT and SIGTERM end the server within a second, however the links unwind.
+constexpr int kStopDeadlineMs = 900;
+
+// The settings and language files, as the program and pavrix-send read them.
+bool LoadServerSettings(const QString& settingsFile) {
+    if (!settingsFile.isEmpty()) {
+        pavrix::SetSettingsFilePath(settingsFile);
+    }
+    if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
+        std::cerr << "pavrixd: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
+        return false;
+    } else if (failure.absent && !settingsFile.isEmpty()) {
+        std::cerr << "pavrixd: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
+    }
+    pavrix::LanguageOn =
+        pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
+    if (pavrix::FileReadFailure failure;
+        pavrix::LanguageOn && !pavrix::CheckLanguageFile(&failure)) {
+        std::cerr << "pavrixd: " << pavrix::LanguageRefusalText(failure).toStdString() << '\n';
+    }
+    return true;
+}
+
+// SIGHUP through a descriptor that the event loop reads; blocked in every thread.
+int ReloadSignalDescriptor() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+std::string AddressText(const QHostAddress& address, quint16 port) {
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? '[' + address.toString() + ']'
+                             : address.toString();
+    return host.toStdString() + ':' + std::to_string(port);
+}
+
+// The token, when one is needed or given; false when the server must not start.
+bool ReadAccess(const pavrix::ServerOptions& options, pavrix::ApiAccess& access) {
+    access.allowOrigin = options.allowOrigin.toUtf8();
+    if (options.tokenFile.isEmpty()) {
+        if (!options.address.isLoopback()) {
+            std::cerr << "pavrixd: listening on " << AddressText(options.address, options.port)
+                      << ", beyond loopback, needs --token-file\n";
+            return false;
+        }
+        return true;
+    }
+    std::string error;
+    const std::optional<QByteArray> token = pavrix::ReadTokenFile(options.tokenFile, error);
+    if (!token) {
+        std::cerr << "pavrixd: " << error << '\n';
+        return false;
+    }
+    access.token = *token;
+    return true;
+}
+
+int Run(QCoreApplication& app, int reloadFd) {
+    std::vector<std::string> words;
+    for (const QString& argument : app.arguments().mid(1)) {
+        words.push_back(argument.toLocal8Bit().toStdString());
+    }
+    const pavrix::ParsedServerOptions parsed = pavrix::ParseServerOptions(words);
+    if (!parsed.options) {
+        std::cerr << "pavrixd: " << parsed.error << "\n\n" << pavrix::ServerUsage();
+        return kExitInvalid;
+    }
+    const pavrix::ServerOptions& options = *parsed.options;
+    if (options.help) {
+        std::cout << pavrix::ServerUsage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "pavrixd " PAVRIX_VERSION "\n";
+        return 0;
+    }
+    pavrix::ApiAccess access;
+    if (!ReadAccess(options, access) || !LoadServerSettings(options.settingsFile)) {
+        return kExitInvalid;
+    }
+    pavrix::SignServer server(options.config);
+    if (QString error; !server.Open(error)) {
+        std::cerr << "pavrixd: " << error.toStdString() << '\n';
+        return kExitFailed;
+    }
+    pavrix::HttpApi api(server, access);
+    if (!api.Listen(options.address, options.port)) {
+        std::cerr << "pavrixd: cannot listen on " << AddressText(options.address, options.port)
+                  << '\n';
+        return kExitFailed;
+    }
+    std::cerr << "pavrixd: listening on " << AddressText(options.address, api.port()) << '\n'
+              << std::flush;
+
+    QObject::connect(&server, &pavrix::SignServer::stopped, &app, &QCoreApplication::quit);
+    const pavrix::StopSignals stopSignals([&](int) {
+        server.Stop();
+        QTimer::singleShot(kStopDeadlineMs, &app, &QCoreApplication::quit);
+    });
+    QSocketNotifier reload(reloadFd, QSocketNotifier::Read);
+    QObject::connect(&reload, &QSocketNotifier::activated, &app, [&] {
+        signalfd_siginfo info{};
+        while (::read(reloadFd, &info, sizeof info) == ssize_t(sizeof info)) {
+        }
+        if (LoadServerSettings(options.settingsFile)) {
+            std::cerr << "pavrixd: settings read again\n" << std::flush;
+        }
+    });
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before any thread starts, so that each inherits the mask.
+    const int reloadFd = ReloadSignalDescriptor();
+    pavrix::InstallStopSignals();
+    QCoreApplication app(argc, argv);
+    return Run(app, reloadFd);
+}
