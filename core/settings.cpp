@@ -181,22 +181,28 @@ const char* ColorTypeText(int colorType) { return colorType == 1 ? "Tri-Color" :
 std::vector<std::string> DisplayIdListEntries(bool withAddress) {
     std::vector<std::string> entries;
     for (int id = 0; id < kDisplayCount; ++id) {
-        const DisplayEntry& entry = DisplayTable[id];
-        if (!entry.configured()) {
-            continue;
+        if (std::string text = DisplayIdListEntry(id, withAddress); !text.empty()) {
+            entries.push_back(std::move(text));
         }
-        std::string text = DimensionKey(id);  // the same "ID" and three digits
-        text += kBlanks;
-        text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
-        text += kBlanks;
-        text += ColorTypeText(entry.ColorType);
-        if (withAddress) {
-            text += kBlanks;
-            text += entry.Address;
-        }
-        entries.push_back(std::move(text));
     }
     return entries;
+}
+
+std::string DisplayIdListEntry(int id, bool withAddress) {
+    if (id < 0 || id >= kDisplayCount || !DisplayTable[std::size_t(id)].configured()) {
+        return {};
+    }
+    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    std::string text = DimensionKey(id);  // the same "ID" and three digits
+    text += kBlanks;
+    text += std::to_string(entry.Rows) + "x" + std::to_string(entry.Columns);
+    text += kBlanks;
+    text += ColorTypeText(entry.ColorType);
+    if (withAddress) {
+        text += kBlanks;
+        text += entry.Address;
+    }
+    return text;
 }
 
 DisplayIdEntry ParseDisplayIdEntry(std::string_view entry) {

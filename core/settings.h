@@ -72,6 +72,9 @@ const char* ColorTypeText(int colorType);
 // ascending ID order; with the address when withAddress.
 std::vector<std::string> DisplayIdListEntries(bool withAddress);
 
+// The entry of display `id` in that list; empty when it is not configured.
+std::string DisplayIdListEntry(int id, bool withAddress);
+
 struct DisplayIdEntry {
     std::int16_t id = 0;
     std::string host;
