@@ -33,11 +33,12 @@ icons=(/usr/share/icons/hicolor/scalable/apps/pavrix.svg)
 for size in 16 24 32 48 64 128 256; do
     icons+=("/usr/share/icons/hicolor/${size}x$size/apps/pavrix.png")
 done
-for file in /usr/bin/pavrix /usr/bin/pavrix-send /usr/bin/pavrix-panel \
+for file in /usr/bin/pavrix /usr/bin/pavrix-send /usr/bin/pavrixd /usr/bin/pavrix-panel \
     /usr/share/applications/pavrix.desktop "${icons[@]}" \
     /usr/share/mime/packages/pavrix.xml /usr/share/metainfo/org.example.pavrix.metainfo.xml \
     /usr/share/pavrix/langSetting.INI \
     /usr/share/man/man1/pavrix.1.gz /usr/share/man/man1/pavrix-send.1.gz /usr/share/man/man1/pavrix-panel.1.gz \
+    /usr/share/man/man1/pavrixd.1.gz \
     /usr/share/bash-completion/completions/pavrix-send /usr/share/zsh/vendor-completions/_pavrix-send \
     /usr/share/doc/pavrix/copyright /usr/share/doc/pavrix/changelog.gz \
     /usr/lib/systemd/system/pavrixd.service; do
@@ -58,7 +59,7 @@ dpkg-deb -x "$ddeb" "$scratch/dbgsym"
 # immediate binding, each of them; and the symbols beside, by build ID.
 # Control flow protection needs C start files built for it, which Debian 12's
 # are not: no program of its archive has it.
-for program in pavrix pavrix-send pavrix-panel; do
+for program in pavrix pavrix-send pavrixd pavrix-panel; do
     binary=$root/usr/bin/$program
     hardening-check --nocfprotection "$binary" >"$scratch/hardening" ||
         fail "hardening-check $program: $(cat "$scratch/hardening")"
@@ -109,7 +110,7 @@ done
 
 # Manual pages: a synopsis of one usage line, the FILES, ENVIRONMENT, EXIT
 # STATUS and SEE ALSO of the include files.
-for program in pavrix pavrix-send pavrix-panel; do
+for program in pavrix pavrix-send pavrixd pavrix-panel; do
     page=$(zcat "$root/usr/share/man/man1/$program.1.gz")
     synopsis=$(awk '/^\.SH SYNOPSIS/ { on = 1; next } /^\.SH/ { on = 0 } on' <<<"$page")
     [[ $(head -1 <<<"$synopsis") == ".B $program" ]] || fail "$program(1) has no SYNOPSIS: $page"
@@ -119,6 +120,8 @@ for program in pavrix pavrix-send pavrix-panel; do
         grep -q "^\.SH \"\?$section" <<<"$page" || fail "$program(1) lacks $section"
     done
 done
+grep -qF 'pavrixd.service' <<<"$(zcat "$root/usr/share/man/man1/pavrixd.1.gz")" ||
+    fail "pavrixd(1) does not tell of its unit"
 grep -qF -- '\-\-dry\-run' <<<"$(zcat "$root/usr/share/man/man1/pavrix-send.1.gz")" ||
     fail "pavrix-send(1) does not hold the --help text"
 zcat "$root/usr/share/doc/pavrix/changelog.gz" >"$scratch/changelog"
@@ -127,7 +130,7 @@ zcat "$root/usr/share/doc/pavrix/changelog.gz" >"$scratch/changelog"
 
 # Read whole before matching: grep -q stops at its first match, and a program
 # still writing then dies of SIGPIPE, which pipefail would report.
-for program in pavrix pavrix-send pavrix-panel; do
+for program in pavrix pavrix-send pavrixd pavrix-panel; do
     help=$("$root/usr/bin/$program" --help)
     grep -q "^Usage: $program " <<<"$help" || fail "$program --help: $help"
     [[ $("$root/usr/bin/$program" --version) == "$program $version" ]] ||
@@ -190,6 +193,14 @@ for line in User=pavrix SupplementaryGroups=dialout StateDirectory=pavrix Protec
     NoNewPrivileges=yes PrivateTmp=yes WantedBy=multi-user.target; do
     grep -qx "$line" "$unit" || fail "pavrixd.service lacks $line"
 done
+exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+[[ -x $root${exec_start%% *} ]] || fail "pavrixd.service starts ${exec_start%% *}, not in the package"
+# Verified as it stands but for the program, the unpacked one; a setting it
+# cannot read is only a warning, which fails here as well.
+mkdir -p "$scratch/unit"
+sed "s|=${exec_start%% *}|=$root${exec_start%% *}|" "$unit" >"$scratch/unit/pavrixd.service"
+systemd-analyze verify --man=no "$scratch/unit/pavrixd.service" >"$scratch/verify" 2>&1 &&
+    [[ ! -s $scratch/verify ]] || fail "systemd-analyze verify pavrixd.service: $(cat "$scratch/verify")"
 
 # The maintainer scripts, run as dpkg runs them, against stand-ins of the
 # system's tools that write down each call: the user made once, nothing
