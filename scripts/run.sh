@@ -96,8 +96,8 @@ if [ -n "$panel_address" ]; then
     build/bin/pavrix-panel "${panel_args[@]}" --id 1 "${window[@]}" \
         >>build/virtual-panel.log 2>&1 &
     pids+=($!)
-    echo "Virtual panel on $panel_address${serial_end:+ and $serial_end} (display 1) in its" \
-        "own window; what it receives: build/virtual-panel.log"
+    echo "Virtual panel on $panel_address${serial_end:+ and $serial_end} (display" \
+        "1)${window[*]:+ in its own window}; what it receives: build/virtual-panel.log"
 fi
 
 if [ "$server" = yes ]; then
