@@ -61,6 +61,20 @@ TEST_F(SendServerTest, PrintsWhatTheDirectRunPrints) {
     }
 }
 
+TEST_F(SendServerTest, ADownloadThatItsChecksRefuseSaysSoAsTheDirectRunDoes) {
+    // 12 rows for displays of 2.
+    const QString page = WriteFile(
+        QStringLiteral("tall.msg"),
+        QStringLiteral("*** Pavrix Message File ***\r\nRow = 12\r\nCol = 80\r\n<L01>TALL\r\n"));
+    const SendResult direct = Send({"page", page, "--id", "1"});
+    const SendResult served = SendByServer({"page", page, "--id", "1"});
+    EXPECT_EQ(direct.status, 2);
+    EXPECT_EQ(served.status, 2);
+    EXPECT_FALSE(direct.out.empty());
+    EXPECT_EQ(served.out, direct.out);
+    EXPECT_EQ(server().Request("GET", "/api/v1/jobs").array().size(), 0);
+}
+
 TEST_F(SendServerTest, WhatTheServerRefusesIsInvalidInputAndNothingRuns) {
     const SendResult unconfigured = SendByServer({"poll", "--id", "9"});
     EXPECT_EQ(unconfigured.status, 2);

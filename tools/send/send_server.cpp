@@ -331,6 +331,11 @@ public:
         const Answer accepted = m_server.Call("POST", QStringLiteral("/api/v1/jobs"),
                                               QJsonDocument(*body).toJson(QJsonDocument::Compact));
         if (const auto refusal = Unexpected(m_server, accepted, 202)) {
+            if (refusal->status == kExitInvalid && RefusedByTransfer(ids)) {
+                // The direct run's download says its refusal as its message.
+                m_out << refusal->text << '\n' << std::flush;
+                return kExitInvalid;
+            }
             return Refuse(*refusal);
         }
         m_path = QStringLiteral("/api/v1/jobs/%1")
@@ -347,6 +352,14 @@ public:
     }
 
 private:
+    // Whether the refusal of a download to one display came from its transfer's
+    // checks (of the file, page or dimension): the display is the server's.
+    bool RefusedByTransfer(const std::vector<int>& ids) {
+        return ids.size() == 1 && IsDownload(m_request.subcommand) &&
+               m_server.Call("GET", QStringLiteral("/api/v1/displays/%1").arg(ids.front()))
+                       .status == 200;
+    }
+
     int Refuse(const Refusal& refusal) {
         m_err << "pavrix-send: " << refusal.text << '\n' << std::flush;
         return refusal.status;
