@@ -12,6 +12,7 @@
 
 #include "core/numeric_value.h"
 #include "platform/blanks.h"
+#include "platform/file_name.h"
 
 namespace pavrix {
 
@@ -25,7 +26,7 @@ constexpr std::size_t kHeadBytes = 64 * 1024;
 // looked at reports its error.
 bool LongEnough(const QString& path, FileError* error) {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (path.isEmpty() || !StatFileName(path, &info)) {
         if (error) {
             *error = FileErrorFromErrno(path.isEmpty() ? ENOENT : errno, path);
         }
@@ -174,10 +175,7 @@ std::optional<std::string> ReadContentFileHead(const QString& path, std::size_t 
         }
         return std::nullopt;
     };
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenFileName(path, O_RDONLY);
     if (fd < 0) {
         return fail(errno);
     }

@@ -1,7 +1,5 @@
 #include "pages/page_send_checks.h"
 
-#include <QFileInfo>
-
 #include "core/numeric_value.h"
 #include "core/page_number.h"
 #include "core/settings.h"
@@ -10,6 +8,7 @@
 #include "link/link_frames.h"
 #include "pages/message_file.h"
 #include "platform/file_errors.h"
+#include "platform/file_name.h"
 
 namespace pavrix {
 
@@ -31,7 +30,7 @@ PageDestination ReadPageDestination(std::string_view entry) {
 }
 
 bool IsExistingFile(const QString& path) {
-    return !path.trimmed().isEmpty() && QFileInfo(path).isFile();
+    return !path.trimmed().isEmpty() && IsRegularFileName(path);
 }
 
 QString FileNotFoundDetail(const QString& path) {

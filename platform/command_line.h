@@ -1,8 +1,11 @@
-// The arguments a program was started with, in the locale's encoding.
+// The arguments a program was started with: UTF-8, and file names of any
+// bytes kept as they are (platform/file_name).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include "platform/file_name.h"
 
 namespace pavrix {
 
@@ -10,7 +13,7 @@ namespace pavrix {
 inline QStringList CommandLineArguments(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(FileNameFromBytes(argv[i]));
     }
     return arguments;
 }

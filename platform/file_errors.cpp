@@ -12,22 +12,18 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/file_name.h"
 
 namespace pavrix {
 
 namespace {
 
 bool ParentFolderExists(const QString& path) {
-    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
-}
-
-int OpenRetrying(const QByteArray& path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    struct stat info {};
+    return StatFileName(QFileInfo(path).absolutePath(), &info) && S_ISDIR(info.st_mode);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -46,11 +42,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // A symbolic link is kept: the file it points to is replaced.
 QString ResolvedTarget(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        QString target = info.canonicalFilePath();
-        if (!target.isEmpty()) {
-            return target;
+    struct stat link {};
+    if (::lstat(FileNameBytes(path).constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* const target = ::realpath(FileNameBytes(path).constData(), nullptr)) {
+            const QString resolved = FileNameFromBytes(target);
+            std::free(target);
+            return resolved;
         }
     }
     return path;
@@ -90,8 +87,8 @@ pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
 // save of the same file removes those of processes that no longer run; one
 // of a running process may be a save in progress and stays.
 void RemoveStaleTemporaries(const QString& folder, const QString& fileName) {
-    const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + fileName + QLatin1Char('.'));
-    DIR* const dir = ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray prefix = FileNameBytes(QLatin1Char('.') + fileName + QLatin1Char('.'));
+    DIR* const dir = ::opendir(FileNameBytes(folder).constData());
     if (!dir) {
         return;
     }
@@ -140,7 +137,7 @@ std::optional<std::string> ReadWholeFile(const QString& path, FileError* error) 
     if (path.isEmpty()) {
         return fail(ENOENT);
     }
-    const int fd = OpenRetrying(QFile::encodeName(path), O_RDONLY);
+    const int fd = OpenFileName(path, O_RDONLY);
     if (fd < 0) {
         return fail(errno);
     }
@@ -183,7 +180,7 @@ std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxB
         return fail(ENOENT, errorText(ENOENT));
     }
     // Without O_NONBLOCK a FIFO would hold the open until a writer comes.
-    const int fd = OpenRetrying(QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const int fd = OpenFileName(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int code = errno;
         return fail(code, errorText(code));
@@ -236,7 +233,7 @@ QString NotAFileReason(const QString& path) {
     if (path.isEmpty()) {
         return QString();
     }
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (!StatFileName(path, &info)) {
         const int code = errno;
         return code == ENOENT || code == ENOTDIR ? QString()
                                                  : QString::fromLocal8Bit(std::strerror(code));
@@ -260,7 +257,7 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
     }
     const QString target = ResolvedTarget(path);
     const QFileInfo info(target);
-    if (info.isDir()) {
+    if (struct stat existing{}; StatFileName(target, &existing) && S_ISDIR(existing.st_mode)) {
         return FileError::Other;
     }
     const QString folder = info.absolutePath();
@@ -268,7 +265,7 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
     QString temporary;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = TemporaryName(folder, info.fileName(), attempt);
-        fd = OpenRetrying(QFile::encodeName(temporary), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        fd = OpenFileName(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) {
             return FileErrorFromErrno(errno, target);
         }
@@ -276,10 +273,10 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
     if (fd < 0) {
         return FileError::Other;
     }
-    const QByteArray temporaryName = QFile::encodeName(temporary);
+    const QByteArray temporaryName = FileNameBytes(temporary);
     // An existing file keeps its permissions.
     struct stat old {};
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+    if (StatFileName(target, &old)) {
         ::fchmod(fd, old.st_mode & 07777);
     }
     const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -288,13 +285,13 @@ FileError SaveWholeFile(const QString& path, std::string_view bytes) {
         ::unlink(temporaryName.constData());
         return FileErrorFromErrno(written ? EIO : writeError, target);
     }
-    if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::rename(temporaryName.constData(), FileNameBytes(target).constData()) != 0) {
         const int code = errno;
         ::unlink(temporaryName.constData());
         return FileErrorFromErrno(code, target);
     }
     // The rename itself survives a power cut once the folder is on disk.
-    const int folderFd = OpenRetrying(QFile::encodeName(folder), O_RDONLY | O_DIRECTORY);
+    const int folderFd = OpenFileName(folder, O_RDONLY | O_DIRECTORY);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);

@@ -17,6 +17,7 @@
 #include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/file_errors.h"
+#include "platform/file_name.h"
 #include "schedules/schedule_file.h"
 
 namespace pavrix {
@@ -46,9 +47,8 @@ std::string_view TrimTrailingBlanks(std::string_view text) {
 bool SameInode(const QString& a, const QString& b) {
     struct stat first {};
     struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return StatFileName(a, &first) && StatFileName(b, &second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 // Paths name the same message file when they are equal after trimming. Spellings
@@ -120,13 +120,13 @@ void Tell(const SendNotice& notice, const QString& text) {
 // message that goes with the refusal, if any, or with why in `refusal`.
 std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& notice,
                                      QString* refusal) {
-    const QFileInfo info(path);
-    if (path.trimmed().isEmpty() || !info.exists()) {
+    struct stat info {};
+    if (path.trimmed().isEmpty() || !StatFileName(path, &info)) {
         return std::nullopt;
     }
     // Refused before it is opened: a short file (a device or pipe chosen by
     // mistake reports a size of 0).
-    if (info.size() < kMinContentFileBytes) {
+    if (info.st_size < kMinContentFileBytes) {
         return std::nullopt;
     }
     FileReadFailure failure;
@@ -151,7 +151,7 @@ std::optional<SchedulePlan> LoadPlan(const QString& path, const SendNotice& noti
 // The English text of the first message file that cannot go into a page, or
 // nothing when each exists, opens and has the schedule's dimension.
 std::optional<const char*> MsgFileRefusal(const QString& path, const SchedulePlan& plan) {
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (!IsRegularFileName(path)) {
         return "File not found";
     }
     std::int16_t rows = 0;

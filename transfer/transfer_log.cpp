@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "core/settings.h"
+#include "platform/file_name.h"
 
 namespace pavrix {
 
@@ -335,7 +336,7 @@ bool WriteLocked(int fd, std::string line, std::string& cause) {
 
 // Opens a regular file, never through a link, for reading; -1 when not.
 int OpenForReading(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = FileNameBytes(path);
     const int fd =
         ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     struct stat info {};
@@ -568,7 +569,7 @@ void HoldFor(HeldLog& held, const QByteArray& path) {
 void PrepareTransferLog(const QString& logPath) {
     HeldLog& held = Held();
     const std::lock_guard guard(held.mutex);
-    HoldFor(held, QFile::encodeName(logPath));
+    HoldFor(held, FileNameBytes(logPath));
     if (held.fd >= 0 && StillNamed(held.fd, held.path)) {
         return;
     }
@@ -581,11 +582,11 @@ bool AppendTransferRecord(const TransferRecord& record, const QString& logPath, 
     const std::string line = FormatTransferRecord(record);
     HeldLog& held = Held();
     const std::lock_guard guard(held.mutex);
-    HoldFor(held, QFile::encodeName(logPath));
+    HoldFor(held, FileNameBytes(logPath));
     std::string cause;
     bool written = false;
-    if (LockedForAppend(held, QFile::encodeName(PreviousTransferLogPath(logPath)),
-                        qint64(line.size()), limit, cause)) {
+    if (LockedForAppend(held, FileNameBytes(PreviousTransferLogPath(logPath)), qint64(line.size()),
+                        limit, cause)) {
         written = WriteLocked(held.fd, line, cause);
         ::flock(held.fd, LOCK_UN);
     }

@@ -116,6 +116,22 @@ TEST_F(SendJobsTest, ATextSendsThePageMadeForTheDisplay) {
     EXPECT_EQ(unknown.messages, std::vector<QString>{QStringLiteral("Invalid ID Selection!")});
 }
 
+// A display of a page request may have a message file of its own.
+TEST_F(SendJobsTest, APageGoesFromTheDisplaysOwnFileWhereItHasOne) {
+    WriteFile(
+        QStringLiteral("own.msg"),
+        "*** Pavrix Message File ***\r\nRow = 2\r\nCol = 80\r\n<L01><SA><CA>OWN\r\n<L02>\r\n");
+    SendRequest request = Request("page", {10, 200});
+    request.file = Path(QStringLiteral("absent.msg"));
+    request.displayFiles = {{10, Path(QStringLiteral("own.msg"))}};
+    const Sent own = RunToEnd(request, 10);
+    EXPECT_EQ(own.result, TransferResult::Succeeded);
+    ASSERT_FALSE(own.frames.empty());
+    EXPECT_NE(own.frames[0].find("OWN"), std::string::npos) << own.frames[0];
+    EXPECT_EQ(RunToEnd(request, 200).messages,
+              std::vector<QString>{QStringLiteral("File not found!")});
+}
+
 TEST_F(SendJobsTest, ACommandToADisplayNotConfiguredMakesNoTransfer) {
     EXPECT_FALSE(MakeRequestTransfer(
         Request("poll", {12}), 12,

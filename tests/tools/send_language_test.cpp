@@ -108,6 +108,13 @@ TEST_F(SendLanguageTest, TheToolSaysItsOwnMessagesInGerman) {
     EXPECT_NE(fleet.err.find(German("notConfigured").arg(12).toStdString()), std::string::npos)
         << fleet.err;
 
+    // A refused command line comes before the settings are read, in their language too.
+    const ToolRun usage = Send({"poll"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err.rfind(tag + German("needsId").arg("poll").toStdString() + "\n\nUsage:", 0),
+              0u)
+        << usage.err;
+
     const ToolRun list = Send({"list"});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.err,

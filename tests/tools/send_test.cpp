@@ -155,11 +155,14 @@ TEST_F(SendDryRunTest, ListNamesTheSettingsFileItRead) {
     const SendResult run = Send({"list"});
     EXPECT_EQ(run.err,
               "pavrix-send: settings " + Path(QStringLiteral("pavrix.ini")).toStdString() + "\n");
+    // A file named and absent lists nothing: an empty list would read as a
+    // site without displays.
     const SendResult absent = RunSender({"--settings", Path(QStringLiteral("none.ini")), "list"});
-    EXPECT_EQ(absent.status, kExitOk);
+    EXPECT_EQ(absent.status, kExitInvalid);
     EXPECT_EQ(absent.out, "");
-    EXPECT_EQ(absent.err, "pavrix-send: settings " +
-                              Path(QStringLiteral("none.ini")).toStdString() + " (absent)\n");
+    EXPECT_EQ(absent.err, "pavrix-send: Cannot read the settings file " +
+                              Path(QStringLiteral("none.ini")).toStdString() +
+                              ": No such file or directory.\n");
 }
 
 TEST_F(SendDryRunTest, PortsListsTheNamedPtysAndTheAbsentDevices) {

@@ -1,10 +1,12 @@
 // pavrix-send: the dialogs' transfers from the command line, for scripts.
 #include <QCoreApplication>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_options.h"
@@ -14,20 +16,25 @@
 
 namespace {
 
+// What a settings file named but absent does: a command runs with the
+// defaults, as the program does, and says why beside the refusals that follow
+// from them; list stops, since an empty list would read as a site without
+// displays.
+enum class AbsentSettings { Say, Stop };
+
 // The settings and language files; an exit status when they stop the tool.
-// `sayAbsent`: a settings file named but absent is said on standard error.
-std::optional<int> LoadSendSettings(const QString& settingsFile, bool sayAbsent) {
+std::optional<int> LoadSendSettings(const QString& settingsFile, AbsentSettings absent) {
     if (!settingsFile.isEmpty()) {
         pavrix::SetSettingsFilePath(settingsFile);
     }
     if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
         return pavrix::kExitInvalid;
-    } else if (failure.absent && !settingsFile.isEmpty() && sayAbsent) {
-        // A file named but absent runs with the defaults, as the program does;
-        // the refusals that follow from them then have their cause beside them.
-        // list tells of it in its own way.
+    } else if (failure.absent && !settingsFile.isEmpty()) {
         std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
+        if (absent == AbsentSettings::Stop) {
+            return pavrix::kExitInvalid;
+        }
     }
     pavrix::LanguageOn =
         pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
@@ -38,12 +45,26 @@ std::optional<int> LoadSendSettings(const QString& settingsFile, bool sayAbsent)
     return std::nullopt;
 }
 
+// A command line that is refused is told before the settings are read: in
+// the language of the settings it names (or the default ones), looked up
+// quietly, since LoadSendSettings tells what is wrong with them.
+void TakeLanguageOfSettings(const std::vector<std::string>& arguments) {
+    QString settings = pavrix::SettingsFilePath();
+    const auto named = std::find(arguments.begin(), arguments.end(), "--settings");
+    if (named != arguments.end() && named + 1 != arguments.end()) {
+        settings = pavrix::FileNameFromBytes(*(named + 1));
+    }
+    pavrix::LanguageOn = pavrix::ReadProfileInt(settings, "Language", "Language", 1) == 2;
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    TakeLanguageOfSettings(arguments);
     // The commands that make content parse their own lines and options.
     if (const auto status = pavrix::RunContentCommand(
-            arguments, [](const QString& file) { return LoadSendSettings(file, true); }, std::cout,
-            std::cerr)) {
+            arguments,
+            [](const QString& file) { return LoadSendSettings(file, AbsentSettings::Say); },
+            std::cout, std::cerr)) {
         return *status;
     }
     const pavrix::ParsedArguments parsed = pavrix::ParseSendArguments(arguments);
@@ -60,7 +81,9 @@ int Run(int argc, char** argv) {
         std::cout << "pavrix-send " PAVRIX_VERSION "\n";
         return pavrix::kExitOk;
     }
-    if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand != "list")) {
+    if (const auto stop = LoadSendSettings(request.settingsFile, request.subcommand == "list"
+                                                                     ? AbsentSettings::Stop
+                                                                     : AbsentSettings::Say)) {
         return *stop;
     }
     return pavrix::RunSendRequest(request, pavrix::LinkFactory::FromSettings(request.tickMs),

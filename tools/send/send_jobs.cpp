@@ -111,21 +111,17 @@ bool IsDownload(const std::string& subcommand) {
 
 std::optional<std::string> SendRequestRefusal(const SendRequest& request) {
     if (!IsDownload(request.subcommand) && FindCommand(request.subcommand) == nullptr) {
-        return SendText("unknownCommand")
-            .arg(QString::fromStdString(TerminalText(request.subcommand)))
-            .toStdString();
+        return SendMessage("unknownCommand", {TerminalText(request.subcommand)});
     }
     const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
     if (ids.empty()) {
-        return SendText("noDisplay").toStdString();
+        return SendMessage("noDisplay");
     }
     // A control character in SendMode is no choice of "neither" but a damaged
     // setting: the request is refused as it stands, with no attempt told.
     if (request.subcommand != "scroll" && LinkFactory::FromSettings().kind() == LinkKind::None &&
         HoldsControlCharacter(LinkSettings.SendMode)) {
-        return SendText("damagedSendMode")
-            .arg(QString::fromStdString(LinkSettings.SendMode))
-            .toStdString();
+        return SendMessage("damagedSendMode", {LinkSettings.SendMode});
     }
     // One display is the tool's to refuse; of several, each tells its own.
     if (ids.size() == 1 && !IsDownload(request.subcommand) &&
@@ -144,8 +140,10 @@ std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id
                                               std::unique_ptr<AsyncLink> link) {
     if (request.subcommand == "page") {
         // The Send Message dialog's Send.
-        return std::make_unique<PageTransfer>(std::move(link), request.file, DisplayEntryText(id),
-                                              request.page.value_or("001"));
+        const auto own = request.displayFiles.find(id);
+        return std::make_unique<PageTransfer>(
+            std::move(link), own != request.displayFiles.end() ? own->second : request.file,
+            DisplayEntryText(id), request.page.value_or("001"));
     }
     if (request.subcommand == "text") {
         return MakeTextTransfer(request, id, std::move(link));

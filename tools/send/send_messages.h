@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ std::span<const SendMessageRow> SendMessageTable();
 // the language file has the key; in English otherwise.
 QString SendText(std::string_view key);
 
-// SendText as the terminal's bytes.
-std::string SendMessage(std::string_view key);
+// SendText as the terminal's bytes, each %N given the Nth of `values`.
+std::string SendMessage(std::string_view key, std::initializer_list<std::string_view> values = {});
 
 // "display 10 is not configured"
 std::string NotConfiguredText(int id);

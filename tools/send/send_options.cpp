@@ -9,6 +9,8 @@
 #include "core/page_number.h"
 #include "link/link_frames.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
+#include "tools/send/send_messages.h"
 #include "tools/send/send_text.h"
 #include "tools/send/terminal_text.h"
 
@@ -20,7 +22,7 @@ struct Subcommand {
     std::string_view name;
     bool needsId;
     bool needsPage;
-    std::string_view file;  // the kind of file it takes, or empty for none
+    std::string_view file;  // the message key of the file it takes, or empty for none
 };
 
 constexpr std::array<Subcommand, 11> kSubcommands = {{
@@ -32,9 +34,9 @@ constexpr std::array<Subcommand, 11> kSubcommands = {{
     {"delete-all", true, false, {}},
     {"delete-page", true, true, {}},
     {"run-page", true, true, {}},
-    {"page", true, false, "a message file"},
-    {"schedule", true, false, "a schedule file"},
-    {"scroll", true, false, "a scrolling message file"},
+    {"page", true, false, "needsMsgFile"},
+    {"schedule", true, false, "needsSchFile"},
+    {"scroll", true, false, "needsSrlFile"},
 }};
 
 const Subcommand* FindSubcommand(std::string_view name) {
@@ -62,8 +64,7 @@ ParsedArguments Error(std::string text) { return {std::nullopt, std::move(text)}
 std::string SetFrameText(std::string& field, std::string_view option, const std::string& value) {
     const auto text = FrameText(value);
     if (!text) {
-        return std::string(option) + " holds a character that Windows-1252 cannot: \"" +
-               TerminalText(value) + "\"";
+        return SendMessage("notCp1252", {option, TerminalText(value)});
     }
     field = *text;
     return {};
@@ -82,7 +83,7 @@ std::string SetDisplays(SendRequest& request, const std::string& value) {
 std::string SetParallel(SendRequest& request, const std::string& value) {
     const auto parallel = WholeNumber(value, 1, std::numeric_limits<int>::max());
     if (!parallel) {
-        return "--parallel takes a whole number from 1, not \"" + TerminalText(value) + "\"";
+        return SendMessage("badParallel", {TerminalText(value)});
     }
     request.parallel = *parallel;
     return {};
@@ -91,7 +92,7 @@ std::string SetParallel(SendRequest& request, const std::string& value) {
 std::string SetTick(SendRequest& request, const std::string& value) {
     const auto tick = WholeNumber(value, 1, 100);
     if (!tick) {
-        return "--tick-ms takes 1 to 100 milliseconds, not \"" + TerminalText(value) + "\"";
+        return SendMessage("badTick", {TerminalText(value)});
     }
     request.tickMs = *tick;
     return {};
@@ -112,7 +113,7 @@ const std::array<SendOption, 21> kOptions = {{
      "$XDG_CONFIG_HOME/pavrix/pavrix.ini, ~/.config/pavrix/)",
      {},
      [](SendRequest& request, const std::string& value) {
-         request.settingsFile = QString::fromLocal8Bit(value);
+         request.settingsFile = FileNameFromBytes(value);
          return std::string();
      }},
     {"--id",
@@ -213,7 +214,7 @@ const std::array<SendOption, 21> kOptions = {{
      "the bearer token of --server (a file of mode 0600)",
      PAVRIX_SERVED,
      [](SendRequest& request, const std::string& value) {
-         request.tokenFile = QString::fromLocal8Bit(value);
+         request.tokenFile = FileNameFromBytes(value);
          return std::string();
      }},
     {"--help",
@@ -271,13 +272,13 @@ std::string ReadOption(SendRequest& request, const std::vector<std::string>& arg
     const std::string& argument = arguments[i];
     const SendOption* option = FindSendOption(argument);
     if (option == nullptr || option->apply == nullptr) {
-        return "unknown option " + TerminalText(argument);
+        return SendMessage("unknownOption", {TerminalText(argument)});
     }
     if (!option->takesValue()) {
         return option->apply(request, {});
     }
     if (i + 1 >= arguments.size()) {
-        return argument + " needs a value";
+        return SendMessage("needsValue", {argument});
     }
     return option->apply(request, arguments[++i]);
 }
@@ -290,26 +291,26 @@ std::string ReadWord(SendRequest& request, const std::string& argument, bool& ha
     }
     if (const Subcommand* known = FindSubcommand(request.subcommand);
         known != nullptr && !known->file.empty() && !hasFile) {
-        request.file = QString::fromLocal8Bit(argument);
+        request.file = FileNameFromBytes(argument);
         hasFile = true;
         return {};
     }
-    return "unexpected argument \"" + TerminalText(argument) + "\"";
+    return SendMessage("unexpectedArgument", {TerminalText(argument)});
 }
 
 // The displays and the options that go together.
 std::string CheckCombination(const SendRequest& request, const Subcommand& subcommand) {
     if (request.all && !request.ids.empty()) {
-        return "--id and --all exclude each other";
+        return SendMessage("idAndAll");
     }
     if (subcommand.needsId && request.ids.empty() && !request.all) {
-        return request.subcommand + " needs --id LIST or --all";
+        return SendMessage("needsId", {request.subcommand});
     }
     if (request.json && request.subcommand != "status") {
-        return "--json is for status only";
+        return SendMessage("jsonForStatus");
     }
     if (request.dryRun && request.subcommand == "status") {
-        return "status polls the displays: --dry-run has nothing to print";
+        return SendMessage("statusDryRun");
     }
     return {};
 }
@@ -319,16 +320,15 @@ std::string CheckPage(const SendRequest& request, const Subcommand& subcommand) 
         return {};
     }
     if (!request.page) {
-        return request.subcommand + " needs --page P";
+        return SendMessage("needsPage", {request.subcommand});
     }
     // The page download's checks refuse such a page with the dialog's message.
     if (HoldsControlCharacter(*request.page)) {
-        return "--page holds a control character, which no frame may carry: \"" +
-               TerminalText(*request.page) + "\"";
+        return SendMessage("controlInPage", {TerminalText(*request.page)});
     }
     // A page that the panel does not have leaves no frame either.
     if (const PageNumberCheck page = CheckPageNumber(*request.page); !page.valid()) {
-        return "--page \"" + TerminalText(*request.page) + "\": " + page.error;
+        return SendMessage("badPage", {TerminalText(*request.page), page.error});
     }
     return {};
 }
@@ -336,11 +336,11 @@ std::string CheckPage(const SendRequest& request, const Subcommand& subcommand) 
 // What the whole command line must hold, once every word is read.
 std::string CheckRequest(const SendRequest& request, bool hasFile) {
     if (request.subcommand.empty()) {
-        return "no command given";
+        return SendMessage("noCommand");
     }
     const Subcommand* subcommand = FindSubcommand(request.subcommand);
     if (subcommand == nullptr) {
-        return "unknown command \"" + TerminalText(request.subcommand) + "\"";
+        return SendMessage("unknownCommand", {TerminalText(request.subcommand)});
     }
     if (std::string error = CheckCombination(request, *subcommand); !error.empty()) {
         return error;
@@ -349,7 +349,7 @@ std::string CheckRequest(const SendRequest& request, bool hasFile) {
         return error;
     }
     if (!subcommand->file.empty() && !hasFile) {
-        return request.subcommand + " needs " + std::string(subcommand->file);
+        return SendMessage(subcommand->file, {request.subcommand});
     }
     return {};
 }
@@ -398,7 +398,7 @@ DisplayList ParseDisplayList(std::string_view text) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view item = text.substr(start, comma - start);
         if (item.empty()) {
-            return ListError("--id \"" + TerminalText(text) + "\" holds an empty item");
+            return ListError(SendMessage("emptyIdItem", {TerminalText(text)}));
         }
         const std::size_t dash = item.find('-');
         const std::string_view low = item.substr(0, dash);
@@ -406,13 +406,10 @@ DisplayList ParseDisplayList(std::string_view text) {
         const std::optional<int> first = WholeNumber(low, 0, 255);
         const std::optional<int> last = WholeNumber(high, 0, 255);
         if (!first || !last) {
-            return ListError(
-                "--id takes display IDs from 0 to 255 and ranges of them (1,3,10-20), "
-                "not \"" +
-                TerminalText(item) + "\"");
+            return ListError(SendMessage("badId", {TerminalText(item)}));
         }
         if (*first > *last) {
-            return ListError("--id range \"" + TerminalText(item) + "\" runs backwards");
+            return ListError(SendMessage("backwardsRange", {TerminalText(item)}));
         }
         std::fill(listed.begin() + *first, listed.begin() + *last + 1, true);
         if (comma == text.size()) {

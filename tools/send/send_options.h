@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,6 +36,7 @@ struct SendRequest {
     std::optional<std::string> page;       // page: "001" when not given
     std::string letter = "A";              // schedule: the schedule number, as typed
     std::string row = "1";                 // scroll: the row, as typed
+    std::map<int, QString> displayFiles;   // page: a message file of a display's own
     std::vector<std::string> lines;        // text: the lines of the page, with their markup
     bool truncate = false;                 // text: a long line ends where the display does
     QString server;     // --server: the sign server's URL; empty: PAVRIX_SERVER or none

@@ -2,19 +2,20 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
 #include "link/async_link.h"
 #include "link/link_frames.h"
 #include "pages/page_transfer.h"
+#include "platform/file_name.h"
 #include "platform/ini_file.h"
 #include "platform/serial_devices.h"
 #include "schedules/schedule_transfer.h"
@@ -24,6 +25,7 @@
 #include "tools/send/send_messages.h"
 #include "tools/send/send_server.h"
 #include "tools/send/send_status.h"
+#include "tools/send/terminal_text.h"
 #include "transfer/command_transfer.h"
 
 namespace pavrix {
@@ -32,11 +34,11 @@ namespace {
 
 int ListDisplays(std::ostream& out, std::ostream& err) {
     // Which of the two places (beside the program, the user's folder) was read.
-    const QString path = QDir::toNativeSeparators(SettingsFilePath());
+    struct stat info {};
+    const std::string path = TerminalBytes(QDir::toNativeSeparators(SettingsFilePath()));
     err << "pavrix-send: "
-        << (QFileInfo::exists(SettingsFilePath()) ? SendText("settingsRead").arg(path)
-                                                  : SendText("settingsAbsent").arg(path))
-               .toStdString()
+        << SendMessage(StatFileName(SettingsFilePath(), &info) ? "settingsRead" : "settingsAbsent",
+                       {path})
         << '\n';
     for (const std::string& entry : DisplayIdListEntries(true)) {
         out << entry << '\n';
@@ -72,9 +74,7 @@ std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const Lin
 }
 
 void WarnOfNoLink(std::ostream& err) {
-    err << "pavrix-send: "
-        << SendText("noLink").arg(QString::fromStdString(LinkSettings.SendMode)).toStdString()
-        << '\n';
+    err << "pavrix-send: " << SendMessage("noLink", {LinkSettings.SendMode}) << '\n';
 }
 
 // With --dry-run the frames own standard output and every message goes to errors.
@@ -100,16 +100,16 @@ TransferEnd RunTransfer(Transfer& transfer, std::ostream& messages, std::ostream
     QObject::connect(
         &transfer, &Transfer::messageReported, &loop, [&](const TransferMessage& message) {
             end.told = true;
-            messages << message.text.toStdString() << '\n' << std::flush;
+            messages << TerminalBytes(message.text) << '\n' << std::flush;
             if (!message.detail.isEmpty()) {
-                err << "pavrix-send: " << message.detail.toStdString() << '\n' << std::flush;
+                err << "pavrix-send: " << TerminalBytes(message.detail) << '\n' << std::flush;
             }
         });
     if (statuses) {
         QObject::connect(&transfer, &Transfer::statusChanged, &loop, [&](const QString& text) {
             // The cancel's own status is told once, as the message.
             if (end.signal == 0) {
-                err << text.toStdString() << '\n';
+                err << TerminalBytes(text) << '\n';
             }
         });
     }
@@ -219,9 +219,9 @@ std::unique_ptr<Transfer> MakeFleetTransfer(const SendRequest& request, const Li
         QObject::connect(transfer.get(), &Transfer::messageReported, context,
                          [&record, &err, tag](const TransferMessage& message) {
                              record.told = true;
-                             err << tag << message.text.toStdString() << '\n';
+                             err << tag << TerminalBytes(message.text) << '\n';
                              if (!message.detail.isEmpty()) {
-                                 err << tag << message.detail.toStdString() << '\n';
+                                 err << tag << TerminalBytes(message.detail) << '\n';
                              }
                              err << std::flush;
                          });
@@ -285,7 +285,7 @@ FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
     FleetTally tally;
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const FleetOutcome& outcome = outcomes[i];
-        std::string message = outcome.finalMessage.toStdString();
+        std::string message = TerminalBytes(outcome.finalMessage);
         const char* word =
             FleetResultWord(outcome, kind, records[i], displays[i].id, message, tally);
         char seconds[32];
@@ -293,9 +293,10 @@ FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
         results << DimensionKey(displays[i].id) << ' ' << FleetWhere(kind, displays[i]) << ' '
                 << word << ' ' << seconds << ' ' << message << '\n';
     }
-    results << SendText("fleetCount").arg(tally.ok).arg(displays.size()).toStdString();
+    results << SendMessage("fleetCount",
+                           {std::to_string(tally.ok), std::to_string(displays.size())});
     if (tally.sent > 0) {
-        results << SendText("fleetSent").arg(tally.sent).toStdString();
+        results << SendMessage("fleetSent", {std::to_string(tally.sent)});
     }
     results << '\n';
     return tally;
@@ -365,9 +366,9 @@ int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::os
     }
     if (const auto refusal = SendRequestRefusal(request)) {
         // One line for each display that refuses a text.
-        QString lines = QString::fromStdString(*refusal);
-        for (const QString& line : lines.split(QLatin1Char('\n'))) {
-            err << "pavrix-send: " << line.toStdString() << '\n';
+        std::istringstream lines(*refusal);
+        for (std::string line; std::getline(lines, line);) {
+            err << "pavrix-send: " << line << '\n';
         }
         return kExitInvalid;
     }

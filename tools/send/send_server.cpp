@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,11 +21,13 @@
 #include "lang/lang_file.h"
 #include "platform/code_page.h"
 #include "platform/file_errors.h"
+#include "platform/file_name.h"
 #include "schedules/schedule_file.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_jobs.h"
 #include "tools/send/send_messages.h"
 #include "tools/send/send_run.h"
+#include "tools/send/terminal_text.h"
 
 namespace pavrix {
 
@@ -145,7 +146,7 @@ std::optional<Refusal> Unexpected(const ServerLink& server, const Answer& answer
     }
     const QString error = answer.object.value(QStringLiteral("error")).toString();
     if (answer.status == 400) {
-        return Refusal{error.toStdString(), kExitInvalid};
+        return Refusal{TerminalBytes(error), kExitInvalid};
     }
     return Refusal{
         SendText("serverAnswer").arg(server.base()).arg(answer.status).arg(error).toStdString(),
@@ -153,24 +154,23 @@ std::optional<Refusal> Unexpected(const ServerLink& server, const Answer& answer
 }
 
 std::optional<QByteArray> ReadBearerToken(const QString& path, std::string& error) {
-    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = SendText("tokenUnreadable").arg(path).toStdString();
+    if (!StatFileName(path, &info) || !S_ISREG(info.st_mode)) {
+        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
         return std::nullopt;
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        error = SendText("tokenOpen").arg(path).toStdString();
+        error = TerminalBytes(SendText("tokenOpen").arg(path));
         return std::nullopt;
     }
     const std::optional<std::string> bytes = ReadRegularFile(path, 4096);
     if (!bytes) {
-        error = SendText("tokenUnreadable").arg(path).toStdString();
+        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
         return std::nullopt;
     }
     const QByteArray token = QByteArray::fromStdString(*bytes).trimmed();
     if (token.isEmpty() || token.contains('\n') || token.contains('\r')) {
-        error = SendText("tokenLine").arg(path).toStdString();
+        error = TerminalBytes(SendText("tokenLine").arg(path));
         return std::nullopt;
     }
     return token;
@@ -187,7 +187,7 @@ std::optional<QString> FileText(const QString& path, std::string& error) {
         if (!reason.isEmpty()) {
             text += QStringLiteral(": ") + reason;
         }
-        error = text.toStdString();
+        error = TerminalBytes(text);
         return std::nullopt;
     }
     return FromCp1252(*bytes);
@@ -434,7 +434,7 @@ private:
             for (const char* key : {"message", "detail"}) {
                 const QString text = display.value(QLatin1String(key)).toString();
                 if (!text.isEmpty()) {
-                    m_err << tag << text.toStdString() << '\n';
+                    m_err << tag << TerminalBytes(text) << '\n';
                 }
             }
             m_err << std::flush;
@@ -451,10 +451,10 @@ private:
 
     int ReportOne(const FleetOutcome& outcome) {
         if (!outcome.finalMessage.isEmpty()) {
-            m_out << outcome.finalMessage.toStdString() << '\n' << std::flush;
+            m_out << TerminalBytes(outcome.finalMessage) << '\n' << std::flush;
         }
         if (!outcome.detail.isEmpty()) {
-            m_err << "pavrix-send: " << outcome.detail.toStdString() << '\n' << std::flush;
+            m_err << "pavrix-send: " << TerminalBytes(outcome.detail) << '\n' << std::flush;
         }
         switch (outcome.result) {
             case TransferResult::Succeeded:

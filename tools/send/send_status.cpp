@@ -109,11 +109,7 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
                      std::ostream& err) {
     const LinkKind kind = links.kind();
     if (kind == LinkKind::None) {
-        err << "pavrix-send: "
-            << SendText("noLinkStatus")
-                   .arg(QString::fromStdString(LinkSettings.SendMode))
-                   .toStdString()
-            << '\n';
+        err << "pavrix-send: " << SendMessage("noLinkStatus", {LinkSettings.SendMode}) << '\n';
     }
     std::vector<FleetDisplay> displays;
     std::vector<DisplayStatus> statuses;

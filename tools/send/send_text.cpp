@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "link/link_factory.h"
 #include "pages/message_file.h"
+#include "platform/file_name.h"
 #include "tools/send/send_common.h"
 #include "tools/send/send_messages.h"
 #include "tools/send/send_options.h"
@@ -84,11 +85,9 @@ int WriteTextOutput(const ContentArguments& arguments, const std::vector<std::st
     if (const auto* refusal = std::get_if<TextPageError>(&outcome)) {
         return Refuse(err, TerminalText(TextPageErrorText(*refusal)));
     }
-    const QString path = QString::fromLocal8Bit(*arguments.output);
+    const QString path = FileNameFromBytes(*arguments.output);
     if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
-        return Refuse(err, SendText("cannotWrite")
-                               .arg(QString::fromStdString(TerminalText(*arguments.output)))
-                               .toStdString());
+        return Refuse(err, SendMessage("cannotWrite", {TerminalText(*arguments.output)}));
     }
     return kExitOk;
 }
@@ -134,7 +133,7 @@ std::optional<ContentArguments> SplitContentArguments(const std::vector<std::str
             split.help = true;
         } else if (TakesValue(argument)) {
             if (i + 1 >= arguments.size()) {
-                error = argument + " needs a value";
+                error = SendMessage("needsValue", {argument});
                 return std::nullopt;
             }
             const std::string& value = arguments[++i];
@@ -148,7 +147,7 @@ std::optional<ContentArguments> SplitContentArguments(const std::vector<std::str
                 split.at = value;
             } else {
                 if (argument == "--settings") {
-                    split.settingsFile = QString::fromLocal8Bit(value);
+                    split.settingsFile = FileNameFromBytes(value);
                 } else if (argument == "--id") {
                     split.id = value;
                 }
@@ -168,18 +167,17 @@ std::optional<TextPageDisplay> ContentDisplay(const ContentArguments& arguments,
     if (arguments.size) {
         const auto display = ParseSize(*arguments.size);
         if (!display) {
-            error = "--size takes ROWSxCOLUMNS (1 to 12 rows, 5 to 3000 dot-columns), not \"" +
-                    TerminalText(*arguments.size) + "\"";
+            error = SendMessage("badSize", {TerminalText(*arguments.size)});
         }
         return display;
     }
     if (!arguments.id) {
-        error = "the dimension comes from --size ROWSxCOLUMNS or --id of one display";
+        error = SendMessage("noDimension");
         return std::nullopt;
     }
     const DisplayList list = ParseDisplayList(*arguments.id);
     if (list.ids.size() != 1) {
-        error = list.ids.empty() ? list.error : "--id names more than one display";
+        error = list.ids.empty() ? list.error : SendMessage("severalIds");
         return std::nullopt;
     }
     if (const auto stop = load(arguments.settingsFile)) {

@@ -30,6 +30,23 @@ bool PassesAsIs(unsigned char byte) {
 
 }  // namespace
 
+std::string TerminalBytes(const QString& text) {
+    std::string shown;
+    qsizetype plain = 0;  // the start of the text not yet shown
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        // A low surrogate after a high one is half of a pair, not a byte.
+        const bool paired = i > 0 && text.at(i - 1).isHighSurrogate();
+        if (unit >= 0xDC80 && unit <= 0xDCFF && !paired) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(unit - 0xDC00));
+            shown += text.mid(plain, i - plain).toStdString() + escaped;
+            plain = i + 1;
+        }
+    }
+    return shown + text.mid(plain).toStdString();
+}
+
 std::string TerminalText(std::string_view text) {
     std::string shown;
     char escaped[8];

@@ -3,6 +3,7 @@
 // the terminal, so each is shown escaped as the frames show them.
 #pragma once
 
+#include <QString>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@ namespace pavrix {
 // The text with every control character (a byte below 32, 127) written as
 // \r, \n or \xNN, for echoing a value that came from outside.
 std::string TerminalText(std::string_view text);
+
+// The text as UTF-8 for a message line, each byte of a file name that is no
+// UTF-8 (platform/file_name) written as \xNN; control characters are left
+// to EscapingStreamBuf, so that a message's own line ends stay.
+std::string TerminalBytes(const QString& text);
 
 // Passes everything to `target` but control characters: those of
 // TerminalText but the line end, which the messages themselves write, and the C1 controls U+0080 to
