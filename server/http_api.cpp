@@ -1,9 +1,12 @@
 #include "server/http_api.h"
 
+#include <sys/socket.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <cmath>
 
@@ -86,6 +89,10 @@ QJsonObject JobJson(const Job& job) {
         case JobKind::Scroll:
             object.insert(QStringLiteral("row"), TextValue(job.request.row));
             break;
+        case JobKind::Text:
+            object.insert(QStringLiteral("page"), job.request.page ? TextValue(*job.request.page)
+                                                                   : QJsonValue(QJsonValue::Null));
+            break;
         default:
             break;
     }
@@ -107,17 +114,20 @@ QJsonObject JobJson(const Job& job) {
 }
 
 // The keys of pavrix-send status --json, and what the server learnt since.
-QJsonObject DisplayJson(int id, const DisplayKnown& known, const LinkFactory& links) {
+// `serialDevice`: the device of the serial line, read once for all displays.
+QJsonObject DisplayJson(int id, const SignServer& server, const QString& serialDevice) {
     const DisplayEntry& entry = DisplayTable[std::size_t(id)];
-    const LinkKind kind = links.kind();
+    const DisplayKnown& known = server.known(id);
+    const LinkKind kind = server.links().kind();
     QJsonValue address(QJsonValue::Null);
     if (kind == LinkKind::Tcp) {
-        const std::string text = DisplayAddressText(ParseDisplayIdEntry(DisplayEntryText(id)));
+        const std::string text =
+            DisplayAddressText(ParseDisplayIdEntry(server.entries().withAddress[std::size_t(id)]));
         if (!text.empty()) {
             address = QString::fromStdString(text);
         }
     } else if (kind == LinkKind::Serial) {
-        address = links.config().serial.device;
+        address = serialDevice;
     }
     return QJsonObject{
         {QStringLiteral("id"), id},
@@ -153,6 +163,29 @@ bool IsJson(const QByteArray& contentType) {
     return type == "application/json";
 }
 
+// The bytes a connection sent since its last answer.
+const char* const kUnanswered = "pavrixUnanswered";
+const char* const kRefused = "pavrixRefused";
+constexpr int kLingerMs = 2000;
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
+
+QByteArray TooLargeAnswer() {
+    const QByteArray body = R"({"error":"a request body may hold at most 1 MiB"})";
+    return "HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"
+           "Content-Length: " +
+           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Answers 413 and closes once the client has read it: what it still sends
+// meanwhile is read and dropped (a close with unread input would reset the
+// connection, and the answer with it).
+void Refuse(QTcpSocket& socket) {
+    socket.setProperty(kRefused, true);
+    socket.readAll();
+    socket.write(TooLargeAnswer());
+    QTimer::singleShot(kLingerMs, &socket, &QTcpSocket::abort);
+}
+
 }  // namespace
 
 void BoundedTcpServer::incomingConnection(qintptr descriptor) {
@@ -168,6 +201,29 @@ void BoundedTcpServer::incomingConnection(qintptr descriptor) {
     }
     ++m_open;
     connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    // Connected before the HTTP server's own receiver, which reads what came:
+    // a client that sends past a request's bound is answered and dropped
+    // before all it sends is held in memory.
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+        if (socket->property(kRefused).toBool()) {
+            socket->readAll();
+            return;
+        }
+        const qint64 unanswered =
+            socket->property(kUnanswered).toLongLong() + socket->bytesAvailable();
+        socket->setProperty(kUnanswered, unanswered);
+        if (unanswered > kMaxRequestBytes + kMaxHeaderBytes) {
+            Refuse(*socket);
+        }
+    });
+    connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+        socket->setProperty(kUnanswered, 0);
+        // The answer is out: the client reads it before it learns that the
+        // rest of what it sends is dropped.
+        if (socket->property(kRefused).toBool() && socket->bytesToWrite() == 0) {
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        }
+    });
     addPendingConnection(socket);
 }
 
@@ -253,10 +309,13 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (request.method() != Method::Get) {
         return WrongMethod("GET");
     }
+    const QString serialDevice = m_server.links().kind() == LinkKind::Serial
+                                     ? m_server.links().config().serial.device
+                                     : QString();
     if (id.isEmpty()) {
         QJsonArray displays;
         for (const int configured : ConfiguredDisplays()) {
-            displays.append(DisplayJson(configured, m_server.known(configured), m_server.links()));
+            displays.append(DisplayJson(configured, m_server, serialDevice));
         }
         return Json(displays);
     }
@@ -264,7 +323,7 @@ QHttpServerResponse HttpApi::AnswerDisplays(const QHttpServerRequest& request, c
     if (!number || *number >= kDisplayCount || !DisplayTable[std::size_t(*number)].configured()) {
         return Error(404, "display " + id.toStdString() + " is not configured");
     }
-    return Json(DisplayJson(int(*number), m_server.known(int(*number)), m_server.links()));
+    return Json(DisplayJson(int(*number), m_server, serialDevice));
 }
 
 QHttpServerResponse HttpApi::AnswerJobs(const QHttpServerRequest& request) {

@@ -20,7 +20,7 @@ struct KindName {
     const char* name;
 };
 
-constexpr std::array<KindName, 8> kKindNames = {{
+constexpr std::array<KindName, 9> kKindNames = {{
     {JobKind::Poll, "poll"},
     {JobKind::Clock, "clock"},
     {JobKind::DeleteAll, "delete-all"},
@@ -29,6 +29,7 @@ constexpr std::array<KindName, 8> kKindNames = {{
     {JobKind::Page, "page"},
     {JobKind::Schedule, "schedule"},
     {JobKind::Scroll, "scroll"},
+    {JobKind::Text, "text"},
 }};
 
 struct StateName {
@@ -59,6 +60,8 @@ std::set<std::string> KindFields(JobKind kind) {
             return {"file", "letter", "messages"};
         case JobKind::Scroll:
             return {"file", "row"};
+        case JobKind::Text:
+            return {"lines", "page", "truncate"};
         default:
             return {};
     }
@@ -127,10 +130,38 @@ bool ReadMessages(const QJsonValue& value, JobRequest& request, std::optional<Ap
     return true;
 }
 
+// The lines of a text page, as pavrix-send text takes them.
+bool ReadLines(const QJsonValue& value, JobRequest& request, std::optional<ApiError>& error) {
+    if (!value.isArray()) {
+        error = Malformed("\"lines\" must be an array of the page's lines");
+        return false;
+    }
+    for (const QJsonValue& line : value.toArray()) {
+        if (!line.isString() || line.toString().contains(QLatin1Char('\n')) ||
+            line.toString().contains(QLatin1Char('\r'))) {
+            error = Malformed("\"lines\" must hold strings of one line each");
+            return false;
+        }
+        request.lines.push_back(line.toString().toStdString());
+    }
+    return true;
+}
+
 bool ReadField(const QString& key, const QJsonValue& value, JobRequest& request,
                std::optional<ApiError>& error) {
     if (key == QLatin1String("messages")) {
         return ReadMessages(value, request, error);
+    }
+    if (key == QLatin1String("lines")) {
+        return ReadLines(value, request, error);
+    }
+    if (key == QLatin1String("truncate")) {
+        if (!value.isBool()) {
+            error = Malformed("\"truncate\" must be true or false");
+            return false;
+        }
+        request.truncate = value.toBool();
+        return true;
     }
     // A page or a row may come as a number as well.
     const QJsonValue text = value.isDouble() && key != QLatin1String("file")
@@ -236,8 +267,10 @@ std::variant<JobRequest, ApiError> ParseJobRequest(const QByteArray& body) {
             return *error;
         }
     }
-    if (fields.count("file") && !object.contains(QStringLiteral("file"))) {
-        return Malformed(kindName + " needs \"file\"");
+    for (const char* needed : {"file", "lines"}) {
+        if (fields.count(needed) && !object.contains(QLatin1String(needed))) {
+            return Malformed(kindName + " needs \"" + needed + "\"");
+        }
     }
     return request;
 }

@@ -13,7 +13,7 @@
 
 namespace pavrix {
 
-enum class JobKind { Poll, Clock, DeleteAll, DeletePage, RunPage, Page, Schedule, Scroll };
+enum class JobKind { Poll, Clock, DeleteAll, DeletePage, RunPage, Page, Schedule, Scroll, Text };
 
 enum class JobState { Queued, Running, Done, Failed, Cancelled, Interrupted };
 
@@ -37,7 +37,9 @@ struct JobRequest {
     std::string file;      // the content file's bytes (Windows-1252)
     // A schedule's message files, by the names its entries use.
     std::map<std::string, std::string> messages;
-    std::optional<std::string> page;  // page, delete-page, run-page
+    std::vector<std::string> lines;   // text: the page's lines with their markup (UTF-8)
+    bool truncate = false;            // text: cut a line that does not fit
+    std::optional<std::string> page;  // page, delete-page, run-page, text
     std::string letter = "A";         // schedule
     std::string row = "1";            // scroll
 };

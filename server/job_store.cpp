@@ -1,5 +1,7 @@
 #include "server/job_store.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,8 +15,9 @@ namespace {
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS jobs ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, page TEXT, letter TEXT,"
-    " row TEXT, file BLOB, state TEXT NOT NULL, accepted TEXT NOT NULL, started TEXT,"
-    " ended TEXT, interruptions INTEGER NOT NULL DEFAULT 0)",
+    " row TEXT, file BLOB, lines TEXT, truncate INTEGER NOT NULL DEFAULT 0,"
+    " state TEXT NOT NULL, accepted TEXT NOT NULL, started TEXT, ended TEXT,"
+    " interruptions INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS job_messages ("
     " job INTEGER NOT NULL REFERENCES jobs(id) ON DELETE CASCADE, name BLOB NOT NULL,"
     " bytes BLOB NOT NULL)",
@@ -47,6 +50,23 @@ QByteArray Blob(const std::string& bytes) {
 
 QVariant OptionalText(const std::optional<std::string>& text) {
     return text ? QVariant(Blob(*text)) : QVariant();
+}
+
+// A text page's lines as a JSON array, which keeps each line whole.
+QString LinesText(const std::vector<std::string>& lines) {
+    QJsonArray array;
+    for (const std::string& line : lines) {
+        array.append(QString::fromStdString(line));
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+std::vector<std::string> LinesOf(const QVariant& value) {
+    std::vector<std::string> lines;
+    for (const QJsonValue& line : QJsonDocument::fromJson(value.toString().toUtf8()).array()) {
+        lines.push_back(line.toString().toStdString());
+    }
+    return lines;
 }
 
 // A query on the connection, each value bound in order; false on an error.
@@ -108,12 +128,13 @@ std::optional<qint64> JobStore::Add(const JobRequest& request, const QDateTime& 
         return std::nullopt;
     }
     QSqlQuery query(db);
-    bool stored =
-        Run(query,
-            QStringLiteral("INSERT INTO jobs (kind, page, letter, row, file, state, "
-                           "accepted) VALUES (?, ?, ?, ?, ?, 'queued', ?)"),
-            {QString::fromLatin1(JobKindName(request.kind)), OptionalText(request.page),
-             Blob(request.letter), Blob(request.row), Blob(request.file), TimeText(accepted)});
+    bool stored = Run(
+        query,
+        QStringLiteral("INSERT INTO jobs (kind, page, letter, row, file, lines, truncate, state, "
+                       "accepted) VALUES (?, ?, ?, ?, ?, ?, ?, 'queued', ?)"),
+        {QString::fromLatin1(JobKindName(request.kind)), OptionalText(request.page),
+         Blob(request.letter), Blob(request.row), Blob(request.file), LinesText(request.lines),
+         request.truncate, TimeText(accepted)});
     const qint64 id = query.lastInsertId().toLongLong();
     for (std::size_t i = 0; stored && i < request.ids.size(); ++i) {
         stored = Run(query,
@@ -133,32 +154,45 @@ std::optional<qint64> JobStore::Add(const JobRequest& request, const QDateTime& 
     return id;
 }
 
-std::vector<Job> JobStore::Select(const QString& where, const QVariantList& values) const {
+std::vector<Job> JobStore::Select(const QString& where, const QVariantList& values,
+                                  bool content) const {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery query(db);
     std::vector<Job> jobs;
+    // What a job sends may be a MiB: it is read only where it is run.
+    const QString file = content ? QStringLiteral("file") : QStringLiteral("NULL");
     if (!Run(query,
-             QStringLiteral("SELECT id, kind, page, letter, row, file, state, accepted, started, "
-                            "ended, interruptions FROM jobs ") +
+             QStringLiteral("SELECT id, kind, page, letter, row, %1, lines, truncate, state, "
+                            "accepted, started, ended, interruptions FROM jobs ")
+                     .arg(file) +
                  where,
              values)) {
         return jobs;
     }
     while (query.next()) {
+        const std::optional<JobKind> kind = JobKindNamed(query.value(1).toString().toStdString());
+        const std::optional<JobState> state =
+            JobStateNamed(query.value(8).toString().toStdString());
+        if (!kind || !state) {
+            // A row of a later version, or damaged: nothing this server can run.
+            continue;
+        }
         Job job;
         job.id = query.value(0).toLongLong();
-        job.request.kind = JobKindNamed(query.value(1).toString().toStdString()).value();
+        job.request.kind = *kind;
+        job.state = *state;
         if (!query.value(2).isNull()) {
             job.request.page = BytesOf(query.value(2));
         }
         job.request.letter = BytesOf(query.value(3));
         job.request.row = BytesOf(query.value(4));
         job.request.file = BytesOf(query.value(5));
-        job.state = JobStateNamed(query.value(6).toString().toStdString()).value();
-        job.accepted = TimeOf(query.value(7));
-        job.started = TimeOf(query.value(8));
-        job.ended = TimeOf(query.value(9));
-        job.interruptions = query.value(10).toInt();
+        job.request.lines = LinesOf(query.value(6));
+        job.request.truncate = query.value(7).toBool();
+        job.accepted = TimeOf(query.value(9));
+        job.started = TimeOf(query.value(10));
+        job.ended = TimeOf(query.value(11));
+        job.interruptions = query.value(12).toInt();
         jobs.push_back(std::move(job));
     }
     for (Job& job : jobs) {
@@ -179,6 +213,9 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
             job.request.ids.push_back(display.id);
             job.displays.push_back(std::move(display));
         }
+        if (!content) {
+            continue;
+        }
         Run(query, QStringLiteral("SELECT name, bytes FROM job_messages WHERE job = ?"), {job.id});
         while (query.next()) {
             job.request.messages[BytesOf(query.value(0))] = BytesOf(query.value(1));
@@ -188,7 +225,7 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
 }
 
 std::optional<Job> JobStore::Find(qint64 id) const {
-    std::vector<Job> jobs = Select(QStringLiteral("WHERE id = ?"), {id});
+    std::vector<Job> jobs = Select(QStringLiteral("WHERE id = ?"), {id}, false);
     if (jobs.empty()) {
         return std::nullopt;
     }
@@ -198,14 +235,14 @@ std::optional<Job> JobStore::Find(qint64 id) const {
 std::vector<Job> JobStore::Latest(std::optional<JobState> state, int limit) const {
     if (state) {
         return Select(QStringLiteral("WHERE state = ? ORDER BY id DESC LIMIT ?"),
-                      {QString::fromLatin1(JobStateName(*state)), limit});
+                      {QString::fromLatin1(JobStateName(*state)), limit}, false);
     }
-    return Select(QStringLiteral("ORDER BY id DESC LIMIT ?"), {limit});
+    return Select(QStringLiteral("ORDER BY id DESC LIMIT ?"), {limit}, false);
 }
 
 std::vector<Job> JobStore::Unfinished() const {
     return Select(QStringLiteral("WHERE state IN ('queued', 'interrupted', 'running') ORDER BY id"),
-                  {});
+                  {}, true);
 }
 
 bool JobStore::SetState(qint64 id, JobState state, const QDateTime& at) {

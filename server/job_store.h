@@ -26,10 +26,12 @@ public:
 
     // Stores a new job, queued, with a row per display; its ID once committed.
     std::optional<qint64> Add(const JobRequest& request, const QDateTime& accepted);
+    // The job as it stands, without what it sends (its file and messages).
     std::optional<Job> Find(qint64 id) const;
-    // The latest jobs first, in `state` when given.
+    // The latest jobs first, in `state` when given, as Find gives them.
     std::vector<Job> Latest(std::optional<JobState> state, int limit) const;
-    // The jobs that still have to run (queued or interrupted), in acceptance order.
+    // The jobs that still have to run (queued or interrupted), in acceptance
+    // order, with what they send.
     std::vector<Job> Unfinished() const;
 
     bool SetState(qint64 id, JobState state, const QDateTime& at);
@@ -48,7 +50,7 @@ public:
 private:
     bool Exec(const QString& statement);
     bool Prepare();
-    std::vector<Job> Select(const QString& where, const QVariantList& values) const;
+    std::vector<Job> Select(const QString& where, const QVariantList& values, bool content) const;
 
     QString m_connection;
     bool m_ok = false;

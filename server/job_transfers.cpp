@@ -7,11 +7,12 @@
 
 #include "core/settings.h"
 #include "link/commands.h"
+#include "pages/message_file.h"
 #include "pages/page_transfer.h"
+#include "pages/text_page.h"
 #include "schedules/schedule_file.h"
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
-#include "tools/send/send_common.h"
 #include "transfer/command_transfer.h"
 
 namespace pavrix {
@@ -92,6 +93,36 @@ std::variant<std::string, ApiError> WriteScheduleMessages(const JobRequest& requ
     return schedule;
 }
 
+TextPageDisplay TextDisplayOf(int id) {
+    const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+    return {entry.Rows, entry.Columns, entry.ColorType == 0};
+}
+
+// Each configured display's page from the lines, as pavrix-send text makes them.
+std::variant<std::map<int, QString>, ApiError> WriteTextPages(const JobRequest& request,
+                                                              const QString& folder) {
+    std::map<int, QString> files;
+    for (const int id : request.ids) {
+        if (!DisplayTable[std::size_t(id)].configured()) {
+            continue;
+        }
+        const TextPageOutcome outcome =
+            TextToPage(request.lines, TextDisplayOf(id), {request.truncate});
+        if (const auto* error = std::get_if<TextPageError>(&outcome)) {
+            return ApiError{400,
+                            (request.ids.size() > 1 ? DimensionKey(id) + ": " : std::string()) +
+                                TextPageErrorText(*error)};
+        }
+        const QString path =
+            folder + '/' + QString::fromStdString(DimensionKey(id)) + QStringLiteral(".MSG");
+        if (WriteMsgFile(std::get<PageMessage>(outcome), path) != FileError::None) {
+            return ApiError{500, "the job's pages could not be stored"};
+        }
+        files.emplace(id, path);
+    }
+    return files;
+}
+
 const char* ContentName(JobKind kind) {
     switch (kind) {
         case JobKind::Schedule:
@@ -105,33 +136,70 @@ const char* ContentName(JobKind kind) {
 
 }  // namespace
 
-std::variant<QString, ApiError> WriteJobContent(const JobRequest& request, const QString& folder) {
-    if (request.kind != JobKind::Page && request.kind != JobKind::Schedule &&
+DisplayEntries DisplayEntries::FromSettings() {
+    DisplayEntries entries;
+    for (std::string& entry : DisplayIdListEntries(true)) {
+        const int id = ParseDisplayIdEntry(entry).id;
+        if (id >= 0 && id < kDisplayCount) {
+            entries.withAddress[std::size_t(id)] = std::move(entry);
+        }
+    }
+    for (std::string& entry : DisplayIdListEntries(false)) {
+        const int id = ParseDisplayIdEntry(entry).id;
+        if (id >= 0 && id < kDisplayCount) {
+            entries.withoutAddress[std::size_t(id)] = std::move(entry);
+        }
+    }
+    return entries;
+}
+
+const std::string& DisplayEntries::of(int id, JobKind kind) const {
+    // The Send Scrolling Message dialog lists its displays without the address.
+    return kind == JobKind::Scroll ? withoutAddress[std::size_t(id)] : withAddress[std::size_t(id)];
+}
+
+std::variant<JobContent, ApiError> WriteJobContent(const JobRequest& request,
+                                                   const QString& folder) {
+    JobContent content;
+    const bool text = request.kind == JobKind::Text;
+    if (!text && request.kind != JobKind::Page && request.kind != JobKind::Schedule &&
         request.kind != JobKind::Scroll) {
-        return QString();
+        return content;
     }
     if (!QDir().mkpath(folder)) {
         return ApiError{500, "the job's folder could not be made"};
     }
-    std::string content = request.file;
+    if (text) {
+        auto pages = WriteTextPages(request, folder);
+        if (auto* error = std::get_if<ApiError>(&pages)) {
+            return *error;
+        }
+        content.displayFiles = std::get<std::map<int, QString>>(std::move(pages));
+        // A display that is not configured is refused by the page's own checks.
+        content.file = content.displayFiles.empty() ? QStringLiteral("-")
+                                                    : content.displayFiles.begin()->second;
+        return content;
+    }
+    std::string bytes = request.file;
     if (request.kind == JobKind::Schedule) {
         auto schedule = WriteScheduleMessages(request, folder);
         if (auto* error = std::get_if<ApiError>(&schedule)) {
             return *error;
         }
-        content = std::get<std::string>(std::move(schedule));
+        bytes = std::get<std::string>(std::move(schedule));
     }
-    const QString path = folder + '/' + QLatin1String(ContentName(request.kind));
-    if (!WriteBytes(path, content)) {
+    content.file = folder + '/' + QLatin1String(ContentName(request.kind));
+    if (!WriteBytes(content.file, bytes)) {
         return ApiError{500, "the job's file could not be stored"};
     }
-    return path;
+    return content;
 }
 
-SendRequest JobSendRequest(const JobRequest& request, const QString& file) {
+SendRequest JobSendRequest(const JobRequest& request, const JobContent& content) {
     SendRequest send;
-    send.subcommand = JobKindName(request.kind);
-    send.file = file;
+    send.subcommand = request.kind == JobKind::Text ? "page" : JobKindName(request.kind);
+    send.file = content.file;
+    send.displayFiles = content.displayFiles;
     send.ids = request.ids;
     send.page = request.page;
     send.letter = request.letter;
@@ -144,22 +212,23 @@ LinkKind JobLinkKind(JobKind kind, const LinkFactory& links) {
 }
 
 std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
+                                          const std::string& entry,
                                           std::unique_ptr<AsyncLink> link) {
     if (request.subcommand == "page") {
-        return std::make_unique<PageTransfer>(std::move(link), request.file, DisplayEntryText(id),
-                                              request.page.value_or("001"));
+        const auto own = request.displayFiles.find(id);
+        return std::make_unique<PageTransfer>(
+            std::move(link), own != request.displayFiles.end() ? own->second : request.file, entry,
+            request.page.value_or("001"));
     }
     if (request.subcommand == "schedule") {
-        return std::make_unique<ScheduleTransfer>(
-            std::move(link), request.file, DisplayEntryText(id), request.letter, std::nullopt);
+        return std::make_unique<ScheduleTransfer>(std::move(link), request.file, entry,
+                                                  request.letter, std::nullopt);
     }
     if (request.subcommand == "scroll") {
-        return std::make_unique<ShiftTransfer>(std::move(link), request.file,
-                                               DisplayEntryText(id, false), request.row,
+        return std::make_unique<ShiftTransfer>(std::move(link), request.file, entry, request.row,
                                                ShiftTransfer::FileSource::Unchecked);
     }
     const std::optional<Command> command = CommandOf(request.subcommand);
-    const std::string entry = DisplayEntryText(id);
     if (!command || entry.empty()) {
         return nullptr;
     }
@@ -168,9 +237,9 @@ std::unique_ptr<Transfer> MakeJobTransfer(const SendRequest& request, int id,
 }
 
 std::optional<ApiError> CheckJobRequest(const JobRequest& request, const LinkFactory& links,
-                                        const QString& folder) {
+                                        const DisplayEntries& entries, const QString& folder) {
     for (const int id : request.ids) {
-        if (DisplayEntryText(id).empty()) {
+        if (entries.withAddress[std::size_t(id)].empty()) {
             return ApiError{400, "display " + std::to_string(id) + " is not configured"};
         }
     }
@@ -179,15 +248,17 @@ std::optional<ApiError> CheckJobRequest(const JobRequest& request, const LinkFac
         return ApiError{400, "SendMode \"" + LinkSettings.SendMode +
                                  "\" names neither RS232 nor TCPIP; nothing is sent"};
     }
-    auto file = WriteJobContent(request, folder);
-    if (auto* error = std::get_if<ApiError>(&file)) {
+    auto content = WriteJobContent(request, folder);
+    if (auto* error = std::get_if<ApiError>(&content)) {
+        QDir(folder).removeRecursively();
         return *error;
     }
-    const SendRequest send = JobSendRequest(request, std::get<QString>(file));
+    const SendRequest send = JobSendRequest(request, std::get<JobContent>(content));
     std::optional<ApiError> refusal;
     for (const int id : request.ids) {
         std::unique_ptr<Transfer> transfer =
-            MakeJobTransfer(send, id, links.MakeDryRun(kind, [](const std::string&) {}));
+            MakeJobTransfer(send, id, entries.of(id, request.kind),
+                            links.MakeDryRun(kind, [](const std::string&) {}));
         transfer->start();
         // A link that sends nowhere never waits: the transfer has ended here.
         if (transfer->running()) {

@@ -12,6 +12,9 @@ namespace pavrix {
 namespace {
 
 constexpr int kPruneEveryMs = 60 * 60 * 1000;
+// Transfers started in one turn of the event loop: a job to many displays
+// starts over a few turns, and requests are answered between them.
+constexpr int kStartsPerTurn = 16;
 // What the store keeps in the state folder, beside the jobs' files while they run.
 const char* const kStoreFile = "jobs.sqlite";
 const char* const kJobsFolder = "jobs";
@@ -67,6 +70,7 @@ bool SignServer::Open(QString& error) {
                          m_store->lastError());
         return false;
     }
+    SettingsReloaded();
     m_store->InterruptRunning();
     Prune();
     for (Job& job : m_store->Unfinished()) {
@@ -86,7 +90,7 @@ std::variant<Job, ApiError> SignServer::Accept(const JobRequest& request) {
     }
     const QString scratch =
         QStringLiteral("%1/%2").arg(QLatin1String(kScratchFolder)).arg(++m_scratch);
-    if (std::optional<ApiError> refusal = CheckJobRequest(request, m_links, scratch)) {
+    if (std::optional<ApiError> refusal = CheckJobRequest(request, m_links, m_entries, scratch)) {
         return *refusal;
     }
     const std::optional<qint64> id = m_store->Add(request, Now());
@@ -94,16 +98,18 @@ std::variant<Job, ApiError> SignServer::Accept(const JobRequest& request) {
     if (!job) {
         return ApiError{500, "the job could not be stored: " + m_store->lastError().toStdString()};
     }
-    Enqueue(*job);
-    emit jobChanged(job->id);
-    return std::move(*job);
+    const Job accepted = *job;
+    job->request = request;
+    Enqueue(std::move(*job));
+    emit jobChanged(accepted.id);
+    return accepted;
 }
 
 void SignServer::Enqueue(Job job) {
     const qint64 id = job.id;
     const LinkKind link = JobLinkKind(job.request.kind, m_links);
     ActiveJob active;
-    active.send = JobSendRequest(job.request, QString());
+    active.send = JobSendRequest(job.request, JobContent{});
     active.open = int(job.displays.size());
     for (std::size_t i = 0; i < job.displays.size(); ++i) {
         m_pending.push_back({id, i, job.displays[i].id, link});
@@ -134,8 +140,13 @@ void SignServer::Pump() {
     std::set<int> waiting;
     bool serialTaken = m_serialRunning;
     int tcpFree = std::max(m_config.parallel, 1) - m_tcpRunning;
+    int starts = 0;
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         if (tcpFree <= 0 && (serialTaken || m_pendingSerial == 0)) {
+            break;
+        }
+        if (starts == kStartsPerTurn) {
+            SchedulePump();
             break;
         }
         const Unit unit = *it;
@@ -150,6 +161,7 @@ void SignServer::Pump() {
                 --tcpFree;
             }
             StartUnit(unit);
+            ++starts;
             continue;
         }
         waiting.insert(unit.display);
@@ -160,9 +172,9 @@ void SignServer::Pump() {
 
 bool SignServer::StartJob(ActiveJob& active) {
     const qint64 id = active.job.id;
-    auto file = WriteJobContent(active.job.request, JobFolder(id));
-    if (auto* path = std::get_if<QString>(&file)) {
-        active.send.file = *path;
+    auto content = WriteJobContent(active.job.request, JobFolder(id));
+    if (auto* written = std::get_if<JobContent>(&content)) {
+        active.send = JobSendRequest(active.job.request, *written);
     }
     if (!m_store->SetStarted(id, Now())) {
         return false;
@@ -184,9 +196,8 @@ void SignServer::StartUnit(const Unit& unit) {
             return;
         }
     }
-    // A scrolling message names its display without the address, as its dialog does.
-    const bool scroll = unit.job != 0 && m_active.at(unit.job).job.request.kind == JobKind::Scroll;
-    const FleetDisplay display{unit.display, DisplayEntryText(unit.display, !scroll)};
+    const JobKind kind = unit.job != 0 ? m_active.at(unit.job).job.request.kind : JobKind::Poll;
+    const FleetDisplay display{unit.display, m_entries.of(unit.display, kind)};
     Running& running = m_running[unit.display];
     running.unit = unit;
     running.fleet =
@@ -224,7 +235,7 @@ std::unique_ptr<Transfer> SignServer::MakeUnitTransfer(const Unit& unit,
         return poll;
     }
     const ActiveJob& active = m_active.at(unit.job);
-    return MakeJobTransfer(active.send, unit.display, m_links.Make(unit.link));
+    return MakeJobTransfer(active.send, unit.display, display.entry, m_links.Make(unit.link));
 }
 
 void SignServer::UnitFinished(int display) {

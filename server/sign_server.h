@@ -22,6 +22,7 @@
 #include "link/link_factory.h"
 #include "server/job.h"
 #include "server/job_store.h"
+#include "server/job_transfers.h"
 #include "tools/send/send_options.h"
 #include "transfer/fleet_run.h"
 #include "transfer/status_transfer.h"
@@ -66,6 +67,9 @@ public:
 
     const DisplayKnown& known(int id) const { return m_known[std::size_t(id)]; }
     const LinkFactory& links() const { return m_links; }
+    const DisplayEntries& entries() const { return m_entries; }
+    // The settings were read again: the displays' entries follow them.
+    void SettingsReloaded() { m_entries = DisplayEntries::FromSettings(); }
 
     // Stops the running transfers (their jobs are interrupted, to run again at
     // the next start); stopped() follows once they have unwound.
@@ -112,6 +116,7 @@ private:
 
     ServerConfig m_config;
     LinkFactory m_links;
+    DisplayEntries m_entries;
     std::unique_ptr<JobStore> m_store;
     std::map<qint64, ActiveJob> m_active;
     std::deque<Unit> m_pending;

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 #include "tests/support/server_process.h"
 
@@ -40,6 +44,32 @@ protected:
     QTemporaryDir m_dir;
     int m_tokens = 0;
 };
+
+TEST_F(ServerAccessTest, AWrongCommandLineEndsWithStatusTwo) {
+    const struct {
+        QStringList arguments;
+        const char* reason;
+    } cases[] = {
+        {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--parallel", "0"}, "--parallel takes"},
+        {{"--poll-every", "-1"}, "--poll-every takes"},
+        {{"--keep-days", "x"}, "--keep-days takes"},
+        {{"--listen", "nowhere"}, "--listen takes ADDRESS:PORT"},
+        {{"--listen", "127.0.0.1:70000"}, "--listen takes ADDRESS:PORT"},
+        {{"serve"}, "unexpected argument"},
+    };
+    for (const auto& c : cases) {
+        ServerProcess server(Arguments(c.arguments));
+        const std::string what = c.arguments.join(' ').toStdString();
+        ASSERT_TRUE(server.WaitForExit(10000)) << what;
+        EXPECT_EQ(server.exitCode(), 2) << what;
+        EXPECT_TRUE(server.ErrorOutput().contains(QLatin1String(c.reason)))
+            << what << ": " << server.ErrorOutput().toStdString();
+    }
+    ServerProcess version({"--version"});
+    ASSERT_TRUE(version.WaitForExit(10000));
+    EXPECT_EQ(version.exitCode(), 0);
+}
 
 TEST_F(ServerAccessTest, BeyondLoopbackItRefusesToStartWithoutAPrivateToken) {
     const struct {
@@ -97,6 +127,29 @@ TEST_F(ServerAccessTest, WithATokenEveryRequestMustCarryIt) {
     EXPECT_EQ(HttpRequest(server.port(), "GET", QStringLiteral("/api/v1/nowhere"), {}, {}).status,
               401);
     EXPECT_FALSE(server.ErrorOutput().contains(QLatin1String(token)));
+}
+
+// Connections past the bound are closed at once; one that ends makes room.
+TEST_F(ServerAccessTest, ConnectionsPastTheBoundAreClosedAtOnce) {
+    ServerProcess server(Arguments({}));
+    ASSERT_TRUE(server.ready()) << server.ErrorOutput().toStdString();
+    constexpr int kBound = 256;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < kBound; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(held.back()->waitForConnected(5000)) << i;
+    }
+    QTcpSocket past;
+    past.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(past.waitForConnected(5000));
+    EXPECT_TRUE(past.state() == QAbstractSocket::UnconnectedState ||
+                past.waitForDisconnected(5000));
+
+    held.front()->disconnectFromHost();
+    EXPECT_TRUE(AskUntil([&] {
+        return HttpRequest(server.port(), "GET", QStringLiteral("/api/v1/displays")).status == 200;
+    }));
 }
 
 TEST_F(ServerAccessTest, CorsHeadersOnlyForTheNamedOrigin) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 #include <csignal>
 #include <set>
 
@@ -80,6 +82,34 @@ TEST_F(ServerApiTest, ErrorsAreJsonWithTheirStatus) {
     }
     // Nothing of it was queued.
     EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/jobs")).array(), QJsonArray());
+}
+
+// A body of the bound is taken; one that runs past it is answered 413 and the
+// connection dropped before all of it has come.
+TEST_F(ServerApiTest, ABodyPastTheBoundIsRefusedBeforeItIsAllSent) {
+    QByteArray whole = R"({"kind": "poll", "ids": "1"})";
+    whole.append(QByteArray(1024 * 1024 - whole.size(), ' '));
+    EXPECT_EQ(server().Request("POST", QStringLiteral("/api/v1/jobs"), whole).status, 202);
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server().port());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write(
+        "POST /api/v1/jobs HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nContent-Length: 104857600\r\n\r\n");
+    const QByteArray chunk(64 * 1024, ' ');
+    QByteArray answer;
+    for (int sent = 0; sent < 64 && client.state() == QAbstractSocket::ConnectedState; ++sent) {
+        client.write(chunk);
+        client.waitForBytesWritten(5000);
+        answer += client.readAll();
+    }
+    while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(5000)) {
+        answer += client.readAll();
+    }
+    answer += client.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413")) << answer.left(200).toStdString();
+    EXPECT_NE(client.state(), QAbstractSocket::ConnectedState);
 }
 
 // What pavrix-send refuses, the server refuses with the same message, and
@@ -228,6 +258,40 @@ TEST_F(ServerApiTest, AScheduleJobSendsItsMessageFilesByTheirNames) {
                                {"messages", QJsonObject{{QStringLiteral("other.msg"), page}}}}));
     EXPECT_EQ(lacking.status, 400);
     EXPECT_TRUE(lacking.object().value(QStringLiteral("error")).toString().contains("intro.msg"));
+}
+
+// Text becomes each display's page as pavrix-send text makes it; lines that
+// make no page are refused with pavrix-send's reason.
+TEST_F(ServerApiTest, ATextJobSendsThePageThatPavrixSendTextMakes) {
+    const QJsonArray lines{QStringLiteral("{green}Now serving"),
+                           QStringLiteral("{right}{normal-bold}042")};
+    const qint64 id =
+        server().Submit({{"kind", "text"}, {"ids", "2"}, {"lines", lines}, {"page", "004"}});
+    ASSERT_NE(id, 0) << server().ErrorOutput().toStdString();
+    EXPECT_EQ(server().WaitForJobEnd(id).value(QStringLiteral("state")), QStringLiteral("done"));
+    answering().WaitForFrames(2, 5000);
+    const QStringList served = answering().FrameLines();
+
+    const SendResult direct = Send(
+        {"text", "--id", "3", "--page", "004", "{green}Now serving", "{right}{normal-bold}042"});
+    EXPECT_EQ(direct.status, 0) << direct.err;
+    answering().WaitForFrames(int(served.size()) * 2, 5000);
+    QStringList sent = answering().FrameLines().mid(served.size());
+    sent.replaceInStrings(QStringLiteral("<ID03>"), QStringLiteral("<ID02>"));
+    EXPECT_EQ(served.join('\n').toStdString(), sent.join('\n').toStdString());
+    EXPECT_FALSE(served.isEmpty());
+
+    const QJsonArray tooLong{QString(200, QLatin1Char('W'))};
+    const HttpReply refused =
+        server().Request("POST", QStringLiteral("/api/v1/jobs"),
+                         Body({{"kind", "text"}, {"ids", "2"}, {"lines", tooLong}}));
+    EXPECT_EQ(refused.status, 400);
+    const SendResult told = Send({"text", "--id", "2", QString(200, QLatin1Char('W'))});
+    EXPECT_EQ(told.status, 2);
+    const std::string reason =
+        refused.object().value(QStringLiteral("error")).toString().toStdString();
+    ASSERT_FALSE(reason.empty());
+    EXPECT_NE(told.err.find(reason), std::string::npos) << reason << " / " << told.err;
 }
 
 // SIGHUP reads the settings again: a display configured since is there.

@@ -104,6 +104,16 @@ TEST_F(ServerQueueTest, TheSerialLineRunsBesideTcpAndOneDisplaysJobsInOrder) {
     ASSERT_NE(first, 0);
     ASSERT_NE(second, 0);
 
+    // While the server holds the line, pavrix-send finds the port busy.
+    m_server->WaitForJob(onTheLine, [](const QJsonObject& job) {
+        return job.value(QStringLiteral("state")) == QStringLiteral("running");
+    });
+    const SendResult busy = RunSender({"--settings", m_dir.filePath(QStringLiteral("pavrix.ini")),
+                                       "scroll", PAVRIX_FIXTURES "/next_train.srl", "--id", "5"});
+    EXPECT_EQ(busy.status, 1) << busy.out << busy.err;
+    EXPECT_NE(busy.err.find("is in use by another program"), std::string::npos)
+        << busy.out << busy.err;
+
     const QJsonObject earlier = m_server->WaitForJobEnd(first);
     const QJsonObject later = m_server->WaitForJobEnd(second);
     const QJsonObject line = m_server->WaitForJobEnd(onTheLine);
@@ -128,6 +138,39 @@ TEST_F(ServerQueueTest, TheSerialLineRunsBesideTcpAndOneDisplaysJobsInOrder) {
     EXPECT_LT(lastOfFirst, firstOfSecond) << frames.join('\n').toStdString();
 
     EXPECT_FALSE(serial.panel().FrameLines().isEmpty());
+}
+
+// A scrolling message over the line reaches the panel as pavrix-send sends it.
+TEST_F(ServerQueueTest, AScrollJobSendsWhatPavrixSendSends) {
+    WiredPanel serial(Wire::Pty);
+    ASSERT_TRUE(serial.Start({"--id", "5", "--id", "6"})) << serial.Problem();
+    WriteSettings(
+        "[Communication]\r\nSendMode=RS232\r\nBaudrate=9600\r\nComPort=4\r\n"
+        "[Serial Devices]\r\nCOM4=" +
+        serial.SerialDevice().toStdString() + "\r\n[Dimension Config]\r\n" + Entry(5, QString()) +
+        Entry(6, QString()));
+    StartServer();
+    QFile scroll(QStringLiteral(PAVRIX_FIXTURES "/next_train.srl"));
+    ASSERT_TRUE(scroll.open(QIODevice::ReadOnly));
+    const qint64 id = m_server->Submit({{"kind", "scroll"},
+                                        {"ids", "5"},
+                                        {"file", QString::fromLatin1(scroll.readAll())},
+                                        {"row", "2"}});
+    ASSERT_NE(id, 0) << m_server->ErrorOutput().toStdString();
+    const QJsonObject job = m_server->WaitForJobEnd(id);
+    EXPECT_EQ(job.value(QStringLiteral("state")), QStringLiteral("done"));
+    EXPECT_EQ(job.value(QStringLiteral("row")), QStringLiteral("2"));
+    const QStringList served = serial.Received(1);
+
+    const SendResult direct =
+        RunSender({"--settings", m_dir.filePath(QStringLiteral("pavrix.ini")), "--tick-ms",
+                   QString::number(kWireTickMs), "scroll", PAVRIX_FIXTURES "/next_train.srl",
+                   "--id", "6", "--row", "2"});
+    EXPECT_EQ(direct.status, 0) << direct.out << direct.err;
+    QStringList sent = serial.Received(int(served.size()) * 2).mid(served.size());
+    sent.replaceInStrings(QStringLiteral("<ID06>"), QStringLiteral("<ID05>"));
+    EXPECT_EQ(served.join('\n').toStdString(), sent.join('\n').toStdString());
+    EXPECT_FALSE(served.isEmpty());
 }
 
 }  // namespace

@@ -14,13 +14,6 @@
 
 namespace pavrix::testing {
 
-namespace {
-
-// How often a test asks for a job that has not reached its state yet.
-constexpr int kAskAgainMs = 20;
-
-}  // namespace
-
 QByteArray HttpReply::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
@@ -62,7 +55,7 @@ HttpReply HttpRequest(quint16 port, const QByteArray& method, const QString& pat
     return answer;
 }
 
-bool AskUntil(const std::function<bool()>& done, int timeoutMs) {
+bool AskUntil(const std::function<bool()>& done, int timeoutMs, int askEveryMs) {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         if (done()) {
@@ -72,7 +65,7 @@ bool AskUntil(const std::function<bool()>& done, int timeoutMs) {
             return false;
         }
         QEventLoop loop;
-        QTimer::singleShot(kAskAgainMs, &loop, &QEventLoop::quit);
+        QTimer::singleShot(askEveryMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
 }
@@ -134,19 +127,19 @@ qint64 ServerProcess::Submit(const QJsonObject& job) {
 
 QJsonObject ServerProcess::WaitForJob(qint64 id,
                                       const std::function<bool(const QJsonObject&)>& done,
-                                      int timeoutMs) {
+                                      int timeoutMs, int askEveryMs) {
     QJsonObject job;
     AskUntil(
         [&] {
             job = Request("GET", QStringLiteral("/api/v1/jobs/%1").arg(id)).object();
             return done(job);
         },
-        timeoutMs);
+        timeoutMs, askEveryMs);
     return job;
 }
 
-QJsonObject ServerProcess::WaitForJobEnd(qint64 id, int timeoutMs) {
-    return WaitForJob(id, JobEnded, timeoutMs);
+QJsonObject ServerProcess::WaitForJobEnd(qint64 id, int timeoutMs, int askEveryMs) {
+    return WaitForJob(id, JobEnded, timeoutMs, askEveryMs);
 }
 
 void ServerProcess::Signal(int signal) {

@@ -65,9 +65,9 @@ public:
     qint64 Submit(const QJsonObject& job);
     // Asks for the job until `done` holds of it or timeoutMs has passed; the last answer.
     QJsonObject WaitForJob(qint64 id, const std::function<bool(const QJsonObject&)>& done,
-                           int timeoutMs = 20000);
+                           int timeoutMs = 20000, int askEveryMs = 20);
     // Until the job is done, failed or cancelled.
-    QJsonObject WaitForJobEnd(qint64 id, int timeoutMs = 20000);
+    QJsonObject WaitForJobEnd(qint64 id, int timeoutMs = 20000, int askEveryMs = 20);
 
     void Signal(int signal);
     // Waits for the process to end; false when it still runs after timeoutMs.
@@ -81,8 +81,9 @@ private:
     quint16 m_port = 0;
 };
 
-// Asks `done` again, kAskAgainMs apart, until it holds or timeoutMs has passed; what it said last.
-bool AskUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+// Asks `done` again, askEveryMs apart, until it holds or timeoutMs has passed;
+// what it said last.
+bool AskUntil(const std::function<bool()>& done, int timeoutMs = 20000, int askEveryMs = 20);
 
 // Whether a job's state is one it never leaves.
 bool JobEnded(const QJsonObject& job);
