@@ -44,11 +44,17 @@ struct SameCase {
 
 TEST_F(SendServerTest, PrintsWhatTheDirectRunPrints) {
     const QString page = WriteFile(QStringLiteral("page.msg"), testing::ExamplePageText());
+    // The schedule names its message file as the client finds it.
+    const QString schedule =
+        WriteFile(QStringLiteral("week.sch"),
+                  testing::ExampleScheduleText().replace(QStringLiteral("intro.msg"), page));
     const std::vector<SameCase> cases = {
         {"page to one", {"page", page, "--id", "2"}, 0},
         {"page to three", {"page", page, "--id", "1-3"}, 0},
         {"poll with a silent one", {"poll", "--id", "3,4"}, 1},
         {"run-page to every one", {"run-page", "--page", "7", "--all"}, 1},
+        {"schedule to two", {"schedule", schedule, "--id", "1,2", "--letter", "B"}, 0},
+        {"schedule to one", {"schedule", schedule, "--id", "3"}, 0},
     };
     for (const SameCase& c : cases) {
         SCOPED_TRACE(c.name);
