@@ -184,7 +184,20 @@ bool SaveSettings(const DisplayTableType& table, int sendModeIndex, std::int32_t
 
 const char* ColorTypeText(int colorType) { return colorType == 1 ? "Tri-Color" : "Mono-Color"; }
 
+std::vector<std::string> DisplayIdListEntries(bool withAddress) {
+    std::vector<std::string> entries;
+    for (int id = 0; id < kDisplayCount; ++id) {
+        if (DisplayTable[id].configured()) {
+            entries.push_back(DisplayIdListEntry(id, withAddress));
+        }
+    }
+    return entries;
+}
+
 std::string DisplayIdListEntry(int id, bool withAddress) {
+    if (id < 0 || id >= kDisplayCount || !DisplayTable[std::size_t(id)].configured()) {
+        return {};
+    }
     const DisplayEntry& entry = DisplayTable[std::size_t(id)];
     std::string text = DimensionKey(id);  // the same "ID" and three digits
     text += kBlanks;
@@ -196,16 +209,6 @@ std::string DisplayIdListEntry(int id, bool withAddress) {
         text += entry.Address;
     }
     return text;
-}
-
-std::vector<std::string> DisplayIdListEntries(bool withAddress) {
-    std::vector<std::string> entries;
-    for (int id = 0; id < kDisplayCount; ++id) {
-        if (DisplayTable[id].configured()) {
-            entries.push_back(DisplayIdListEntry(id, withAddress));
-        }
-    }
-    return entries;
 }
 
 DisplayIdEntry ParseDisplayIdEntry(std::string_view entry) {

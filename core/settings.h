@@ -73,7 +73,8 @@ const char* ColorTypeText(int colorType);
 
 // The entry of the display-ID drop-down list for one display: "ID007",
 // the dimension, the colour type and, when withAddress, the address, five
-// blanks apart. It is what a transfer takes to name its display.
+// blanks apart. It is what a transfer takes to name its display; empty for a
+// display that is not configured.
 std::string DisplayIdListEntry(int id, bool withAddress);
 
 // The entries of the display-ID drop-down list, one per configured display in

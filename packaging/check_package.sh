@@ -33,17 +33,19 @@ icons=(/usr/share/icons/hicolor/scalable/apps/pavrix.svg)
 for size in 16 24 32 48 64 128 256; do
     icons+=("/usr/share/icons/hicolor/${size}x$size/apps/pavrix.png")
 done
-for file in /usr/bin/pavrix /usr/bin/pavrix-send /usr/bin/pavrix-panel \
+for file in /usr/bin/pavrix /usr/bin/pavrix-send /usr/bin/pavrixd /usr/bin/pavrix-panel \
     /usr/share/applications/pavrix.desktop "${icons[@]}" \
     /usr/share/mime/packages/pavrix.xml /usr/share/metainfo/org.example.pavrix.metainfo.xml \
     /usr/share/pavrix/langSetting.INI \
     /usr/share/man/man1/pavrix.1.gz /usr/share/man/man1/pavrix-send.1.gz /usr/share/man/man1/pavrix-panel.1.gz \
+    /usr/share/man/man1/pavrixd.1.gz \
     /usr/share/bash-completion/completions/pavrix-send /usr/share/zsh/vendor-completions/_pavrix-send \
-    /usr/share/doc/pavrix/copyright /usr/share/doc/pavrix/changelog.gz; do
+    /usr/share/doc/pavrix/copyright /usr/share/doc/pavrix/changelog.gz \
+    /usr/lib/systemd/system/pavrixd.service; do
     grep -qx -- "$file" <<<"$listing" || fail "the package lacks $file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6network6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6network6 qt6-qpa-plugins adduser; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 grep -q '\bqt6-wayland\b' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks qt6-wayland"
@@ -57,7 +59,7 @@ dpkg-deb -x "$ddeb" "$scratch/dbgsym"
 # immediate binding, each of them; and the symbols beside, by build ID.
 # Control flow protection needs C start files built for it, which Debian 12's
 # are not: no program of its archive has it.
-for program in pavrix pavrix-send pavrix-panel; do
+for program in pavrix pavrix-send pavrixd pavrix-panel; do
     binary=$root/usr/bin/$program
     hardening-check --nocfprotection "$binary" >"$scratch/hardening" ||
         fail "hardening-check $program: $(cat "$scratch/hardening")"
@@ -108,7 +110,7 @@ done
 
 # Manual pages: a synopsis of one usage line, the FILES, ENVIRONMENT, EXIT
 # STATUS and SEE ALSO of the include files.
-for program in pavrix pavrix-send pavrix-panel; do
+for program in pavrix pavrix-send pavrixd pavrix-panel; do
     page=$(zcat "$root/usr/share/man/man1/$program.1.gz")
     synopsis=$(awk '/^\.SH SYNOPSIS/ { on = 1; next } /^\.SH/ { on = 0 } on' <<<"$page")
     [[ $(head -1 <<<"$synopsis") == ".B $program" ]] || fail "$program(1) has no SYNOPSIS: $page"
@@ -118,6 +120,8 @@ for program in pavrix pavrix-send pavrix-panel; do
         grep -q "^\.SH \"\?$section" <<<"$page" || fail "$program(1) lacks $section"
     done
 done
+grep -qF 'pavrixd.service' <<<"$(zcat "$root/usr/share/man/man1/pavrixd.1.gz")" ||
+    fail "pavrixd(1) does not tell of its unit"
 grep -qF -- '\-\-dry\-run' <<<"$(zcat "$root/usr/share/man/man1/pavrix-send.1.gz")" ||
     fail "pavrix-send(1) does not hold the --help text"
 zcat "$root/usr/share/doc/pavrix/changelog.gz" >"$scratch/changelog"
@@ -126,7 +130,7 @@ zcat "$root/usr/share/doc/pavrix/changelog.gz" >"$scratch/changelog"
 
 # Read whole before matching: grep -q stops at its first match, and a program
 # still writing then dies of SIGPIPE, which pipefail would report.
-for program in pavrix pavrix-send pavrix-panel; do
+for program in pavrix pavrix-send pavrixd pavrix-panel; do
     help=$("$root/usr/bin/$program" --help)
     grep -q "^Usage: $program " <<<"$help" || fail "$program --help: $help"
     [[ $("$root/usr/bin/$program" --version) == "$program $version" ]] ||
@@ -181,6 +185,66 @@ printf '[Dimension Config]\r\nID007=2x080,Tri,127.0.0.1:2000\r\n[Communication]\
 "$send" --dry-run poll --id 7 >/dev/null 2>"$scratch/err" || fail "pavrix-send poll: $(cat "$scratch/err")"
 grep -q 'Befehl erfolgreich gesendet!' "$scratch/err" ||
     fail "pavrix-send did not read /usr/share/pavrix/langSetting.INI: $(cat "$scratch/err")"
+
+# The server's unit: the service user, its serial group, the one folder it
+# may write, and neither enabled nor started by the package.
+unit=$root/usr/lib/systemd/system/pavrixd.service
+for line in User=pavrix SupplementaryGroups=dialout StateDirectory=pavrix ProtectSystem=strict \
+    NoNewPrivileges=yes PrivateTmp=yes WantedBy=multi-user.target; do
+    grep -qx "$line" "$unit" || fail "pavrixd.service lacks $line"
+done
+exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+[[ -x $root${exec_start%% *} ]] || fail "pavrixd.service starts ${exec_start%% *}, not in the package"
+# Verified as it stands but for the program, the unpacked one; a setting it
+# cannot read is only a warning, which fails here as well.
+mkdir -p "$scratch/unit"
+sed "s|=${exec_start%% *}|=$root${exec_start%% *}|" "$unit" >"$scratch/unit/pavrixd.service"
+systemd-analyze verify --man=no "$scratch/unit/pavrixd.service" >"$scratch/verify" 2>&1 &&
+    [[ ! -s $scratch/verify ]] || fail "systemd-analyze verify pavrixd.service: $(cat "$scratch/verify")"
+
+# The maintainer scripts, run as dpkg runs them, against stand-ins of the
+# system's tools that write down each call: the user made once, nothing
+# enabled or started, and a purge that still works once adduser and the
+# systemd helpers are gone.
+control=$scratch/control
+dpkg-deb -e "$deb" "$control"
+for script in postinst prerm postrm; do
+    [[ $(stat -c %a "$control/$script") == 755 ]] || fail "$script is not 0755"
+done
+stubs=$scratch/stubs
+mkdir -p "$stubs"
+# A fresh system: the unit was never installed nor enabled.
+for tool in adduser deb-systemd-helper deb-systemd-invoke systemctl; do
+    printf '#!/bin/sh\necho "%s $*" >>"$CALLS"\ncase "$*" in *debian-installed* | *was-enabled*) exit 1 ;; esac\n' \
+        "$tool" >"$stubs/$tool"
+done
+# getent finds the user when the test says it exists.
+printf '#!/bin/sh\n[ -n "$USER_EXISTS" ]\n' >"$stubs/getent"
+chmod +x "$stubs"/*
+maintainer() { # maintainer USER_EXISTS SCRIPT ARGUMENTS...
+    local exists=$1 script=$2
+    shift 2
+    : >"$scratch/calls"
+    USER_EXISTS=$exists CALLS=$scratch/calls DPKG_ROOT=$scratch/system PATH=$stubs:$PATH \
+        sh "$control/$script" "$@" || fail "$script $* failed"
+}
+maintainer "" postinst configure
+[[ $(grep -c '^adduser --system --group .* pavrix$' "$scratch/calls") == 1 ]] ||
+    fail "postinst configure did not make the system user: $(cat "$scratch/calls")"
+maintainer yes postinst configure 2.40
+! grep -q '^adduser' "$scratch/calls" || fail "postinst made the user again: $(cat "$scratch/calls")"
+! grep -qE ' (enable|start) ' "$scratch/calls" || fail "postinst enabled or started pavrixd: $(cat "$scratch/calls")"
+maintainer yes postrm remove
+grep -qx 'deb-systemd-helper mask pavrixd.service' "$scratch/calls" ||
+    fail "postrm remove did not mask the unit: $(cat "$scratch/calls")"
+mkdir -p "$scratch/system/var/lib/pavrix"
+touch "$scratch/system/var/lib/pavrix/jobs.sqlite"
+# A system that holds none of the tools but what a shell needs.
+rm "$stubs"/*
+ln -s "$(command -v rm)" "$stubs/rm"
+PATH=$stubs DPKG_ROOT=$scratch/system "$(command -v sh)" "$control/postrm" purge ||
+    fail "postrm purge failed without adduser and the systemd helpers"
+[[ ! -e $scratch/system/var/lib/pavrix ]] || fail "postrm purge left the state folder"
 
 # No error and no warning of lintian, pedantic tags shown.
 lintian --pedantic --fail-on error,warning --tag-display-limit 0 "$deb" "$ddeb" >"$scratch/lintian" 2>&1 ||

@@ -4,8 +4,19 @@
 # scrolling messages that always go by serial, on a pty pair as port 1; it
 # starts that panel, in a window of its own, beside the program whenever the
 # settings file is still that one.
+#   run.sh            the program
+#   run.sh --server   the sign server pavrixd in its place, on 127.0.0.1:8765
 set -euo pipefail
 cd "$(dirname "$0")/.."
+server=no
+case "${1-}" in
+    "") ;;
+    --server) server=yes ;;
+    *)
+        echo "Usage: scripts/run.sh [--server]" >&2
+        exit 2
+        ;;
+esac
 bash scripts/setup.sh
 bash scripts/build.sh build
 
@@ -77,11 +88,23 @@ if [ -n "$panel_address" ]; then
     # The log keeps what earlier runs received; a line marks each start.
     echo "=== pavrix-panel started $(date '+%Y-%m-%d %H:%M:%S') ${panel_args[*]}" \
         >>build/virtual-panel.log
-    build/bin/pavrix-panel "${panel_args[@]}" --id 1 --window --size 2x80 \
+    # A server may run where no screen is: the panel then plays without a window.
+    window=(--window --size 2x80)
+    if [ "$server" = yes ] && [ -z "${DISPLAY-}" ] && [ -z "${WAYLAND_DISPLAY-}" ]; then
+        window=()
+    fi
+    build/bin/pavrix-panel "${panel_args[@]}" --id 1 "${window[@]}" \
         >>build/virtual-panel.log 2>&1 &
     pids+=($!)
-    echo "Virtual panel on $panel_address${serial_end:+ and $serial_end} (display 1) in its" \
-        "own window; what it receives: build/virtual-panel.log"
+    echo "Virtual panel on $panel_address${serial_end:+ and $serial_end} (display" \
+        "1)${window[*]:+ in its own window}; what it receives: build/virtual-panel.log"
 fi
 
-build/bin/pavrix
+if [ "$server" = yes ]; then
+    # Its job store beside the build; the transfer log beside the settings.
+    echo "pavrixd on http://127.0.0.1:8765, its jobs in build/pavrixd-state;" \
+        "Ctrl-C stops it and the panel."
+    build/bin/pavrixd --settings "$settings" --state build/pavrixd-state
+else
+    build/bin/pavrix
+fi

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when missing:
 # among them the sanitizer runtimes of g++, for the sanitised tree and the fuzz targets
 # clang with libFuzzer, lld (a faster linker), and the tools that build and check the
-# Debian package.
+# Debian package (systemd for systemd-analyze, which checks the server's unit).
 set -euo pipefail
 
 packages=(
@@ -13,7 +13,7 @@ packages=(
   socat fonts-liberation clang-format python3
   xfonts-base libfreetype-dev libwebp-dev
   libasan8 libubsan1 clang libclang-rt-14-dev lld
-  dpkg-dev desktop-file-utils lintian help2man
+  dpkg-dev desktop-file-utils lintian help2man systemd
   devscripts appstream shared-mime-info xdg-utils libfile-mimeinfo-perl libxml2-utils zsh
   xvfb xauth
 )

@@ -5,6 +5,13 @@
 
 namespace pavrix {
 
+namespace {
+
+// The transfers that one turn of the event loop starts.
+constexpr int kStartsAtOnce = 8;
+
+}  // namespace
+
 FleetRun::FleetRun(std::vector<FleetDisplay> displays, LinkKind kind, int parallel,
                    MakeTransfer make, QObject* parent)
     : QObject(parent),
@@ -63,7 +70,17 @@ void FleetRun::StartNext() {
     if (!m_running) {
         return;
     }
+    int started = 0;
     while (m_next < m_displays.size() && (m_cancelled || m_active < m_parallel)) {
+        // A few at a time, the rest from the event loop: the first links
+        // that connect send their frames while later ones are still made,
+        // rather than after all of a large fleet.
+        if (!m_cancelled && started == kStartsAtOnce) {
+            QMetaObject::invokeMethod(
+                this, [this] { StartNext(); }, Qt::QueuedConnection);
+            return;
+        }
+        ++started;
         const std::size_t index = m_next++;
         std::unique_ptr<Transfer> transfer =
             m_cancelled ? nullptr : m_make(index, m_displays[index]);
@@ -71,15 +88,15 @@ void FleetRun::StartNext() {
             End(index, m_cancelled ? TransferResult::Cancelled : TransferResult::Refused);
             continue;
         }
-        Transfer* started = transfer.get();
+        Transfer* begun = transfer.get();
         m_transfers[index] = std::move(transfer);
-        m_outcomes[index].address = started->link().address();
+        m_outcomes[index].address = begun->link().address();
         ++m_active;
-        connect(started, &Transfer::statusChanged, this,
+        connect(begun, &Transfer::statusChanged, this,
                 [this, index](const QString& text) { emit displayStatusChanged(index, text); });
         // A transfer may end inside its link's last signal: it goes from the event loop.
         connect(
-            started, &Transfer::finished, this,
+            begun, &Transfer::finished, this,
             [this, index](TransferResult result) {
                 --m_active;
                 End(index, result);
@@ -87,7 +104,7 @@ void FleetRun::StartNext() {
             },
             Qt::QueuedConnection);
         emit displayStarted(index);
-        started->start();
+        begun->start();
     }
     if (m_active == 0 && m_next >= m_displays.size() && m_running) {
         m_running = false;

@@ -546,6 +546,12 @@ TEST_F(SettingsTest, DisplayIdListHoldsTheConfiguredIdsInOrder) {
     };
     EXPECT_EQ(DisplayIdListEntries(true), withAddress);
     EXPECT_EQ(DisplayIdListEntries(false), withoutAddress);
+    // One display's entry alone; none for a half-configured or absent one.
+    EXPECT_EQ(DisplayIdListEntry(3, true), withAddress[1]);
+    EXPECT_EQ(DisplayIdListEntry(200, false), withoutAddress[3]);
+    for (const int id : {11, 12, 4, -1, 256}) {
+        EXPECT_EQ(DisplayIdListEntry(id, true), "") << id;
+    }
 
     for (const bool flag : {true, false}) {
         SCOPED_TRACE(flag);

@@ -112,8 +112,18 @@ bool PanelProcess::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool PanelProcess::WaitForOutput(int count, bool (*counts)(const QString& line), int timeoutMs) {
-    return WaitUntil([&] { return std::count_if(m_lines.begin(), m_lines.end(), counts) >= count; },
-                     timeoutMs);
+    // Lines are only ever added: each is looked at once, however long the
+    // wait, so that a wait for thousands of frames does not slow the panel.
+    int counted = 0;
+    qsizetype seen = 0;
+    return WaitUntil(
+        [&] {
+            for (; seen < m_lines.size(); ++seen) {
+                counted += counts(m_lines[seen]) ? 1 : 0;
+            }
+            return counted >= count;
+        },
+        timeoutMs);
 }
 
 bool PanelProcess::WaitForFrames(int count, int timeoutMs) {

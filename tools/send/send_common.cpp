@@ -81,12 +81,9 @@ StopSignals::StopSignals(std::function<void(int)> onSignal) {
 StopSignals::~StopSignals() = default;
 
 std::string DisplayEntryText(int id, bool withAddress) {
-    for (std::string& entry : DisplayIdListEntries(withAddress)) {
-        if (ParseDisplayIdEntry(entry).id == id) {
-            return std::move(entry);
-        }
-    }
-    return {};
+    // The one entry: a fleet asks for each of its displays, and listing them
+    // all for each cost the square of its size.
+    return DisplayIdListEntry(id, withAddress);
 }
 
 std::vector<int> ConfiguredDisplays() {

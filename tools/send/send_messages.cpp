@@ -9,7 +9,7 @@ namespace pavrix {
 
 namespace {
 
-constexpr std::array<SendMessageRow, 48> kRows = {{
+constexpr std::array<SendMessageRow, 56> kRows = {{
     {"webpFailed", "the animated WebP could not be made"},
     {"cannotWrite", "cannot write %1"},
     {"noLinkStatus", "SendMode \"%1\" names neither RS232 nor TCPIP; no display can answer"},
@@ -23,6 +23,16 @@ constexpr std::array<SendMessageRow, 48> kRows = {{
     {"unknownCommand", "unknown command \"%1\""},
     {"damagedSendMode", "SendMode \"%1\" is neither RS232 nor TCPIP; nothing is sent"},
     {"notConfigured", "display %1 is not configured"},
+    {"serverCommand",
+     "--server sends poll, clock, delete-all, delete-page, run-page, page, schedule and scroll, "
+     "not %1"},
+    {"serverDryRun", "--server runs the job at the server: --dry-run has nothing to print"},
+    {"serverUnreachable", "the server %1 cannot be reached: %2"},
+    {"serverAnswer", "the server %1 answered %2: %3"},
+    {"tokenUnreadable", "the token file %1 cannot be read"},
+    {"tokenOpen", "the token file %1 is open to others: it must have mode 0600 or stricter"},
+    {"tokenLine", "the token file %1 must hold one line, the token"},
+    {"cannotRead", "cannot read %1"},
     {"notCp1252", "%1 holds a character that Windows-1252 cannot: \"%2\""},
     {"badParallel", "--parallel takes a whole number from 1, not \"%1\""},
     {"badTick", "--tick-ms takes 1 to 100 milliseconds, not \"%1\""},

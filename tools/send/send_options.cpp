@@ -102,7 +102,10 @@ std::string SetTick(SendRequest& request, const std::string& value) {
 // The commands that send to displays, which every option of a transfer serves.
 #define PAVRIX_SENDING "poll clock delete-all delete-page run-page page schedule scroll text"
 
-const std::array<SendOption, 20> kOptions = {{
+// The commands that a sign server runs as jobs.
+#define PAVRIX_SERVED "poll clock delete-all delete-page run-page page schedule scroll"
+
+const std::array<SendOption, 22> kOptions = {{
     {"--settings",
      {},
      "FILE",
@@ -207,6 +210,26 @@ const std::array<SendOption, 20> kOptions = {{
      "real milliseconds per 100 ms timer tick (for tests; 100)",
      "status " PAVRIX_SENDING,
      SetTick},
+    {"--server",
+     {},
+     "URL",
+     "send it as a job of the sign server pavrixd at URL\n"
+     "(http://127.0.0.1:8765), wait for it and print its\n"
+     "outcome alike (default: $PAVRIX_SERVER)",
+     PAVRIX_SERVED,
+     [](SendRequest& request, const std::string& value) {
+         request.server = QString::fromLocal8Bit(value);
+         return std::string();
+     }},
+    {"--token-file",
+     {},
+     "FILE",
+     "the bearer token of --server (a file of mode 0600)",
+     PAVRIX_SERVED,
+     [](SendRequest& request, const std::string& value) {
+         request.tokenFile = FileNameFromBytes(value);
+         return std::string();
+     }},
     {"--help",
      "-h",
      {},
@@ -253,6 +276,7 @@ const std::array<SendOption, 20> kOptions = {{
 }};
 
 #undef PAVRIX_SENDING
+#undef PAVRIX_SERVED
 
 // Reads the option at `i` (and its value) into the request: the reason it is
 // refused, or empty. Moves `i` past the value.
@@ -523,7 +547,14 @@ std::string SendUsage() {
            "input, else 1.\n"
            "\n"
            "SIGINT and SIGTERM cancel what runs: \"Transfer cancelled!\", exit status 130\n"
-           "or 143.\n" +
+           "or 143.\n"
+           "\n"
+           "With --server URL, or PAVRIX_SERVER in the environment (but for --dry-run),\n"
+           "the command goes to the sign server pavrixd as a job, with the files it\n"
+           "names, and runs on the displays of the server's settings; the job's outcome\n"
+           "is printed as above once it has ended, only the progress lines are not. What\n"
+           "the server refuses goes to standard error, exit status 2. SIGINT and SIGTERM\n"
+           "cancel the job.\n" +
            ContentUsage();
 }
 

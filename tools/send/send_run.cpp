@@ -23,6 +23,7 @@
 #include "tools/send/send_common.h"
 #include "tools/send/send_jobs.h"
 #include "tools/send/send_messages.h"
+#include "tools/send/send_server.h"
 #include "tools/send/send_status.h"
 #include "tools/send/terminal_text.h"
 #include "transfer/command_transfer.h"
@@ -192,20 +193,6 @@ int RunDownload(const SendRequest& request, const LinkFactory& links, int id, st
     return kExitInvalid;
 }
 
-// What one display of a fleet run leaves beside its outcome.
-struct FleetRecord {
-    std::string frames;  // --dry-run: its frames, escaped, one per line
-    bool told = false;   // it reported a message
-};
-
-// How many displays of a fleet run ended which way.
-struct FleetTally {
-    int ok = 0;
-    int sent = 0;
-    int refused = 0;
-    int failed = 0;
-};
-
 std::vector<FleetDisplay> FleetDisplays(const SendRequest& request, const std::vector<int>& ids) {
     std::vector<FleetDisplay> displays;
     for (const int id : ids) {
@@ -289,13 +276,15 @@ std::string FleetWhere(LinkKind kind, const FleetDisplay& display) {
     return "-";
 }
 
-// A result line per display in ID order, then the count; what they tally.
+}  // namespace
+
 FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
-                             const std::vector<FleetRecord>& records, const FleetRun& fleet,
-                             LinkKind kind, std::ostream& results) {
+                             const std::vector<FleetRecord>& records,
+                             const std::vector<FleetOutcome>& outcomes, LinkKind kind,
+                             std::ostream& results) {
     FleetTally tally;
     for (std::size_t i = 0; i < displays.size(); ++i) {
-        const FleetOutcome& outcome = fleet.outcomes()[i];
+        const FleetOutcome& outcome = outcomes[i];
         std::string message = TerminalBytes(outcome.finalMessage);
         const char* word =
             FleetResultWord(outcome, kind, records[i], displays[i].id, message, tally);
@@ -323,6 +312,8 @@ int FleetExitStatus(const FleetTally& tally, std::size_t count) {
     return tally.ok + tally.sent == int(count) ? kExitOk : kExitFailed;
 }
 
+namespace {
+
 // The same request to each display of the list, TCP displays at once and the
 // serial line's one after another: a result line per display in ID order, then
 // how many succeeded. With --dry-run each display's frames are kept apart and
@@ -347,7 +338,7 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
         out << std::flush;
     }
     std::ostream& results = MessagesStream(request, out, err);
-    const FleetTally tally = PrintFleetResults(displays, records, fleet, kind, results);
+    const FleetTally tally = PrintFleetResults(displays, records, fleet.outcomes(), kind, results);
     if (signal != 0) {
         results << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
                 << std::flush;
@@ -361,6 +352,9 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
 
 int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::ostream& out,
                    std::ostream& err) {
+    if (const QString server = SendServerUrl(request); !server.isEmpty()) {
+        return RunServerRequest(request, server, out, err);
+    }
     if (request.subcommand == "list") {
         return ListDisplays(out, err);
     }

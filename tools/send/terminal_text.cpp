@@ -22,6 +22,12 @@ const char* ControlEscape(unsigned char byte, char (&escaped)[8]) {
     return nullptr;
 }
 
+// A byte that the stream passes on unchanged: no control character but the
+// line end, and no lead byte C2 of a C1 control.
+bool PassesAsIs(unsigned char byte) {
+    return byte == '\n' || (byte >= 0x20 && byte != 0x7F && byte != 0xC2);
+}
+
 }  // namespace
 
 std::string TerminalBytes(const QString& text) {
@@ -79,6 +85,24 @@ EscapingStreamBuf::int_type EscapingStreamBuf::overflow(int_type c) {
         m_target->sputc(char(byte));
     }
     return c;
+}
+
+std::streamsize EscapingStreamBuf::xsputn(const char* text, std::streamsize count) {
+    std::streamsize done = 0;
+    while (done < count) {
+        std::streamsize plain = done;
+        // After a lead byte C2 the next one decides, as overflow() does it.
+        while (!m_afterC2 && plain < count && PassesAsIs(static_cast<unsigned char>(text[plain]))) {
+            ++plain;
+        }
+        if (plain > done) {
+            m_target->sputn(text + done, plain - done);
+            done = plain;
+        } else {
+            overflow(traits_type::to_int_type(text[done++]));
+        }
+    }
+    return count;
 }
 
 int EscapingStreamBuf::sync() {

@@ -28,6 +28,9 @@ public:
 
 protected:
     int_type overflow(int_type c) override;
+    // A run of bytes that pass as they are goes on in one piece: to an
+    // unbuffered stream (standard error) one write, not one per byte.
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
     int sync() override;
 
 private:
