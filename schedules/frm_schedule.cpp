@@ -326,6 +326,7 @@ void frmSchedule::SaveTo(const QString& path) {
 }
 
 void frmSchedule::SetFileName(const QString& path) {
+    m_fileName = path;
     lblFileName->setText(path);
     ShowDocumentFile(path);
 }
@@ -341,8 +342,8 @@ bool frmSchedule::SavePrompt(const char* emptyMessage) {
                 return false;
             }
             // The operation goes on only when the changes are safe on disk.
-            if (!MayWriteOwnFile(lblFileName->text()) ||
-                !SeqTableText(lblFileName->text(), m_schedule.Rows, m_schedule.Columns)) {
+            if (!MayWriteOwnFile(m_fileName) ||
+                !SeqTableText(m_fileName, m_schedule.Rows, m_schedule.Columns)) {
                 return false;
             }
             TakeAsSaved();
@@ -432,8 +433,8 @@ void frmSchedule::onButSaveClicked() {
         ShowTranslated("Empty schedule is not allowed!");
         return;
     }
-    if (MayWriteOwnFile(lblFileName->text())) {
-        SaveTo(lblFileName->text());
+    if (MayWriteOwnFile(m_fileName)) {
+        SaveTo(m_fileName);
     }
 }
 
@@ -460,7 +461,7 @@ void frmSchedule::onButSendClicked() {
     frmSendSch dialog(m_links, this);
     // A schedule without entries that its file does not hold has nothing to send.
     UnsavedCopy copy;
-    const QString fileName = lblFileName->text();
+    const QString fileName = m_fileName;
     const bool fileHoldsSchedule = fileName.isEmpty() || FileHoldsDocument();
     SendDialogRequest request;
     // Before New or Open the schedule has no dimension to show.

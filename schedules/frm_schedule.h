@@ -148,6 +148,7 @@ private:
 
     // Set by a double-click in the table: later clicks leave the focus there.
     bool m_doubleClickMark = false;
+    QString m_fileName;   // the file the schedule is saved to; empty before New or Open
     Schedule m_schedule;  // rows, columns and entries; weekday and times live in the controls
     MsgFileList m_msgFiles;
 };
