@@ -3,15 +3,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
@@ -23,19 +20,9 @@
 #include <utility>
 
 #include "app/localisers.h"
-#include "core/settings.h"
 #include "lang/lang_file.h"
-#include "link/commands.h"
-#include "pages/page_transfer.h"
-#include "pages/send_browse.h"
-#include "platform/code_page.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
-#include "schedules/schedule_transfer.h"
-#include "scrolling/shift_transfer.h"
-#include "transfer/command_transfer.h"
-#include "transfer/frm_page.h"
-#include "transfer/status_transfer.h"
 
 namespace pavrix {
 
@@ -43,39 +30,6 @@ namespace {
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
     return Named(new QPushButton(QLatin1String(caption), parent), name);
-}
-
-QString BoardText(const char* key, const char* english) {
-    return LangText("frmDisplays", key, QLatin1String(english));
-}
-
-// The page that Run Page, Delete Page and Send Message File act on, asked
-// once for all displays; none when the operator cancels.
-std::optional<std::string> AskPage(QWidget* parent) {
-    if (const std::optional<PageNumber> page = frmPage::Ask(parent)) {
-        return page->text;
-    }
-    return std::nullopt;
-}
-
-// The schedule (A to J) that Send Schedule downloads into, asked once.
-std::optional<std::string> AskScheduleLetter(QWidget* parent) {
-    const QStringList letters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
-    bool ok = false;
-    const QString letter = QInputDialog::getItem(
-        parent, BoardText("DialogTitleSchedule", "Send Schedule"),
-        BoardText("lblScheduleLetter", "Schedule (A to J):"), letters, 0, false, &ok);
-    return ok ? std::optional(ToCp1252Lossy(letter)) : std::nullopt;
-}
-
-// The row that Send Scrolling Message scrolls on, asked once; each display
-// checks it against its own rows.
-std::optional<std::string> AskShiftLine(QWidget* parent) {
-    bool ok = false;
-    const QString line = QInputDialog::getText(
-        parent, BoardText("DialogTitleShift", "Send Scrolling Message"),
-        BoardText("lblShiftLine", "Line:"), QLineEdit::Normal, QStringLiteral("1"), &ok);
-    return ok ? std::optional(ToCp1252Lossy(line)) : std::nullopt;
 }
 
 }  // namespace
@@ -258,7 +212,7 @@ void frmDisplays::Load() {
 void frmDisplays::FillGroups() {
     const QSignalBlocker quiet(cboGroup);
     cboGroup->clear();
-    cboGroup->addItem(BoardText("cboGroupAll", "All displays"));
+    cboGroup->addItem(LangText("frmDisplays", "cboGroupAll", QStringLiteral("All displays")));
     for (const DisplayGroup& group : m_board.groups()) {
         cboGroup->addItem(group.name);
     }
@@ -349,405 +303,6 @@ std::vector<int> frmDisplays::ShownRows() const {
     return rows;
 }
 
-bool frmDisplays::HeldByAction(const Run& run, int row) const {
-    return &run == &m_refresh && m_actionRows.count(row) != 0;
-}
-
-void frmDisplays::onButRefreshClicked() { StartRefresh(false); }
-
-void frmDisplays::onTimerRefresh() {
-    // A refresh that still runs is left to end: this turn is skipped. Nor
-    // does one start under the question of an action's page or file.
-    if (!m_asking) {
-        StartRefresh(true);
-    }
-}
-
-void frmDisplays::StartRefresh(bool automatic) {
-    const LinkKind kind = m_links.kind();
-    // Two runs on one serial line would collide: the action has it.
-    if (refreshing() ||
-        (acting() && kind == LinkKind::Serial && m_action.kind == LinkKind::Serial)) {
-        return;
-    }
-    std::vector<int> rows;
-    for (const int row : ShownRows()) {
-        if (m_actionRows.count(row) == 0) {
-            rows.push_back(row);
-        }
-    }
-    if (rows.empty()) {
-        return;
-    }
-    if (!automatic) {
-        m_footerFromAction = false;
-    }
-    m_refresh.action = Action::Refresh;
-    m_refresh.automatic = automatic;
-    m_refresh.rows = std::move(rows);
-    StartFleet(m_refresh, kind, [this, kind](const DisplayBoardRow& row) {
-        return std::make_unique<StatusTransfer>(m_links.Make(kind), row.entry);
-    });
-}
-
-void frmDisplays::CommandOnSelected(Action action, int commandRow, std::string page) {
-    StartAction(
-        action,
-        [this, commandRow, page](const DisplayBoardRow& row) {
-            return std::make_unique<CommandTransfer>(m_links.Make(), row.entry, commandRow,
-                                                     CommandTransfer::KnownPage(page));
-        },
-        m_links.kind());
-}
-
-bool frmDisplays::Busy() const { return acting() || SelectedRows().empty(); }
-
-void frmDisplays::onButPollClicked() { CommandOnSelected(Action::Poll, int(Command::Polling)); }
-
-void frmDisplays::onButSetClockClicked() {
-    CommandOnSelected(Action::SetClock, int(Command::SetClock));
-}
-
-void frmDisplays::onButRunPageClicked() {
-    if (Busy()) {
-        return;
-    }
-    const QScopedValueRollback asking(m_asking, true);
-    if (const std::optional<std::string> page = AskPage(this)) {
-        CommandOnSelected(Action::RunPage, int(Command::RunPage), *page);
-    }
-}
-
-bool frmDisplays::ConfirmDelete(const QString& question) {
-    return ActivePrompts().Message(question, BoardText("DialogTitleDelete", "Delete"),
-                                   PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
-}
-
-void frmDisplays::onButDeletePageClicked() {
-    if (Busy()) {
-        return;
-    }
-    const QScopedValueRollback asking(m_asking, true);
-    const std::optional<std::string> page = AskPage(this);
-    if (!page) {
-        return;
-    }
-    const std::size_t count = SelectedRows().size();
-    const QString question =
-        (count == 1 ? BoardText("msgConfirmDeletePage1", "Delete page %1 on 1 display?")
-                    : BoardText("msgConfirmDeletePage", "Delete page %1 on %2 displays?")
-                          .arg(QStringLiteral("%1"), QString::number(count)))
-            .arg(FromCp1252(PageDigits(*page)));
-    if (ConfirmDelete(question)) {
-        CommandOnSelected(Action::DeletePage, int(Command::DeletePage), *page);
-    }
-}
-
-void frmDisplays::onButDeleteAllClicked() {
-    if (Busy()) {
-        return;
-    }
-    const QScopedValueRollback asking(m_asking, true);
-    const std::size_t count = SelectedRows().size();
-    const QString question =
-        count == 1
-            ? BoardText("msgConfirmDeleteAll1", "Delete all pages on 1 display?")
-            : BoardText("msgConfirmDeleteAll", "Delete all pages on %1 displays?").arg(count);
-    if (ConfirmDelete(question)) {
-        CommandOnSelected(Action::DeleteAll, int(Command::DeleteAll));
-    }
-}
-
-void frmDisplays::onButSendMsgClicked() {
-    if (Busy()) {
-        return;
-    }
-    const QScopedValueRollback asking(m_asking, true);
-    const std::optional<QString> path =
-        BrowseSendFile(QStringLiteral("Message File|*.msg|All|*.*"), m_browseMsg);
-    if (!path) {
-        return;
-    }
-    const std::optional<std::string> page = AskPage(this);
-    if (!page) {
-        return;
-    }
-    // Each display runs the checks of a page download itself: one of another
-    // dimension is refused in its own row.
-    StartAction(
-        Action::SendMsgFile,
-        [this, file = *path, pageText = *page](const DisplayBoardRow& row) {
-            return std::make_unique<PageTransfer>(m_links.Make(), file, row.entry, pageText);
-        },
-        m_links.kind());
-}
-
-void frmDisplays::onButSendSchClicked() {
-    if (Busy()) {
-        return;
-    }
-    const QScopedValueRollback asking(m_asking, true);
-    const std::optional<QString> path =
-        BrowseSendFile(QStringLiteral("Schedule File|*.sch|All|*.*"), m_browseSch, false);
-    if (!path) {
-        return;
-    }
-    const std::optional<std::string> letter = AskScheduleLetter(this);
-    if (!letter) {
-        return;
-    }
-    // The header is read for each display: one of another dimension is refused in its row.
-    StartAction(
-        Action::SendSchFile,
-        [this, file = *path, letter = *letter](const DisplayBoardRow& row) {
-            return std::make_unique<ScheduleTransfer>(m_links.Make(), file, row.entry, letter,
-                                                      std::nullopt);
-        },
-        m_links.kind());
-}
-
-void frmDisplays::onButSendShiftClicked() {
-    if (Busy()) {
-        return;
-    }
-    const QScopedValueRollback asking(m_asking, true);
-    const std::optional<QString> path =
-        BrowseSendFile(QStringLiteral("Scrolling Message File|*.srl|All|*.*"), m_browseShift);
-    if (!path) {
-        return;
-    }
-    const std::optional<std::string> line = AskShiftLine(this);
-    if (!line) {
-        return;
-    }
-    // Scrolling messages go over the serial line whatever the send mode says.
-    StartAction(
-        Action::SendShiftFile,
-        [this, file = *path, line = *line](const DisplayBoardRow& row) {
-            return std::make_unique<ShiftTransfer>(m_links.Make(LinkKind::Serial), file,
-                                                   row.serialEntry, line,
-                                                   ShiftTransfer::FileSource::Browsed);
-        },
-        LinkKind::Serial);
-}
-
-void frmDisplays::onButCancelClicked() {
-    if (m_afterRefresh) {
-        // The action that waited for the line never starts.
-        m_afterRefresh = nullptr;
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const int row : m_actionRows) {
-            m_board.SetCancelled(row, now);
-        }
-        m_actionRows.clear();
-    }
-    for (Run* run : {&m_action, &m_refresh}) {
-        if (run->fleet) {
-            run->fleet->cancel();
-        }
-    }
-    UpdateControls();
-}
-
-void frmDisplays::StartAction(Action action, MakeTransfer make, LinkKind kind) {
-    std::vector<int> rows = SelectedRows();
-    if (acting() || rows.empty()) {
-        return;
-    }
-    m_actionRows = std::set<int>(rows.begin(), rows.end());
-    m_footerFromAction = true;
-    lblStatus->clear();
-    for (const int row : rows) {
-        m_board.StartRow(row, LangTranslate(QStringLiteral("waiting")));
-    }
-    if (refreshing() && kind == LinkKind::Serial && m_refresh.kind == LinkKind::Serial) {
-        // One line: the refresh stops, and the action starts once it has let go of the port.
-        m_afterRefresh = [this, action, rows, make = std::move(make), kind] {
-            RunAction(action, rows, make, kind);
-        };
-        m_refresh.fleet->cancel();
-        UpdateControls();
-        return;
-    }
-    TakeFromRefresh(rows);
-    RunAction(action, std::move(rows), std::move(make), kind);
-}
-
-void frmDisplays::TakeFromRefresh(const std::vector<int>& rows) {
-    if (!refreshing()) {
-        return;
-    }
-    for (std::size_t index = 0; index < m_refresh.rows.size(); ++index) {
-        if (std::binary_search(rows.begin(), rows.end(), m_refresh.rows[index])) {
-            ++m_refresh.taken;
-            // A poll that runs stops now; one that waits its turn never starts.
-            if (Transfer* poll = m_refresh.fleet->transfer(index)) {
-                poll->cancel();
-            }
-        }
-    }
-}
-
-void frmDisplays::RunAction(Action action, std::vector<int> rows, MakeTransfer make,
-                            LinkKind kind) {
-    m_action.action = action;
-    m_action.automatic = false;
-    m_action.rows = std::move(rows);
-    StartFleet(m_action, kind, std::move(make));
-}
-
-void frmDisplays::StartFleet(Run& run, LinkKind kind, MakeTransfer make) {
-    run.kind = kind;
-    run.concluded.assign(run.rows.size(), false);
-    run.ended = 0;
-    run.taken = 0;
-    std::vector<FleetDisplay> displays;
-    for (const int index : run.rows) {
-        const DisplayBoardRow& row = m_board.row(index);
-        displays.push_back({row.id, row.entry});
-        if (&run == &m_refresh) {
-            m_board.StartRow(index, LangTranslate(QStringLiteral("waiting")));
-        }
-    }
-    Run* const owner = &run;
-    run.fleet = std::make_unique<FleetRun>(
-        std::move(displays), kind, kDefaultFleetParallel,
-        [this, owner, make = std::move(make)](std::size_t index, const FleetDisplay&) {
-            return MakeFleetTransfer(*owner, index, make);
-        });
-    ConnectFleet(run);
-    if (!m_footerFromAction || &run == &m_action) {
-        lblStatus->clear();
-    }
-    UpdateControls();
-    run.fleet->start();
-}
-
-std::unique_ptr<Transfer> frmDisplays::MakeFleetTransfer(Run& run, std::size_t index,
-                                                         const MakeTransfer& make) {
-    const int row = run.rows[index];
-    // An action took the row while its poll waited: none runs.
-    if (HeldByAction(run, row)) {
-        return nullptr;
-    }
-    std::unique_ptr<Transfer> transfer = make(m_board.row(row));
-    Transfer* made = transfer.get();
-    connect(made, &Transfer::concluded, this,
-            [this, owner = &run, index, made](TransferResult result) {
-                onDisplayConcluded(*owner, index, *made, result);
-            });
-    return transfer;
-}
-
-void frmDisplays::ConnectFleet(Run& run) {
-    Run* const owner = &run;
-    FleetRun* fleet = run.fleet.get();
-    connect(fleet, &FleetRun::displayStarted, this,
-            [this, owner](std::size_t index) { onDisplayStarted(*owner, index); });
-    connect(fleet, &FleetRun::displayStatusChanged, this,
-            [this, owner](std::size_t index, const QString& text) {
-                onDisplayStatus(*owner, index, text);
-            });
-    connect(fleet, &FleetRun::displayFinished, this,
-            [this, owner](std::size_t index) { onDisplayFinished(*owner, index); });
-    connect(fleet, &FleetRun::finished, this, [this, owner] { onRunFinished(*owner); });
-}
-
-void frmDisplays::onDisplayStarted(Run& run, std::size_t index) {
-    if (HeldByAction(run, run.rows[index])) {
-        return;
-    }
-    const char* state = run.action == Action::Refresh ? "polling" : "sending";
-    m_board.SetProgress(run.rows[index], LangTranslate(QLatin1String(state)));
-}
-
-void frmDisplays::onDisplayStatus(Run& run, std::size_t index, const QString& text) {
-    if (run.action != Action::Refresh && !run.concluded[index] && !text.isEmpty()) {
-        m_board.SetProgress(run.rows[index], text);
-    }
-}
-
-void frmDisplays::onDisplayConcluded(Run& run, std::size_t index, Transfer& transfer,
-                                     TransferResult result) {
-    if (run.concluded[index]) {
-        return;
-    }
-    run.concluded[index] = true;
-    const int row = run.rows[index];
-    if (HeldByAction(run, row)) {
-        return;
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    if (result == TransferResult::Cancelled) {
-        m_board.SetCancelled(row, now);
-    } else if (run.action == Action::Refresh) {
-        auto& status = static_cast<StatusTransfer&>(transfer);
-        m_board.SetStatus(row, status.state(), status.roundTripMs(), status.cause(), now);
-    } else {
-        const TransferMessage told = transfer.finalMessage();
-        // A poll, a page run or a download succeeds on the display's answer;
-        // Set Clock over TCP, and anything to ID 0, await none.
-        const bool answers = run.action != Action::SetClock && m_board.row(row).id != 0;
-        m_board.SetActionResult(row, result, told.text, told.detail,
-                                StateAfterAction(result, answers, transfer.link()), now, answers);
-    }
-}
-
-void frmDisplays::onDisplayFinished(Run& run, std::size_t index) {
-    ++run.ended;
-    ShowProgress(run);
-    const int row = run.rows[index];
-    // A display whose transfer never began (the run was cancelled first).
-    if (run.concluded[index] || HeldByAction(run, row)) {
-        run.concluded[index] = true;
-        return;
-    }
-    run.concluded[index] = true;
-    const FleetOutcome& outcome = run.fleet->outcomes()[index];
-    const QDateTime now = QDateTime::currentDateTime();
-    if (outcome.result == TransferResult::Cancelled) {
-        m_board.SetCancelled(row, now);
-    } else {
-        m_board.SetActionResult(row, outcome.result, outcome.finalMessage, outcome.detail,
-                                std::nullopt, now, false);
-    }
-}
-
-void frmDisplays::ShowProgress(const Run& run) {
-    // An automatic refresh leaves the footer to the action it told last.
-    if (&run == &m_refresh && m_footerFromAction) {
-        return;
-    }
-    lblStatus->setText(LangTranslate(QStringLiteral("%1 of %2 displays done"))
-                           .arg(run.ended - run.taken)
-                           .arg(run.rows.size() - run.taken));
-}
-
-void frmDisplays::onRunFinished(Run& run) {
-    const bool refresh = &run == &m_refresh;
-    if (!refresh || !m_footerFromAction) {
-        const int ok = run.fleet->succeeded();
-        const int total = int(run.rows.size() - run.taken);
-        const int sent = run.fleet->count(TransferResult::Sent);
-        const char* summary = refresh    ? "%1 of %2 displays online"
-                              : sent > 0 ? "%1 of %2 displays ok, %3 sent"
-                                         : "%1 of %2 displays ok";
-        QString text = LangTranslate(QLatin1String(summary)).arg(ok).arg(total);
-        lblStatus->setText(sent > 0 ? text.arg(sent) : text);
-    }
-    // The run is inside its own signal: it goes from the event loop.
-    run.fleet->disconnect(this);
-    run.fleet.release()->deleteLater();
-    if (!refresh) {
-        m_actionRows.clear();
-    } else if (m_afterRefresh) {
-        const std::function<void()> next = std::move(m_afterRefresh);
-        m_afterRefresh = nullptr;
-        next();
-    }
-    UpdateControls();
-}
-
 void frmDisplays::UpdateControls() {
     const bool selected = GridDisplays->selectionModel()->hasSelection();
     const bool lineTaken =
@@ -768,16 +323,6 @@ void frmDisplays::UpdateControls() {
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
-    }
-}
-
-void frmDisplays::StopRuns() {
-    m_afterRefresh = nullptr;
-    for (Run* run : {&m_action, &m_refresh}) {
-        if (run->fleet) {
-            run->fleet->disconnect(this);
-            run->fleet.reset();
-        }
     }
 }
 

@@ -5,12 +5,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <iterator>
+#include <vector>
 
-#include "core/config_rules.h"
 #include "core/localisers.h"
 #include "core/numeric_value.h"
 #include "core/qt_display_id_list.h"
@@ -18,11 +16,9 @@
 #include "lang/lang_file.h"
 #include "platform/code_page.h"
 #include "platform/cp1252_validator.h"
-#include "platform/ini_file.h"
 #include "platform/prompts.h"
 #include "platform/qt_accessible_names.h"
 #include "platform/qt_named.h"
-#include "platform/serial_devices.h"
 
 namespace pavrix {
 
@@ -47,9 +43,6 @@ bool LeavesTheField(const QFocusEvent& event) {
 constexpr std::int16_t kIdRange[2] = {0, kDisplayCount - 1};
 constexpr std::int16_t kRowRange[2] = {1, 12};
 constexpr std::int16_t kColumnRange[2] = {1, 3000};
-constexpr int kComPorts = 4;
-// The options that a Baudrate of the settings file selects at load.
-constexpr int kPreselectedBaudrates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 }  // namespace
 
@@ -312,151 +305,11 @@ void frmConfig::LayOutIdConfig() {
 }
 
 void frmConfig::Load() {
-    m_table = DisplayTable;
-    m_naming = LoadDisplayNaming();
-    for (const DisplayGroup& group : m_naming.groups) {
-        if (group.ids.empty()) {
-            m_emptyGroupsAtLoad.append(group.name);
-        }
-    }
-    ComboColorType->addItems({QStringLiteral("Mono"), QStringLiteral("Tri")});
-    ComboColorType->setCurrentIndex(0);
-    txtID->setValue(0);
-    txtRow->setValue(1);
-    txtcol->setValue(1);
-    ShowGroupsOf(0);
-    RefreshIdList();
-    if (List1->count() > 0) {
-        SelectIdLine(0);
-    }
-
-    if (LinkSettings.SendMode == "RS232") {
-        optRS232->setChecked(true);
-        m_sendModeIndex = 0;
-        SetAddressFieldsEnabled(false);
-    } else if (LinkSettings.SendMode == "TCPIP") {
-        optTCPIP->setChecked(true);
-        m_sendModeIndex = 1;
-        SetAddressFieldsEnabled(true);
-    }
-
-    const IniFile settings = IniFile::Load(SettingsFilePath());
-    for (int port = 1; port <= kComPorts; ++port) {
-        auto* line = new QListWidgetItem(QStringLiteral("Com %1").arg(port), ListComPort);
-        line->setToolTip(ComPortToolTip(settings, port));
-    }
-    // Tall enough for the four ports, no more.
-    ListComPort->setFixedHeight(ListComPort->sizeHintForRow(0) * kComPorts +
-                                2 * ListComPort->frameWidth() + 4);
-    m_comPort = LinkSettings.ComPort;
-    m_baudrate = LinkSettings.Baudrate;
-    ListComPort->setCurrentRow(m_comPort >= 1 && m_comPort <= kComPorts ? m_comPort - 1 : 0);
-    LoadSerialDevices();
-    LoadBaudrate();
+    LoadDisplays();
+    LoadLink();
     if (LanguageOn) {
         LangApplyFrmConfig(*this);
     }
-}
-
-void frmConfig::LoadBaudrate() {
-    // 300 and 600 show no option but are kept until another one is clicked.
-    if (std::ranges::find(kPreselectedBaudrates, m_baudrate) != std::end(kPreselectedBaudrates)) {
-        m_baudRates->button(m_baudrate)->setChecked(true);
-    }
-    if (QAbstractButton* option = m_baudRates->button(m_baudrate);
-        !option || option == optOtherBaudrate) {
-        optOtherBaudrate->setText(QString::number(m_baudrate));
-        optOtherBaudrate->show();
-        optOtherBaudrate->setChecked(true);
-    }
-}
-
-void frmConfig::SetAddressFieldsEnabled(bool enabled) {
-    txtIPAddress->setEnabled(enabled);
-    txtIPPortNo->setEnabled(enabled);
-}
-
-void frmConfig::RefreshIdList() {
-    const QSignalBlocker blocker(List1);
-    List1->clear();
-    for (int id = 0; id < kDisplayCount; ++id) {
-        if (m_table[id].configured()) {
-            auto* line = new QListWidgetItem(FromCp1252(IdListLine(id, m_table[id])), List1);
-            line->setData(Qt::UserRole, id);
-        }
-    }
-}
-
-int frmConfig::LineDisplayId(int row) const {
-    const QListWidgetItem* line = row >= 0 ? List1->item(row) : nullptr;
-    return line ? line->data(Qt::UserRole).toInt() : -1;
-}
-
-void frmConfig::AddGroupLine(const QString& name, bool ticked) {
-    auto* line = new QListWidgetItem(name, ListGroups);
-    line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
-    line->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-void frmConfig::ShowGroupsOf(int id) {
-    const QStringList groups = m_naming.GroupsOf(id);
-    // Groups added in this dialog but not yet stored stay in the list.
-    QStringList shown;
-    for (int i = 0; i < ListGroups->count(); ++i) {
-        shown.append(ListGroups->item(i)->text());
-    }
-    ListGroups->clear();
-    for (const DisplayGroup& group : m_naming.groups) {
-        AddGroupLine(group.name, groups.contains(group.name));
-        shown.removeAll(group.name);
-    }
-    for (const QString& name : shown) {
-        AddGroupLine(name, false);
-    }
-    txtName->setText(id >= 0 && id < kDisplayCount ? m_naming.names[std::size_t(id)] : QString());
-}
-
-QStringList frmConfig::TickedGroups() const {
-    QStringList ticked;
-    for (int i = 0; i < ListGroups->count(); ++i) {
-        if (ListGroups->item(i)->checkState() == Qt::Checked) {
-            ticked.append(ListGroups->item(i)->text());
-        }
-    }
-    return ticked;
-}
-
-void frmConfig::onButNewGroupClicked() {
-    const QString name = txtNewGroup->text().trimmed();
-    if (!GroupNameFault(name).isEmpty()) {
-        ShowMessage(LangTranslate("Input is not Valid!"));
-        return;
-    }
-    // A group already listed, in whatever case, is ticked rather than made twice.
-    for (int i = 0; i < ListGroups->count(); ++i) {
-        QListWidgetItem* line = ListGroups->item(i);
-        if (line->text().compare(name, Qt::CaseInsensitive) == 0) {
-            line->setCheckState(Qt::Checked);
-            txtNewGroup->clear();
-            return;
-        }
-    }
-    AddGroupLine(name, true);
-    txtNewGroup->clear();
-}
-
-bool frmConfig::ValidateIdInputs() const {
-    return txtID->inRange() && txtRow->inRange() && txtcol->inRange();
-}
-
-// Selecting by program fills the fields as a click does, also when the line
-// is already the current one.
-void frmConfig::SelectIdLine(int row) {
-    {
-        const QSignalBlocker blocker(List1);
-        List1->setCurrentRow(row);
-    }
-    onList1RowChanged(row);
 }
 
 bool frmConfig::eventFilter(QObject* watched, QEvent* event) {
@@ -465,172 +318,6 @@ bool frmConfig::eventFilter(QObject* watched, QEvent* event) {
         onTxtIPAddressLostFocus();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmConfig::onOptRS232Clicked() {
-    m_sendModeIndex = 0;
-    SetAddressFieldsEnabled(false);
-}
-
-void frmConfig::onOptTCPIPClicked() {
-    m_sendModeIndex = 1;
-    SetAddressFieldsEnabled(true);
-}
-
-void frmConfig::onListComPortRowChanged(int row) {
-    if (row >= 0) {
-        m_comPort = static_cast<std::int16_t>(row + 1);
-        ShowPortDevice(m_comPort);
-    }
-}
-
-void frmConfig::LoadSerialDevices() {
-    const IniFile settings = IniFile::Load(SettingsFilePath());
-    for (const SerialDeviceLine& line : pavrix::ListSerialDevices(settings)) {
-        const QString where = line.systemPath == line.device
-                                  ? line.device
-                                  : line.device + QStringLiteral(" (") + line.systemPath + ')';
-        auto* item = new QTreeWidgetItem(
-            ListSerialDevices,
-            {where, line.port != 0 ? QStringLiteral("Com %1").arg(line.port) : QString(),
-             line.present ? line.description : QStringLiteral("absent"), line.manufacturer,
-             line.serialNumber});
-        item->setData(0, Qt::UserRole, line.device);
-        item->setData(0, Qt::UserRole + 1, line.port);
-        // An absent device can be seen but not chosen.
-        if (!line.present) {
-            item->setFlags(item->flags() & ~Qt::ItemIsSelectable & ~Qt::ItemIsEnabled);
-        }
-    }
-    for (int column = 0; column < ListSerialDevices->columnCount(); ++column) {
-        ListSerialDevices->resizeColumnToContents(column);
-    }
-    // Room for five devices and the header before it scrolls.
-    ListSerialDevices->setMinimumHeight(ListSerialDevices->fontMetrics().height() * 8 +
-                                        2 * ListSerialDevices->frameWidth());
-    ShowPortDevice(m_comPort);
-}
-
-// Selects the device line of the port: the one chosen in this dialog, else
-// the one the settings file names for it.
-void frmConfig::ShowPortDevice(int port) {
-    const QSignalBlocker blocker(ListSerialDevices);
-    const auto chosen = m_deviceChoices.find(port);
-    QTreeWidgetItem* shown = nullptr;
-    for (int i = 0; i < ListSerialDevices->topLevelItemCount() && shown == nullptr; ++i) {
-        QTreeWidgetItem* item = ListSerialDevices->topLevelItem(i);
-        const bool match = chosen != m_deviceChoices.end()
-                               ? item->data(0, Qt::UserRole).toString() == chosen->second
-                               : item->data(0, Qt::UserRole + 1).toInt() == port;
-        if (match && (item->flags() & Qt::ItemIsSelectable)) {
-            shown = item;
-        }
-    }
-    ListSerialDevices->clearSelection();
-    ListSerialDevices->setCurrentItem(shown);
-}
-
-void frmConfig::onListSerialDevicesClicked(QTreeWidgetItem* item) {
-    if (item == nullptr || !(item->flags() & Qt::ItemIsEnabled) || m_comPort < 1 ||
-        m_comPort > kComPorts) {
-        return;
-    }
-    const QString device = item->data(0, Qt::UserRole).toString();
-    m_deviceChoices[m_comPort] = device;
-    ListComPort->item(m_comPort - 1)
-        ->setToolTip(QStringLiteral("Com %1 is %2").arg(m_comPort).arg(device));
-}
-
-bool frmConfig::SaveSerialDeviceChoices() const {
-    if (m_deviceChoices.empty()) {
-        return true;
-    }
-    std::optional<IniFile> settings = IniFile::LoadForMerge(SettingsFilePath());
-    if (!settings) {
-        return false;
-    }
-    for (const auto& [port, device] : m_deviceChoices) {
-        const QByteArray name = device.toLocal8Bit();
-        settings->Write("Serial Devices", "COM" + std::to_string(port),
-                        std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
-    }
-    return settings->Save(SettingsFilePath());
-}
-
-void frmConfig::onBaudRateClicked(int baudrate) {
-    // The hand-edited rate stays the one the file has until OK.
-    m_baudrate = baudrate == m_baudRates->id(optOtherBaudrate) ? LinkSettings.Baudrate : baudrate;
-}
-
-void frmConfig::onTxtIPAddressLostFocus() {
-    const std::optional<std::string> address = ToCp1252(txtIPAddress->text());
-    if (m_checkingAddress || (address && IsValidIpAddress(*address))) {
-        return;
-    }
-    m_checkingAddress = true;
-    ShowMessage(LangTranslate("Invalid IP Address!"));
-    txtIPAddress->setText(QStringLiteral("0.0.0.0"));
-    m_checkingAddress = false;
-}
-
-void frmConfig::onButAddClicked() {
-    const std::optional<std::string> ip = ToCp1252(txtIPAddress->text());
-    const std::optional<std::string> port = ToCp1252(txtIPPortNo->text());
-    const std::optional<std::string> address =
-        ip && port ? BuildDisplayAddress(*ip, *port) : std::nullopt;
-    const QString name = txtName->text().trimmed();
-    if (!ValidateIdInputs() || !address || !DisplayNameFault(name).isEmpty()) {
-        ShowMessage(LangTranslate("Input is not Valid!"));
-        return;
-    }
-    m_table[txtID->value()] = {txtRow->value(), txtcol->value(),
-                               static_cast<std::int16_t>(ComboColorType->currentIndex() == 1),
-                               *address};
-    m_naming.names[std::size_t(txtID->value())] = name;
-    m_naming.SetGroupsOf(txtID->value(), TickedGroups());
-    RefreshIdList();
-    if (List1->count() > 0) {
-        SelectIdLine(0);
-    }
-}
-
-void frmConfig::onButRemoveClicked() {
-    const int row = List1->currentRow();
-    if (row < 0 || row >= List1->count()) {
-        return;
-    }
-    const int id = LineDisplayId(row);
-    if (id >= 0 && id < kDisplayCount) {
-        m_table[id].Rows = 0;
-        m_table[id].Columns = 0;
-        m_table[id].ColorType = 0;
-    }
-    {
-        const QSignalBlocker blocker(List1);
-        delete List1->takeItem(row);
-    }
-    if (List1->count() > 0) {
-        SelectIdLine(std::min(row, List1->count() - 1));
-    }
-}
-
-void frmConfig::onList1RowChanged(int row) {
-    if (row < 0 || row >= List1->count()) {
-        return;
-    }
-    const int id = LineDisplayId(row);
-    if (id < 0 || id >= kDisplayCount) {
-        return;
-    }
-    const DisplayEntry& entry = m_table[id];
-    txtID->setValue(static_cast<std::int16_t>(id));
-    txtRow->setValue(entry.Rows);
-    txtcol->setValue(entry.Columns);
-    ComboColorType->setCurrentIndex(entry.ColorType == 1 ? 1 : 0);
-    ShowGroupsOf(id);
-    const IdLineAddressParts address = IdLineAddress(entry.Address);
-    txtIPAddress->setText(FromCp1252(address.ip));
-    txtIPPortNo->setText(FromCp1252(address.port));
 }
 
 void frmConfig::onButOKClicked() {

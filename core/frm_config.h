@@ -90,6 +90,9 @@ private:
     void LayOutCommunication();
     void LayOutIdConfig();
     void Load();
+    void LoadDisplays();
+    // The send mode, the ports and their devices, the bit rate.
+    void LoadLink();
     void LoadBaudrate();
     void SetAddressFieldsEnabled(bool enabled);
     // Rebuilds List1 from the working table.

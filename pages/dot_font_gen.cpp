@@ -239,6 +239,93 @@ void WriteFace(std::ofstream& out, const Face& face) {
     out << "    }},\n";
 }
 
+// The misc-fixed fonts given on the command line, in their order; none when one cannot be read.
+std::optional<std::vector<FT_Face>> OpenFonts(FT_Library library, char** paths, int count) {
+    std::vector<FT_Face> fonts;
+    for (int i = 0; i < count; ++i) {
+        const auto face = OpenFace(library, paths[i]);
+        if (!face) {
+            return std::nullopt;
+        }
+        fonts.push_back(*face);
+    }
+    return fonts;
+}
+
+// The patterns of one character in `width` dots, from the fonts in their order of preference.
+std::vector<Glyph> PlainCandidates(const std::vector<FT_Face>& preference, char32_t code,
+                                   int width) {
+    std::vector<Columns> fitting;
+    for (const FT_Face font : preference) {
+        if (const auto columns = FontColumns(font, code)) {
+            AddFitting(*columns, std::size_t(width), fitting);
+        }
+    }
+    AddShifted(fitting);
+    std::vector<Glyph> plain;
+    for (const Columns& columns : fitting) {
+        plain.push_back(ToGlyph(columns, width));
+    }
+    return plain;
+}
+
+// Every plain pattern thickened the first way, then every one the second way.
+std::vector<Glyph> BoldCandidates(const std::vector<Glyph>& plain) {
+    std::vector<Glyph> bold;
+    for (const auto thicken : {Bold, TallBold}) {
+        for (const Glyph& glyph : plain) {
+            bold.push_back(thicken(glyph));
+        }
+    }
+    return bold;
+}
+
+// The four faces (normal, compressed, then both bold) from the fonts 5x8,
+// 5x7 and 4x6; `alike` counts the characters that found no pattern of their own.
+std::array<Face, 4> ChooseFaces(const std::vector<FT_Face>& fonts, int& alike) {
+    // The normal size prefers 5x8 (a dot-row above its capitals for accents),
+    // the compressed one 4x6; each takes the others' narrowed patterns next.
+    const std::array<std::vector<FT_Face>, 2> preferences = {{
+        {fonts[0], fonts[1], fonts[2]},
+        {fonts[2], fonts[0], fonts[1]},
+    }};
+    const std::array<int, 2> widths = {kNormalWidth, kCompressedWidth};
+    std::array<Face, 4> faces;
+    for (const int byte : ByteOrder()) {
+        const char32_t code = UnicodeOf(byte);
+        if (code == 0) {
+            continue;
+        }
+        for (std::size_t size = 0; size < 2; ++size) {
+            const std::vector<Glyph> plain = PlainCandidates(preferences[size], code, widths[size]);
+            const std::vector<Glyph> bold = BoldCandidates(plain);
+            for (const auto& [face, candidates] :
+                 {std::pair{&faces[size], &plain}, std::pair{&faces[size + 2], &bold}}) {
+                if (!face->Take(byte, *candidates)) {
+                    ++alike;
+                    std::fprintf(stderr, "dot_font_gen: 0x%02X of size %c looks like another\n",
+                                 byte, char('A' + (face - faces.data())));
+                }
+            }
+        }
+    }
+    return faces;
+}
+
+// Writes the table's source; false when it could not be written.
+bool WriteFaces(const char* path, const std::array<Face, 4>& faces) {
+    std::ofstream out(path, std::ios::binary);
+    out << "// Made by dot_font_gen from the misc-fixed fonts; not to be edited.\n"
+           "#include \"pages/dot_font_faces.h\"\n\nnamespace pavrix {\n\n"
+           "const std::array<std::array<Glyph, 256>, 4> kDotFontFaces = {{\n";
+    for (const Face& face : faces) {
+        WriteFace(out, face);
+    }
+    out << "}};\n\n}  // namespace pavrix\n";
+    out.close();
+    return bool(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,65 +337,13 @@ int main(int argc, char** argv) {
     if (FT_Init_FreeType(&library) != 0) {
         return 1;
     }
-    std::vector<FT_Face> fonts;
-    for (int i = 2; i < 5; ++i) {
-        const auto face = OpenFace(library, argv[i]);
-        if (!face) {
-            return 1;
-        }
-        fonts.push_back(*face);
+    const std::optional<std::vector<FT_Face>> fonts = OpenFonts(library, argv + 2, 3);
+    if (!fonts) {
+        return 1;
     }
-    // The normal size prefers 5x8 (a dot-row above its capitals for accents),
-    // the compressed one 4x6; each takes the others' narrowed patterns next.
-    const std::array<std::vector<FT_Face>, 2> preferences = {{
-        {fonts[0], fonts[1], fonts[2]},
-        {fonts[2], fonts[0], fonts[1]},
-    }};
-    const std::array<int, 2> widths = {kNormalWidth, kCompressedWidth};
-    std::array<Face, 4> faces;
     int alike = 0;
-    for (const int byte : ByteOrder()) {
-        const char32_t code = UnicodeOf(byte);
-        if (code == 0) {
-            continue;
-        }
-        for (std::size_t size = 0; size < 2; ++size) {
-            std::vector<Columns> fitting;
-            for (const FT_Face font : preferences[size]) {
-                if (const auto columns = FontColumns(font, code)) {
-                    AddFitting(*columns, std::size_t(widths[size]), fitting);
-                }
-            }
-            AddShifted(fitting);
-            std::vector<Glyph> plain;
-            for (const Columns& columns : fitting) {
-                plain.push_back(ToGlyph(columns, widths[size]));
-            }
-            std::vector<Glyph> bold;
-            for (const auto thicken : {Bold, TallBold}) {
-                for (const Glyph& glyph : plain) {
-                    bold.push_back(thicken(glyph));
-                }
-            }
-            for (const auto& [face, candidates] :
-                 {std::pair{&faces[size], &plain}, std::pair{&faces[size + 2], &bold}}) {
-                if (!face->Take(byte, *candidates)) {
-                    ++alike;
-                    std::fprintf(stderr, "dot_font_gen: 0x%02X of size %c looks like another\n",
-                                 byte, char('A' + (face - faces.data())));
-                }
-            }
-        }
-    }
-    std::ofstream out(argv[1], std::ios::binary);
-    out << "// Made by dot_font_gen from the misc-fixed fonts; not to be edited.\n"
-           "#include \"pages/dot_font_faces.h\"\n\nnamespace pavrix {\n\n"
-           "const std::array<std::array<Glyph, 256>, 4> kDotFontFaces = {{\n";
-    for (const Face& face : faces) {
-        WriteFace(out, face);
-    }
-    out << "}};\n\n}  // namespace pavrix\n";
-    out.close();
+    const std::array<Face, 4> faces = ChooseFaces(*fonts, alike);
+    const bool written = WriteFaces(argv[1], faces);
     FT_Done_FreeType(library);
-    return out && alike == 0 ? 0 : 1;
+    return written && alike == 0 ? 0 : 1;
 }

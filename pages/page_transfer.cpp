@@ -1,6 +1,7 @@
 #include "pages/page_transfer.h"
 
 #include <exception>
+#include <optional>
 
 #include "lang/lang_file.h"
 #include "link/commands.h"
@@ -17,7 +18,7 @@ PageTransfer::PageTransfer(std::unique_ptr<AsyncLink> link, QString path, std::s
     SetLogSubject(TransferKind::Page, m_entry, m_path);
 }
 
-Task<TransferResult> PageTransfer::Run() {
+std::optional<TransferMessage> PageTransfer::FileRefusal() const {
     QString refusal;
     QString refusalDetail;
     try {
@@ -26,20 +27,18 @@ Task<TransferResult> PageTransfer::Run() {
     } catch (const std::exception&) {
         refusal = LangTranslate(QStringLiteral("Error in opening file")) + QLatin1Char('!');
     }
-    if (!refusal.isEmpty()) {
-        // The file's refusal comes first: beside it, what is there instead;
-        // a dimension that does not match names both.
-        if (refusalDetail.isEmpty() && !IsExistingFile(m_path)) {
-            refusalDetail = FileNotFoundDetail(m_path);
-        }
-        Report({refusal, QString(), PromptIcon::None, refusalDetail});
-        co_return TransferResult::Refused;
+    if (refusal.isEmpty()) {
+        return std::nullopt;
     }
-    const PageDestination destination = ReadPageDestination(m_entry);
-    if (link().kind() == LinkKind::None) {
-        co_return TransferResult::Refused;
+    // The file's refusal comes first: beside it, what is there instead;
+    // a dimension that does not match names both.
+    if (refusalDetail.isEmpty() && !IsExistingFile(m_path)) {
+        refusalDetail = FileNotFoundDetail(m_path);
     }
-    // A file that makes no frames is refused before the link opens.
+    return TransferMessage{refusal, QString(), PromptIcon::None, refusalDetail};
+}
+
+bool PageTransfer::RefuseUnsendable(const PageDestination& destination) {
     QString unsendable;
     try {
         unsendable = MsgFileFramesRefusal(m_path, destination.id, PageDigits(m_pageText),
@@ -47,24 +46,36 @@ Task<TransferResult> PageTransfer::Run() {
     } catch (const std::exception&) {
         unsendable = QStringLiteral("it cannot be read");
     }
-    if (!unsendable.isEmpty()) {
-        // The status tells the reading, as the download's does.
-        SetStatus(QStringLiteral("Reading ") + m_path);
-        ReportTranslated(
-            "Transmission failure!",
-            QStringLiteral("Cannot send the message file %1: %2.").arg(m_path, unsendable));
+    if (unsendable.isEmpty()) {
+        return false;
+    }
+    // The status tells the reading, as the download's does.
+    SetStatus(QStringLiteral("Reading ") + m_path);
+    ReportTranslated(
+        "Transmission failure!",
+        QStringLiteral("Cannot send the message file %1: %2.").arg(m_path, unsendable));
+    return true;
+}
+
+Task<TransferResult> PageTransfer::Run() {
+    if (const std::optional<TransferMessage> refusal = FileRefusal()) {
+        Report(*refusal);
         co_return TransferResult::Refused;
     }
-    LinkOpenResult opened = link().kind() == LinkKind::Serial ? LinkOpenResult::SerialFailed
-                                                              : LinkOpenResult::TcpFailed;
-    try {
-        opened = co_await link().Open(m_entry);
-    } catch (const std::exception&) {
+    const PageDestination destination = ReadPageDestination(m_entry);
+    if (link().kind() == LinkKind::None) {
+        co_return TransferResult::Refused;
     }
-    if (opened != LinkOpenResult::Opened) {
-        ReportOpenFailure(opened);
+    if (RefuseUnsendable(destination)) {
+        co_return TransferResult::Refused;
+    }
+    if (!co_await OpenOrReport(m_entry)) {
         co_return TransferResult::Failed;
     }
+    co_return co_await Download(destination);
+}
+
+Task<TransferResult> PageTransfer::Download(PageDestination destination) {
     const SendStatus status = [this](const QString& text) { SetStatus(text); };
     int failedLine = 0;
     bool sent = false;
@@ -74,25 +85,27 @@ Task<TransferResult> PageTransfer::Run() {
     } catch (const std::exception&) {
         sent = false;
     }
-    QString detail;
-    if (!sent) {
-        detail =
-            failedLine > 0
-                ? FailureDetail(destination.id,
-                                LangText("Message", "msgStepLine", QStringLiteral("line %1 of %2"))
-                                    .arg(failedLine)
-                                    .arg(destination.rows),
-                                kFrameAttempts)
-                : LangText("Message", "msgDetailUnfit",
-                           QStringLiteral("Display %1: the message file %2 does not fit the "
-                                          "display or cannot be read."))
-                      .arg(destination.id)
-                      .arg(m_path);
-    }
-    ReportTranslated(sent ? "Transmission finished!" : "Transmission failure!", detail);
-    Conclude(sent ? TransferResult::Succeeded : TransferResult::Failed);
+    ReportTranslated(sent ? "Transmission finished!" : "Transmission failure!",
+                     sent ? QString() : FailureText(destination, failedLine));
+    const TransferResult result = sent ? TransferResult::Succeeded : TransferResult::Failed;
+    Conclude(result);
     co_await link().Close();
-    co_return sent ? TransferResult::Succeeded : TransferResult::Failed;
+    co_return result;
+}
+
+QString PageTransfer::FailureText(const PageDestination& destination, int failedLine) const {
+    if (failedLine > 0) {
+        return FailureDetail(destination.id,
+                             LangText("Message", "msgStepLine", QStringLiteral("line %1 of %2"))
+                                 .arg(failedLine)
+                                 .arg(destination.rows),
+                             kFrameAttempts);
+    }
+    return LangText("Message", "msgDetailUnfit",
+                    QStringLiteral("Display %1: the message file %2 does not fit the "
+                                   "display or cannot be read."))
+        .arg(destination.id)
+        .arg(m_path);
 }
 
 }  // namespace pavrix

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
+#include "pages/page_send_checks.h"
 #include "pages/page_transmission.h"
 #include "transfer/transfer.h"
 
@@ -25,6 +27,16 @@ protected:
     Task<TransferResult> Run() override;
 
 private:
+    // The file's refusal of the page (translated) with what is there instead;
+    // none when it may go.
+    std::optional<TransferMessage> FileRefusal() const;
+    // A file that makes no frames for the display is refused (and told)
+    // before the link opens.
+    bool RefuseUnsendable(const PageDestination& destination);
+    // Sends the open link the file's frames, tells how it went and closes it.
+    Task<TransferResult> Download(PageDestination destination);
+    QString FailureText(const PageDestination& destination, int failedLine) const;
+
     QString m_path;
     std::string m_entry;
     std::string m_pageText;

@@ -165,37 +165,26 @@ std::optional<std::string> ReadWholeFile(const QString& path, FileError* error) 
     return bytes;
 }
 
-std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxBytes,
-                                           FileReadFailure* failure) {
-    const auto fail = [&](int code, QString reason) -> std::optional<std::string> {
-        if (failure) {
-            failure->absent = path.isEmpty() || code == ENOENT || code == ENOTDIR;
-            failure->error = FileErrorFromErrno(path.isEmpty() ? ENOENT : code, path);
-            failure->reason = std::move(reason);
-        }
-        return std::nullopt;
-    };
-    const auto errorText = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
-    if (path.isEmpty()) {
-        return fail(ENOENT, errorText(ENOENT));
-    }
-    // Without O_NONBLOCK a FIFO would hold the open until a writer comes.
-    const int fd = OpenFileName(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        const int code = errno;
-        return fail(code, errorText(code));
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(0, QStringLiteral("it is not a regular file"));
-    }
-    const QString tooLarge = QStringLiteral("it is larger than %1").arg(ByteCountText(maxBytes));
-    if (std::uint64_t(info.st_size) > maxBytes) {
-        ::close(fd);
-        return fail(0, tooLarge);
-    }
-    std::string bytes(std::size_t(info.st_size), '\0');
+namespace {
+
+// Why a read of a regular file failed: the system's error (0: none) and the
+// reason for the operator.
+struct ReadFault {
+    int code = 0;
+    QString reason;
+};
+
+ReadFault ErrnoFault(int code) { return {code, QString::fromLocal8Bit(std::strerror(code))}; }
+
+ReadFault TooLargeFault(std::size_t maxBytes) {
+    return {0, QStringLiteral("it is larger than %1").arg(ByteCountText(maxBytes))};
+}
+
+// The open file `fd`, `size` bytes as it was opened, read to its end; a file
+// that grew past maxBytes is refused.
+std::optional<std::string> ReadToEnd(int fd, std::size_t size, std::size_t maxBytes,
+                                     ReadFault& fault) {
+    std::string bytes(size, '\0');
     std::size_t filled = 0;
     // One byte more than allowed tells a file that grew past the limit.
     for (;;) {
@@ -207,23 +196,61 @@ std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxB
             if (errno == EINTR) {
                 continue;
             }
-            const int code = errno;
-            ::close(fd);
-            return fail(code, errorText(code));
+            fault = ErrnoFault(errno);
+            return std::nullopt;
         }
         if (n == 0) {
             break;
         }
         filled += std::size_t(n);
         if (filled > maxBytes) {
-            ::close(fd);
-            return fail(0, tooLarge);
+            fault = TooLargeFault(maxBytes);
+            return std::nullopt;
         }
     }
-    ::close(fd);
     bytes.resize(filled);
-    if (failure) {
+    return bytes;
+}
+
+// What is at a path that is not empty, when it is a regular file of at most maxBytes.
+std::optional<std::string> ReadRegularFileAt(const QString& path, std::size_t maxBytes,
+                                             ReadFault& fault) {
+    // Without O_NONBLOCK a FIFO would hold the open until a writer comes.
+    const int fd = OpenFileName(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        fault = ErrnoFault(errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fault = {0, QStringLiteral("it is not a regular file")};
+    } else if (std::uint64_t(info.st_size) > maxBytes) {
+        fault = TooLargeFault(maxBytes);
+    } else {
+        bytes = ReadToEnd(fd, std::size_t(info.st_size), maxBytes, fault);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const QString& path, std::size_t maxBytes,
+                                           FileReadFailure* failure) {
+    ReadFault fault;
+    std::optional<std::string> bytes;
+    if (path.isEmpty()) {
+        fault = ErrnoFault(ENOENT);
+    } else {
+        bytes = ReadRegularFileAt(path, maxBytes, fault);
+    }
+    if (failure && bytes) {
         *failure = {};
+    } else if (failure) {
+        failure->absent = path.isEmpty() || fault.code == ENOENT || fault.code == ENOTDIR;
+        failure->error = FileErrorFromErrno(path.isEmpty() ? ENOENT : fault.code, path);
+        failure->reason = std::move(fault.reason);
     }
     return bytes;
 }

@@ -28,7 +28,7 @@ QString Translated(const char* english, bool exclamation = false) {
 // Why the content line cannot go into a frame: a control character of a
 // hand-made file would split it. Empty when it can, or when the file is for
 // the download to refuse.
-QString ContentRefusal(const QString& path) {
+QString ControlCharacterRefusal(const QString& path) {
     std::optional<std::string> head;
     try {
         head = ReadSrlFileHead(path);
@@ -40,6 +40,10 @@ QString ContentRefusal(const QString& path) {
     return where.empty() ? QString()
                          : QStringLiteral("The content line holds %1, which would split its frame.")
                                .arg(QString::fromStdString(where));
+}
+
+TransferMessage Refused(const QString& text, const QString& detail = QString()) {
+    return {text, QString(), PromptIcon::None, detail};
 }
 
 }  // namespace
@@ -54,13 +58,21 @@ ShiftTransfer::ShiftTransfer(std::unique_ptr<AsyncLink> link, QString path, std:
     SetLogSubject(TransferKind::Scroll, m_entry, m_path);
 }
 
-Task<TransferResult> ShiftTransfer::Run() {
-    const auto refuse = [this](const QString& text, const QString& detail = QString()) {
-        Report({text, QString(), PromptIcon::None, detail});
-        return TransferResult::Refused;
-    };
+std::optional<TransferMessage> ShiftTransfer::Refusal(const PageDestination& destination,
+                                                      std::optional<std::int16_t> row) const {
+    std::optional<TransferMessage> refusal = FileRefusal();
+    if (!refusal) {
+        refusal = TargetRefusal(destination, row);
+    }
+    if (!refusal) {
+        refusal = ContentRefusal();
+    }
+    return refusal;
+}
+
+std::optional<TransferMessage> ShiftTransfer::FileRefusal() const {
     if (!IsExistingFile(m_path)) {
-        co_return refuse(Translated("File not found", true), FileNotFoundDetail(m_path));
+        return Refused(Translated("File not found", true), FileNotFoundDetail(m_path));
     }
     if (m_source == FileSource::Browsed) {
         // A file that the system cannot read ends here with the message Browse
@@ -71,59 +83,80 @@ Task<TransferResult> ShiftTransfer::Run() {
         } catch (const std::exception&) {
         }
         if (const QString text = FileErrorText(error); !text.isEmpty()) {
-            co_return refuse(text);
+            return Refused(text);
         }
     }
+    return std::nullopt;
+}
+
+std::optional<TransferMessage> ShiftTransfer::TargetRefusal(const PageDestination& destination,
+                                                            std::optional<std::int16_t> row) const {
     if (m_entry.empty()) {
-        co_return refuse(Translated("Invalid ID Selection!"));
+        return Refused(Translated("Invalid ID Selection!"));
     }
     if (m_rowText.empty()) {
-        co_return refuse(Translated("Invalid Line No.!"));
+        return Refused(Translated("Invalid Line No.!"));
     }
-    const PageDestination destination = ReadPageDestination(m_entry);
-    const std::optional<std::int16_t> row = ShiftRowNumber(m_rowText);
     // Text that names no row (below 0, not whole) or a row above the display's goes nowhere.
     if (!row || *row > destination.rows) {
-        co_return refuse(Translated("Line No. Not Valid!"));
+        return Refused(Translated("Line No. Not Valid!"));
     }
+    return std::nullopt;
+}
+
+std::optional<TransferMessage> ShiftTransfer::ContentRefusal() const {
     if (m_source == FileSource::Unchecked) {
         // The header check that Browse makes before it takes a file, and a file
         // that the download would refuse: the header but no content line, or
         // more than a panel takes.
         if (!CheckSrlFileHeader(m_path)) {
-            co_return refuse(Translated("Error in opening file", true));
+            return Refused(Translated("Error in opening file", true));
         }
         const std::optional<std::string> head = ReadSrlFileHead(m_path);
         if (!head || !SplitSrlFile(*head)) {
-            co_return refuse(Translated("Transmission failure!"));
+            return Refused(Translated("Transmission failure!"));
         }
     }
-    if (const QString reason = ContentRefusal(m_path); !reason.isEmpty()) {
-        co_return refuse(Translated("Transmission failure!"), reason);
+    if (const QString reason = ControlCharacterRefusal(m_path); !reason.isEmpty()) {
+        return Refused(Translated("Transmission failure!"), reason);
     }
+    return std::nullopt;
+}
 
+Task<TransferResult> ShiftTransfer::Run() {
+    const PageDestination destination = ReadPageDestination(m_entry);
+    const std::optional<std::int16_t> row = ShiftRowNumber(m_rowText);
+    if (const std::optional<TransferMessage> refusal = Refusal(destination, row)) {
+        Report(*refusal);
+        co_return TransferResult::Refused;
+    }
     emit checksPassed();
     if (!co_await OpenOrReport(m_entry)) {
         co_return TransferResult::Failed;
     }
+    co_return co_await Download(destination.id, *row);
+}
+
+Task<TransferResult> ShiftTransfer::Download(int displayId, std::int16_t row) {
     const SendStatus status = [this](const QString& text) { SetStatus(text); };
     bool sent = false;
     try {
-        sent = co_await SendSrlFile(link(), status, m_path, destination.id, *row);
+        sent = co_await SendSrlFile(link(), status, m_path, displayId, row);
     } catch (const std::exception&) {
         sent = false;
     }
     ReportTranslated(sent ? "Transmission finished!" : "Transmission failure!",
                      sent || link().failureCause().isEmpty()
                          ? QString()
-                         : FailureDetail(destination.id,
+                         : FailureDetail(displayId,
                                          LangText("Message", "msgStepShiftLine",
                                                   QStringLiteral("the frame of line %1"))
-                                             .arg(*row),
+                                             .arg(row),
                                          kFrameAttempts));
-    Conclude(sent ? TransferResult::Succeeded : TransferResult::Failed);
+    const TransferResult result = sent ? TransferResult::Succeeded : TransferResult::Failed;
+    Conclude(result);
     co_await link().Close();
-    co_return sent ? TransferResult::Succeeded : TransferResult::Failed;
+    co_return result;
 }
 
 }  // namespace pavrix

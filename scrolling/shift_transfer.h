@@ -3,8 +3,11 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "pages/page_send_checks.h"
 #include "transfer/transfer.h"
 
 namespace pavrix {
@@ -31,6 +34,20 @@ protected:
     Task<TransferResult> Run() override;
 
 private:
+    // The first check that refuses the message, in the dialog's order, as
+    // the operator's message; none when every one passes.
+    std::optional<TransferMessage> Refusal(const PageDestination& destination,
+                                           std::optional<std::int16_t> row) const;
+    // The file is there, and one that Browse took can still be read.
+    std::optional<TransferMessage> FileRefusal() const;
+    // A display is selected and the row is one of its rows.
+    std::optional<TransferMessage> TargetRefusal(const PageDestination& destination,
+                                                 std::optional<std::int16_t> row) const;
+    // The file holds a content line that goes into one frame.
+    std::optional<TransferMessage> ContentRefusal() const;
+    // Sends the open serial link the frame, tells how it went and closes it.
+    Task<TransferResult> Download(int displayId, std::int16_t row);
+
     QString m_path;
     std::string m_entry;
     std::string m_rowText;

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,61 @@ void PrintJson(const std::vector<DisplayStatus>& statuses, std::ostream& out) {
     out << JsonControlsEscaped(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
+// The requested displays that the settings configure, not yet polled, and
+// how many of the others there are.
+struct StatusPoll {
+    std::vector<FleetDisplay> displays;
+    std::vector<DisplayStatus> statuses;
+    int unconfigured = 0;
+};
+
+// Each requested display that is not configured is told.
+StatusPoll CollectDisplays(const SendRequest& request, LinkKind kind, std::ostream& err) {
+    const DisplayNaming naming = LoadDisplayNaming();
+    StatusPoll poll;
+    for (const int id : RequestedDisplays(request.ids, request.all)) {
+        const DisplayEntry& entry = DisplayTable[std::size_t(id)];
+        if (!entry.configured()) {
+            err << "pavrix-send: " << NotConfiguredText(id) << '\n';
+            ++poll.unconfigured;
+            continue;
+        }
+        poll.displays.push_back({id, DisplayEntryText(id)});
+        DisplayStatus status = DescribeDisplay(id, kind, naming);
+        status.state = DisplayState::NoAnswer;
+        poll.statuses.push_back(status);
+    }
+    return poll;
+}
+
+// The poll of one display, whose answer goes into its status when it ends.
+std::unique_ptr<Transfer> MakeStatusPoll(const LinkFactory& links, const FleetDisplay& display,
+                                         DisplayStatus& status) {
+    auto transfer = std::make_unique<StatusTransfer>(links.Make(), display.entry);
+    StatusTransfer* polled = transfer.get();
+    // The fleet drops the transfer once it has ended: read it first.
+    QObject::connect(polled, &Transfer::finished, [&status, polled] {
+        status.state = polled->state();
+        status.rttMs = polled->roundTripMs();
+        status.cause = polled->cause();
+    });
+    return transfer;
+}
+
+// What the fleet's outcomes add to the polls' answers.
+void TakeOutcomes(const FleetRun& fleet, LinkKind kind, std::vector<DisplayStatus>& statuses) {
+    for (std::size_t i = 0; i < statuses.size(); ++i) {
+        const FleetOutcome& outcome = fleet.outcomes()[i];
+        // The device that the serial line went to, as the link named it.
+        if (kind == LinkKind::Serial && outcome.ended) {
+            statuses[i].address = outcome.address.toStdString();
+        }
+        if (outcome.result == TransferResult::Cancelled) {
+            statuses[i].rttMs.reset();
+        }
+    }
+}
+
 }  // namespace
 
 DisplayStatus DescribeDisplay(int id, LinkKind kind, const DisplayNaming& naming) {
@@ -150,53 +206,20 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
     if (kind == LinkKind::None) {
         err << "pavrix-send: " << SendMessage("noLinkStatus", {LinkSettings.SendMode}) << '\n';
     }
-    const DisplayNaming naming = LoadDisplayNaming();
-    std::vector<FleetDisplay> displays;
-    std::vector<DisplayStatus> statuses;
-    int unconfigured = 0;
-    for (const int id : RequestedDisplays(request.ids, request.all)) {
-        const DisplayEntry& entry = DisplayTable[std::size_t(id)];
-        if (!entry.configured()) {
-            err << "pavrix-send: " << NotConfiguredText(id) << '\n';
-            ++unconfigured;
-            continue;
-        }
-        displays.push_back({id, DisplayEntryText(id)});
-        DisplayStatus status = DescribeDisplay(id, kind, naming);
-        status.state = DisplayState::NoAnswer;
-        statuses.push_back(status);
-    }
-    if (displays.empty()) {
-        if (unconfigured == 0) {
+    StatusPoll poll = CollectDisplays(request, kind, err);
+    if (poll.displays.empty()) {
+        if (poll.unconfigured == 0) {
             err << "pavrix-send: " << SendMessage("noDisplay") << '\n';
         }
         return kExitInvalid;
     }
-    FleetRun fleet(
-        displays, kind, request.parallel,
-        [&](std::size_t index, const FleetDisplay& display) -> std::unique_ptr<Transfer> {
-            auto transfer = std::make_unique<StatusTransfer>(links.Make(), display.entry);
-            DisplayStatus& status = statuses[index];
-            StatusTransfer* polled = transfer.get();
-            // The fleet drops the transfer once it has ended: read it first.
-            QObject::connect(polled, &Transfer::finished, [&status, polled] {
-                status.state = polled->state();
-                status.rttMs = polled->roundTripMs();
-                status.cause = polled->cause();
-            });
-            return transfer;
-        });
+    std::vector<DisplayStatus>& statuses = poll.statuses;
+    FleetRun fleet(poll.displays, kind, request.parallel,
+                   [&](std::size_t index, const FleetDisplay& display) {
+                       return MakeStatusPoll(links, display, statuses[index]);
+                   });
     const int signal = RunFleetToEnd(fleet);
-    for (std::size_t i = 0; i < displays.size(); ++i) {
-        const FleetOutcome& outcome = fleet.outcomes()[i];
-        // The device that the serial line went to, as the link named it.
-        if (kind == LinkKind::Serial && outcome.ended) {
-            statuses[i].address = outcome.address.toStdString();
-        }
-        if (outcome.result == TransferResult::Cancelled) {
-            statuses[i].rttMs.reset();
-        }
-    }
+    TakeOutcomes(fleet, kind, statuses);
     if (signal != 0) {
         out << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n';
         return 128 + signal;
@@ -206,7 +229,8 @@ int RunStatusRequest(const SendRequest& request, const LinkFactory& links, std::
     } else {
         PrintText(statuses, out);
     }
-    const bool allAnswered = unconfigured == 0 && fleet.succeeded() == int(displays.size());
+    const bool allAnswered =
+        poll.unconfigured == 0 && fleet.succeeded() == int(poll.displays.size());
     return allAnswered ? kExitOk : kExitFailed;
 }
 
