@@ -15,6 +15,7 @@
 #include "server/http_api.h"
 #include "server/server_options.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_server.h"
 
 namespace {
 

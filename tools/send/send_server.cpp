@@ -153,29 +153,6 @@ std::optional<Refusal> Unexpected(const ServerLink& server, const Answer& answer
         kExitFailed};
 }
 
-std::optional<QByteArray> ReadBearerToken(const QString& path, std::string& error) {
-    struct stat info {};
-    if (!StatFileName(path, &info) || !S_ISREG(info.st_mode)) {
-        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
-        return std::nullopt;
-    }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        error = TerminalBytes(SendText("tokenOpen").arg(path));
-        return std::nullopt;
-    }
-    const std::optional<std::string> bytes = ReadRegularFile(path, 4096);
-    if (!bytes) {
-        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
-        return std::nullopt;
-    }
-    const QByteArray token = QByteArray::fromStdString(*bytes).trimmed();
-    if (token.isEmpty() || token.contains('\n') || token.contains('\r')) {
-        error = TerminalBytes(SendText("tokenLine").arg(path));
-        return std::nullopt;
-    }
-    return token;
-}
-
 // A file of the request, as the JSON text of its Windows-1252 bytes.
 std::optional<QString> FileText(const QString& path, std::string& error) {
     FileReadFailure failure;
@@ -513,6 +490,29 @@ private:
 
 }  // namespace
 
+std::optional<QByteArray> ReadTokenFile(const QString& path, std::string& error) {
+    struct stat info {};
+    if (!StatFileName(path, &info) || !S_ISREG(info.st_mode)) {
+        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
+        return std::nullopt;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        error = TerminalBytes(SendText("tokenOpen").arg(path));
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = ReadRegularFile(path, 4096);
+    if (!bytes) {
+        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
+        return std::nullopt;
+    }
+    const QByteArray token = QByteArray::fromStdString(*bytes).trimmed();
+    if (token.isEmpty() || token.contains('\n') || token.contains('\r')) {
+        error = TerminalBytes(SendText("tokenLine").arg(path));
+        return std::nullopt;
+    }
+    return token;
+}
+
 QString SendServerUrl(const SendRequest& request) {
     if (!request.server.isEmpty()) {
         return request.server;
@@ -539,7 +539,7 @@ int RunServerRequest(const SendRequest& request, const QString& url, std::ostrea
     QByteArray token;
     if (!request.tokenFile.isEmpty()) {
         std::string error;
-        const std::optional<QByteArray> read = ReadBearerToken(request.tokenFile, error);
+        const std::optional<QByteArray> read = ReadTokenFile(request.tokenFile, error);
         if (!read) {
             err << "pavrix-send: " << error << '\n';
             return kExitInvalid;
