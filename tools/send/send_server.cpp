@@ -19,6 +19,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/file_errors.h"
 #include "platform/file_name.h"
@@ -170,14 +171,6 @@ std::optional<QString> FileText(const QString& path, std::string& error) {
     return FromCp1252(*bytes);
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The message files of a schedule by the names its entries give, read from
 // here as the schedule's own download reads them. One that cannot be read is
 // left out: the server refuses the schedule with its name.
@@ -191,7 +184,7 @@ QJsonObject ScheduleMessages(const QString& schedule) {
     }
     std::set<std::string> names;
     for (const SchFileLines::Entry& entry : lines->entries) {
-        names.insert(std::string(Trimmed(entry.path)));
+        names.insert(std::string(TrimBlanks(entry.path)));
     }
     for (const std::string& name : names) {
         const QString path = FromCp1252(name);
