@@ -112,7 +112,6 @@ int Run(QCoreApplication& app, int reloadFd) {
         while (::read(reloadFd, &info, sizeof info) == ssize_t(sizeof info)) {
         }
         if (LoadServerSettings(options.settingsFile)) {
-            server.SettingsReloaded();
             std::cerr << "pavrixd: settings read again\n" << std::flush;
         }
     });

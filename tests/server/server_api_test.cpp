@@ -292,6 +292,17 @@ TEST_F(ServerApiTest, ATextJobSendsThePageThatPavrixSendTextMakes) {
         refused.object().value(QStringLiteral("error")).toString().toStdString();
     ASSERT_FALSE(reason.empty());
     EXPECT_NE(told.err.find(reason), std::string::npos) << reason << " / " << told.err;
+
+    // Of several displays, each one's reason, as pavrix-send tells them.
+    const HttpReply several =
+        server().Request("POST", QStringLiteral("/api/v1/jobs"),
+                         Body({{"kind", "text"}, {"ids", "1-2"}, {"lines", tooLong}}));
+    EXPECT_EQ(several.status, 400);
+    const SendResult each = Send({"text", "--id", "1-2", QString(200, QLatin1Char('W'))});
+    EXPECT_EQ(each.status, 2);
+    QString reasons = several.object().value(QStringLiteral("error")).toString();
+    reasons.replace(QLatin1Char('\n'), QLatin1String("\npavrix-send: "));
+    EXPECT_EQ("pavrix-send: " + reasons.toStdString() + "\n", each.err);
 }
 
 // SIGHUP reads the settings again: a display configured since is there.

@@ -109,6 +109,11 @@ bool IsDownload(const std::string& subcommand) {
            subcommand == "text";
 }
 
+LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
+    // Scrolling messages go over the serial link whatever SendMode says.
+    return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
+}
+
 std::optional<std::string> SendRequestRefusal(const SendRequest& request) {
     if (!IsDownload(request.subcommand) && FindCommand(request.subcommand) == nullptr) {
         return SendMessage("unknownCommand", {TerminalText(request.subcommand)});

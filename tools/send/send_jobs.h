@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/async_link.h"
+#include "link/link_factory.h"
 #include "tools/send/send_options.h"
 #include "transfer/transfer.h"
 
@@ -26,6 +27,9 @@ std::optional<std::string> SendRequestRefusal(const SendRequest& request);
 // fit the display, which SendRequestRefusal tells.
 std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id,
                                               std::unique_ptr<AsyncLink> link);
+
+// The link kind of the request's transfers.
+LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links);
 
 // The commands whose transfers send content from a file or text.
 bool IsDownload(const std::string& subcommand);

@@ -54,12 +54,6 @@ int ListPorts(std::ostream& out) {
     return kExitOk;
 }
 
-// The link kind of the request's transfers.
-LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
-    // Scrolling messages go over the serial link whatever SendMode says.
-    return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
-}
-
 // The link of one request: a printer of the frames for --dry-run, else the
 // link of the request's kind.
 std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const LinkFactory& links,
