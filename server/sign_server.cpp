@@ -23,22 +23,6 @@ const char* const kJobsFolder = "jobs";
 const char* const kScratchFolder = "incoming";
 const char* const kTempFolder = "tmp";
 
-const char* ResultWord(TransferResult result) {
-    switch (result) {
-        case TransferResult::Succeeded:
-            return "ok";
-        case TransferResult::Sent:
-            return "sent";
-        case TransferResult::Failed:
-            return "failed";
-        case TransferResult::Refused:
-            return "refused";
-        case TransferResult::Cancelled:
-            break;
-    }
-    return "cancelled";
-}
-
 QDateTime Now() { return QDateTime::currentDateTimeUtc(); }
 
 }  // namespace
@@ -288,7 +272,7 @@ void SignServer::UnitFinished(int display) {
 void SignServer::RecordOutcome(ActiveJob& active, std::size_t position,
                                const FleetOutcome& outcome) {
     JobDisplay& display = active.job.displays[position];
-    display.result = ResultWord(outcome.result);
+    display.result = TransferResultWord(outcome.result);
     display.seconds = outcome.seconds;
     display.message = outcome.result == TransferResult::Cancelled
                           ? LangTranslate(QStringLiteral("Transfer cancelled!"))

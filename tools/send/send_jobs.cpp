@@ -42,6 +42,19 @@ const CommandName* FindCommand(const std::string& subcommand) {
     return known == kCommands.end() ? nullptr : &*known;
 }
 
+struct TransferResultName {
+    const char* name;
+    TransferResult result;
+};
+
+constexpr std::array<TransferResultName, 5> kResults = {{
+    {"ok", TransferResult::Succeeded},
+    {"sent", TransferResult::Sent},
+    {"failed", TransferResult::Failed},
+    {"refused", TransferResult::Refused},
+    {"cancelled", TransferResult::Cancelled},
+}};
+
 TextPageDisplay TextDisplayOf(int id) {
     const DisplayEntry& entry = DisplayTable[std::size_t(id)];
     return {entry.Rows, entry.Columns, entry.ColorType == 0};
@@ -103,6 +116,24 @@ std::string TextRefusals(const SendRequest& request, const std::vector<int>& ids
 }
 
 }  // namespace
+
+const char* TransferResultWord(TransferResult result) {
+    for (const TransferResultName& known : kResults) {
+        if (known.result == result) {
+            return known.name;
+        }
+    }
+    return "failed";
+}
+
+std::optional<TransferResult> TransferResultNamed(std::string_view word) {
+    for (const TransferResultName& known : kResults) {
+        if (word == known.name) {
+            return known.result;
+        }
+    }
+    return std::nullopt;
+}
 
 bool IsDownload(const std::string& subcommand) {
     return subcommand == "page" || subcommand == "schedule" || subcommand == "scroll" ||

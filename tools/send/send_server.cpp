@@ -53,28 +53,6 @@ bool IsServed(const std::string& command) {
            kServedCommands.end();
 }
 
-struct TransferResultName {
-    const char* name;
-    TransferResult result;
-};
-
-constexpr std::array<TransferResultName, 5> kResults = {{
-    {"ok", TransferResult::Succeeded},
-    {"sent", TransferResult::Sent},
-    {"failed", TransferResult::Failed},
-    {"refused", TransferResult::Refused},
-    {"cancelled", TransferResult::Cancelled},
-}};
-
-std::optional<TransferResult> ResultNamed(const QString& name) {
-    for (const TransferResultName& known : kResults) {
-        if (name == QLatin1String(known.name)) {
-            return known.result;
-        }
-    }
-    return std::nullopt;
-}
-
 // What the server answered to one request.
 struct Answer {
     int status = 0;  // the HTTP status; 0 when none came
@@ -277,7 +255,8 @@ FleetOutcome OutcomeOf(const QJsonObject& display) {
         outcome.finalMessage = LangTranslate(QStringLiteral("Transfer cancelled!"));
         return outcome;
     }
-    outcome.result = ResultNamed(result.toString()).value_or(TransferResult::Failed);
+    outcome.result =
+        TransferResultNamed(result.toString().toStdString()).value_or(TransferResult::Failed);
     return outcome;
 }
 
