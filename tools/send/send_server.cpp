@@ -439,14 +439,7 @@ private:
             outcomes.push_back(OutcomeOf(display));
             records.push_back({{}, !outcomes.back().finalMessage.isEmpty()});
         }
-        const FleetTally tally = PrintFleetResults(displays, records, outcomes, kind, m_out);
-        if (m_signal != 0) {
-            m_out << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
-                  << std::flush;
-            return 128 + m_signal;
-        }
-        m_out << std::flush;
-        return FleetExitStatus(tally, displays.size());
+        return ReportFleetRun(displays, records, outcomes, kind, m_signal, m_out);
     }
 
     ServerLink& m_server;
