@@ -9,18 +9,14 @@
 #include <set>
 
 #include "platform/code_page.h"
+#include "platform/name_table.h"
 #include "tools/send/send_options.h"
 
 namespace pavrix {
 
 namespace {
 
-struct KindName {
-    JobKind kind;
-    const char* name;
-};
-
-constexpr std::array<KindName, 9> kKindNames = {{
+constexpr std::array<ValueName<JobKind>, 9> kKindNames = {{
     {JobKind::Poll, "poll"},
     {JobKind::Clock, "clock"},
     {JobKind::DeleteAll, "delete-all"},
@@ -32,12 +28,7 @@ constexpr std::array<KindName, 9> kKindNames = {{
     {JobKind::Text, "text"},
 }};
 
-struct StateName {
-    JobState state;
-    const char* name;
-};
-
-constexpr std::array<StateName, 6> kStateNames = {{
+constexpr std::array<ValueName<JobState>, 6> kStateNames = {{
     {JobState::Queued, "queued"},
     {JobState::Running, "running"},
     {JobState::Done, "done"},
@@ -185,40 +176,14 @@ bool ReadField(const QString& key, const QJsonValue& value, JobRequest& request,
 
 }  // namespace
 
-const char* JobKindName(JobKind kind) {
-    for (const KindName& known : kKindNames) {
-        if (known.kind == kind) {
-            return known.name;
-        }
-    }
-    return "";
-}
+const char* JobKindName(JobKind kind) { return NameOf(kKindNames, kind); }
 
-std::optional<JobKind> JobKindNamed(std::string_view name) {
-    for (const KindName& known : kKindNames) {
-        if (name == known.name) {
-            return known.kind;
-        }
-    }
-    return std::nullopt;
-}
+std::optional<JobKind> JobKindNamed(std::string_view name) { return ValueNamed(kKindNames, name); }
 
-const char* JobStateName(JobState state) {
-    for (const StateName& known : kStateNames) {
-        if (known.state == state) {
-            return known.name;
-        }
-    }
-    return "";
-}
+const char* JobStateName(JobState state) { return NameOf(kStateNames, state); }
 
 std::optional<JobState> JobStateNamed(std::string_view name) {
-    for (const StateName& known : kStateNames) {
-        if (name == known.name) {
-            return known.state;
-        }
-    }
-    return std::nullopt;
+    return ValueNamed(kStateNames, name);
 }
 
 bool JobStateFinal(JobState state) {

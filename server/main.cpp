@@ -9,12 +9,10 @@
 #include <QTimer>
 #include <iostream>
 
-#include "core/settings.h"
-#include "lang/lang_file.h"
-#include "platform/ini_file.h"
 #include "server/http_api.h"
 #include "server/server_options.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_server.h"
 
 namespace {
 
@@ -25,22 +23,8 @@ constexpr int kStopDeadlineMs = 900;
 
 // The settings and language files, as the program and pavrix-send read them.
 bool LoadServerSettings(const QString& settingsFile) {
-    if (!settingsFile.isEmpty()) {
-        pavrix::SetSettingsFilePath(settingsFile);
-    }
-    if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
-        std::cerr << "pavrixd: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
-        return false;
-    } else if (failure.absent && !settingsFile.isEmpty()) {
-        std::cerr << "pavrixd: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
-    }
-    pavrix::LanguageOn =
-        pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
-    if (pavrix::FileReadFailure failure;
-        pavrix::LanguageOn && !pavrix::CheckLanguageFile(&failure)) {
-        std::cerr << "pavrixd: " << pavrix::LanguageRefusalText(failure).toStdString() << '\n';
-    }
-    return true;
+    return pavrix::LoadToolSettings(settingsFile, "pavrixd", std::cerr) !=
+           pavrix::SettingsRead::Refused;
 }
 
 // SIGHUP through a descriptor that the event loop reads; blocked in every thread.
@@ -128,7 +112,6 @@ int Run(QCoreApplication& app, int reloadFd) {
         while (::read(reloadFd, &info, sizeof info) == ssize_t(sizeof info)) {
         }
         if (LoadServerSettings(options.settingsFile)) {
-            server.SettingsReloaded();
             std::cerr << "pavrixd: settings read again\n" << std::flush;
         }
     });

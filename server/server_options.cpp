@@ -1,7 +1,5 @@
 #include "server/server_options.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,31 +121,6 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& arguments
         options.config.stateDir = DefaultStateDir();
     }
     return {options, {}};
-}
-
-std::optional<QByteArray> ReadTokenFile(const QString& path, std::string& error) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "the token file " + path.toStdString() + " cannot be read";
-        return std::nullopt;
-    }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        error = "the token file " + path.toStdString() +
-                " is open to others: it must have mode 0600 or stricter";
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "the token file " + path.toStdString() + " cannot be read";
-        return std::nullopt;
-    }
-    const QByteArray token = file.readAll().trimmed();
-    if (token.isEmpty() || token.contains('\n') || token.contains('\r')) {
-        error = "the token file " + path.toStdString() + " must hold one line, the token";
-        return std::nullopt;
-    }
-    return token;
 }
 
 std::string ServerUsage() {

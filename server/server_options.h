@@ -34,10 +34,6 @@ ParsedServerOptions ParseServerOptions(const std::vector<std::string>& arguments
 // $XDG_STATE_HOME/pavrix, else ~/.local/state/pavrix.
 QString DefaultStateDir();
 
-// The token of the file, which only its owner may read or write; nothing,
-// with the reason, otherwise. The reason never holds the token.
-std::optional<QByteArray> ReadTokenFile(const QString& path, std::string& error);
-
 std::string ServerUsage();
 
 }  // namespace pavrix

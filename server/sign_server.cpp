@@ -1,11 +1,13 @@
 #include "server/sign_server.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMetaObject>
 
 #include "lang/lang_file.h"
 #include "server/job_transfers.h"
 #include "tools/send/send_common.h"
+#include "tools/send/send_jobs.h"
 
 namespace pavrix {
 
@@ -19,22 +21,7 @@ constexpr int kStartsPerTurn = 16;
 const char* const kStoreFile = "jobs.sqlite";
 const char* const kJobsFolder = "jobs";
 const char* const kScratchFolder = "incoming";
-
-const char* ResultWord(TransferResult result) {
-    switch (result) {
-        case TransferResult::Succeeded:
-            return "ok";
-        case TransferResult::Sent:
-            return "sent";
-        case TransferResult::Failed:
-            return "failed";
-        case TransferResult::Refused:
-            return "refused";
-        case TransferResult::Cancelled:
-            break;
-    }
-    return "cancelled";
-}
+const char* const kTempFolder = "tmp";
 
 QDateTime Now() { return QDateTime::currentDateTimeUtc(); }
 
@@ -63,6 +50,14 @@ bool SignServer::Open(QString& error) {
     // The files of the jobs are written again from the store as each job starts.
     QDir(QLatin1String(kJobsFolder)).removeRecursively();
     QDir(QLatin1String(kScratchFolder)).removeRecursively();
+    QDir(QLatin1String(kTempFolder)).removeRecursively();
+    // The pages that the transfers of text make go here rather than to the
+    // system's temporary folder: the server writes only in its state folder.
+    if (!QDir().mkpath(QLatin1String(kTempFolder))) {
+        error = QStringLiteral("cannot use the state folder %1").arg(m_config.stateDir);
+        return false;
+    }
+    qputenv("TMPDIR", QFile::encodeName(QDir::current().absoluteFilePath(kTempFolder)));
     m_store = std::make_unique<JobStore>(QLatin1String(kStoreFile));
     if (!m_store->ok()) {
         error = QStringLiteral("cannot open the job store %1: %2")
@@ -70,7 +65,6 @@ bool SignServer::Open(QString& error) {
                          m_store->lastError());
         return false;
     }
-    SettingsReloaded();
     m_store->InterruptRunning();
     Prune();
     for (Job& job : m_store->Unfinished()) {
@@ -90,7 +84,7 @@ std::variant<Job, ApiError> SignServer::Accept(const JobRequest& request) {
     }
     const QString scratch =
         QStringLiteral("%1/%2").arg(QLatin1String(kScratchFolder)).arg(++m_scratch);
-    if (std::optional<ApiError> refusal = CheckJobRequest(request, m_links, m_entries, scratch)) {
+    if (std::optional<ApiError> refusal = CheckJobRequest(request, m_links, scratch)) {
         return *refusal;
     }
     const std::optional<qint64> id = m_store->Add(request, Now());
@@ -107,9 +101,9 @@ std::variant<Job, ApiError> SignServer::Accept(const JobRequest& request) {
 
 void SignServer::Enqueue(Job job) {
     const qint64 id = job.id;
-    const LinkKind link = JobLinkKind(job.request.kind, m_links);
     ActiveJob active;
-    active.send = JobSendRequest(job.request, JobContent{});
+    active.send = JobSendRequest(job.request, QString());
+    const LinkKind link = RequestLinkKind(active.send, m_links);
     active.open = int(job.displays.size());
     for (std::size_t i = 0; i < job.displays.size(); ++i) {
         m_pending.push_back({id, i, job.displays[i].id, link});
@@ -173,9 +167,8 @@ void SignServer::Pump() {
 bool SignServer::StartJob(ActiveJob& active) {
     const qint64 id = active.job.id;
     auto content = WriteJobContent(active.job.request, JobFolder(id));
-    if (auto* written = std::get_if<JobContent>(&content)) {
-        active.content = std::move(*written);
-        active.send = JobSendRequest(active.job.request, active.content);
+    if (const auto* file = std::get_if<QString>(&content)) {
+        active.send = JobSendRequest(active.job.request, *file);
     }
     if (!m_store->SetStarted(id, Now())) {
         return false;
@@ -197,8 +190,10 @@ void SignServer::StartUnit(const Unit& unit) {
             return;
         }
     }
-    const JobKind kind = unit.job != 0 ? m_active.at(unit.job).job.request.kind : JobKind::Poll;
-    const FleetDisplay display{unit.display, m_entries.of(unit.display, kind)};
+    // The Send Scrolling Message dialog lists its displays without the address.
+    const bool withAddress =
+        unit.job == 0 || m_active.at(unit.job).job.request.kind != JobKind::Scroll;
+    const FleetDisplay display{unit.display, DisplayEntryText(unit.display, withAddress)};
     Running& running = m_running[unit.display];
     running.unit = unit;
     running.fleet =
@@ -237,8 +232,7 @@ std::unique_ptr<Transfer> SignServer::MakeUnitTransfer(const Unit& unit,
         return poll;
     }
     const ActiveJob& active = m_active.at(unit.job);
-    return MakeJobTransfer(active.send, active.content, unit.display, display.entry,
-                           m_links.Make(unit.link));
+    return MakeRequestTransfer(active.send, unit.display, m_links.Make(unit.link));
 }
 
 void SignServer::UnitFinished(int display) {
@@ -278,7 +272,7 @@ void SignServer::UnitFinished(int display) {
 void SignServer::RecordOutcome(ActiveJob& active, std::size_t position,
                                const FleetOutcome& outcome) {
     JobDisplay& display = active.job.displays[position];
-    display.result = ResultWord(outcome.result);
+    display.result = TransferResultWord(outcome.result);
     display.seconds = outcome.seconds;
     display.message = outcome.result == TransferResult::Cancelled
                           ? LangTranslate(QStringLiteral("Transfer cancelled!"))

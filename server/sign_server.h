@@ -22,7 +22,6 @@
 #include "link/link_factory.h"
 #include "server/job.h"
 #include "server/job_store.h"
-#include "server/job_transfers.h"
 #include "tools/send/send_options.h"
 #include "transfer/fleet_run.h"
 #include "transfer/status_transfer.h"
@@ -68,9 +67,6 @@ public:
 
     const DisplayKnown& known(int id) const { return m_known[std::size_t(id)]; }
     const LinkFactory& links() const { return m_links; }
-    const DisplayEntries& entries() const { return m_entries; }
-    // The settings were read again: the displays' entries follow them.
-    void SettingsReloaded() { m_entries = DisplayEntries::FromSettings(); }
 
     // Stops the running transfers (their jobs are interrupted, to run again at
     // the next start); stopped() follows once they have unwound.
@@ -92,8 +88,7 @@ private:
     };
     struct ActiveJob {
         Job job;
-        SendRequest send;
-        JobContent content;  // written as the job starts
+        SendRequest send;  // its file written as the job starts
         bool started = false;
         bool cancelled = false;
         int open = 0;  // displays not ended
@@ -118,7 +113,6 @@ private:
 
     ServerConfig m_config;
     LinkFactory m_links;
-    DisplayEntries m_entries;
     std::unique_ptr<JobStore> m_store;
     std::map<qint64, ActiveJob> m_active;
     std::deque<Unit> m_pending;

@@ -281,17 +281,20 @@ TEST_F(ServerApiTest, ATextJobSendsThePageThatPavrixSendTextMakes) {
     EXPECT_EQ(served.join('\n').toStdString(), sent.join('\n').toStdString());
     EXPECT_FALSE(served.isEmpty());
 
-    const QJsonArray tooLong{QString(200, QLatin1Char('W'))};
-    const HttpReply refused =
-        server().Request("POST", QStringLiteral("/api/v1/jobs"),
-                         Body({{"kind", "text"}, {"ids", "2"}, {"lines", tooLong}}));
-    EXPECT_EQ(refused.status, 400);
-    const SendResult told = Send({"text", "--id", "2", QString(200, QLatin1Char('W'))});
-    EXPECT_EQ(told.status, 2);
-    const std::string reason =
-        refused.object().value(QStringLiteral("error")).toString().toStdString();
-    ASSERT_FALSE(reason.empty());
-    EXPECT_NE(told.err.find(reason), std::string::npos) << reason << " / " << told.err;
+    // One display's reason, or each one's of several, as pavrix-send tells them.
+    const QString tooLong(200, QLatin1Char('W'));
+    for (const char* ids : {"2", "1-2"}) {
+        const HttpReply refused = server().Request(
+            "POST", QStringLiteral("/api/v1/jobs"),
+            Body({{"kind", "text"}, {"ids", ids}, {"lines", QJsonArray{tooLong}}}));
+        EXPECT_EQ(refused.status, 400) << ids;
+        const SendResult told = Send({"text", "--id", ids, tooLong});
+        EXPECT_EQ(told.status, 2) << ids;
+        QString reasons = refused.object().value(QStringLiteral("error")).toString();
+        ASSERT_FALSE(reasons.isEmpty()) << ids;
+        reasons.replace(QLatin1Char('\n'), QLatin1String("\npavrix-send: "));
+        EXPECT_EQ("pavrix-send: " + reasons.toStdString() + "\n", told.err) << ids;
+    }
 }
 
 // SIGHUP reads the settings again: a display configured since is there.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "tests/support/child_process.h"
 #include "tests/support/low_port.h"
 
 namespace pavrix::testing {
@@ -75,16 +76,7 @@ PanelProcess::PanelProcess(const QString& program, const QStringList& arguments,
     }
 }
 
-PanelProcess::~PanelProcess() {
-    if (m_process.state() == QProcess::NotRunning) {
-        return;
-    }
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
+PanelProcess::~PanelProcess() { EndChildProcess(m_process); }
 
 void PanelProcess::ReadLines() {
     m_partial += m_process.readAllStandardOutput();

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "tests/support/child_process.h"
+
 namespace pavrix::testing {
 
 PtyPair::PtyPair() {
@@ -35,14 +37,6 @@ PtyPair::PtyPair() {
 
 PtyPair::~PtyPair() { Stop(); }
 
-void PtyPair::Stop() {
-    if (m_socat.state() != QProcess::NotRunning) {
-        m_socat.terminate();
-        if (!m_socat.waitForFinished(5000)) {
-            m_socat.kill();
-            m_socat.waitForFinished(5000);
-        }
-    }
-}
+void PtyPair::Stop() { EndChildProcess(m_socat); }
 
 }  // namespace pavrix::testing

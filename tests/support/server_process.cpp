@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "tests/support/child_process.h"
+
 namespace pavrix::testing {
 
 QByteArray HttpReply::header(const QByteArray& name) const {
@@ -100,16 +102,7 @@ ServerProcess::ServerProcess(const QString& program, const QStringList& argument
     }
 }
 
-ServerProcess::~ServerProcess() {
-    if (m_process.state() == QProcess::NotRunning) {
-        return;
-    }
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
+ServerProcess::~ServerProcess() { EndChildProcess(m_process); }
 
 QString ServerProcess::ErrorOutput() {
     m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());

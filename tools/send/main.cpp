@@ -25,23 +25,16 @@ enum class AbsentSettings { Say, Stop };
 
 // The settings and language files; an exit status when they stop the tool.
 std::optional<int> LoadSendSettings(const QString& settingsFile, AbsentSettings absent) {
-    if (!settingsFile.isEmpty()) {
-        pavrix::SetSettingsFilePath(settingsFile);
-    }
-    if (pavrix::FileReadFailure failure; !pavrix::LoadSettings(&failure)) {
-        std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
-        return pavrix::kExitInvalid;
-    } else if (failure.absent && !settingsFile.isEmpty()) {
-        std::cerr << "pavrix-send: " << pavrix::SettingsRefusalText(failure).toStdString() << '\n';
-        if (absent == AbsentSettings::Stop) {
+    switch (pavrix::LoadToolSettings(settingsFile, "pavrix-send", std::cerr)) {
+        case pavrix::SettingsRead::Read:
+            break;
+        case pavrix::SettingsRead::NamedAbsent:
+            if (absent == AbsentSettings::Stop) {
+                return pavrix::kExitInvalid;
+            }
+            break;
+        case pavrix::SettingsRead::Refused:
             return pavrix::kExitInvalid;
-        }
-    }
-    pavrix::LanguageOn =
-        pavrix::ReadProfileInt(pavrix::SettingsFilePath(), "Language", "Language", 1) == 2;
-    if (pavrix::FileReadFailure failure;
-        pavrix::LanguageOn && !pavrix::CheckLanguageFile(&failure)) {
-        std::cerr << "pavrix-send: " << pavrix::LanguageRefusalText(failure).toStdString() << '\n';
     }
     return std::nullopt;
 }

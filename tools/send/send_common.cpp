@@ -10,6 +10,8 @@
 #include <cerrno>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
+#include "platform/ini_file.h"
 
 namespace pavrix {
 
@@ -33,6 +35,26 @@ sigset_t StopSignalSet() {
 }
 
 }  // namespace
+
+SettingsRead LoadToolSettings(const QString& settingsFile, std::string_view program,
+                              std::ostream& err) {
+    if (!settingsFile.isEmpty()) {
+        SetSettingsFilePath(settingsFile);
+    }
+    SettingsRead read = SettingsRead::Read;
+    if (FileReadFailure failure; !LoadSettings(&failure)) {
+        err << program << ": " << SettingsRefusalText(failure).toStdString() << '\n';
+        return SettingsRead::Refused;
+    } else if (failure.absent && !settingsFile.isEmpty()) {
+        err << program << ": " << SettingsRefusalText(failure).toStdString() << '\n';
+        read = SettingsRead::NamedAbsent;
+    }
+    LanguageOn = ReadProfileInt(SettingsFilePath(), "Language", "Language", 1) == 2;
+    if (FileReadFailure failure; LanguageOn && !CheckLanguageFile(&failure)) {
+        err << program << ": " << LanguageRefusalText(failure).toStdString() << '\n';
+    }
+    return read;
+}
 
 bool InstallStopSignals() {
     static const bool installed = [] {

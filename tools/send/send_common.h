@@ -1,11 +1,15 @@
-// What the single and the fleet runs of pavrix-send share: the signals that
-// stop a run, the display entries, and the links of the displays of a fleet.
+// What the runs of pavrix-send share, and pavrixd with them: the settings
+// loading, the signals that stop a run, the display entries, and the links of
+// the displays of a fleet.
 #pragma once
 
+#include <QString>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/async_link.h"
@@ -14,6 +18,15 @@
 class QSocketNotifier;
 
 namespace pavrix {
+
+enum class SettingsRead { Read, NamedAbsent, Refused };
+
+// Reads the settings file (`settingsFile`, else the program's search) and,
+// when it turns the second language on, checks the language file; each
+// refusal is told on `err` after "`program`: ". A named file that is absent
+// leaves the defaults and is told; Refused: the settings cannot be used.
+SettingsRead LoadToolSettings(const QString& settingsFile, std::string_view program,
+                              std::ostream& err);
 
 // Hands SIGINT and SIGTERM to `onSignal` from the event loop for as long as
 // it lives. The handler, installed once for the process (InstallStopSignals)

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -12,6 +11,7 @@
 #include "pages/message_file.h"
 #include "pages/page_transfer.h"
 #include "pages/text_page.h"
+#include "platform/name_table.h"
 #include "schedules/schedule_transfer.h"
 #include "scrolling/shift_transfer.h"
 #include "tools/send/send_common.h"
@@ -23,24 +23,21 @@ namespace pavrix {
 
 namespace {
 
-struct CommandName {
-    const char* name;
-    Command command;
-};
-
-constexpr std::array<CommandName, 5> kCommands = {{
-    {"poll", Command::Polling},
-    {"clock", Command::SetClock},
-    {"delete-all", Command::DeleteAll},
-    {"delete-page", Command::DeletePage},
-    {"run-page", Command::RunPage},
+constexpr std::array<ValueName<Command>, 5> kCommands = {{
+    {Command::Polling, "poll"},
+    {Command::SetClock, "clock"},
+    {Command::DeleteAll, "delete-all"},
+    {Command::DeletePage, "delete-page"},
+    {Command::RunPage, "run-page"},
 }};
 
-const CommandName* FindCommand(const std::string& subcommand) {
-    const auto known = std::find_if(kCommands.begin(), kCommands.end(),
-                                    [&](const CommandName& c) { return subcommand == c.name; });
-    return known == kCommands.end() ? nullptr : &*known;
-}
+constexpr std::array<ValueName<TransferResult>, 5> kResults = {{
+    {TransferResult::Succeeded, "ok"},
+    {TransferResult::Sent, "sent"},
+    {TransferResult::Failed, "failed"},
+    {TransferResult::Refused, "refused"},
+    {TransferResult::Cancelled, "cancelled"},
+}};
 
 TextPageDisplay TextDisplayOf(int id) {
     const DisplayEntry& entry = DisplayTable[std::size_t(id)];
@@ -104,13 +101,24 @@ std::string TextRefusals(const SendRequest& request, const std::vector<int>& ids
 
 }  // namespace
 
+const char* TransferResultWord(TransferResult result) { return NameOf(kResults, result); }
+
+std::optional<TransferResult> TransferResultNamed(std::string_view word) {
+    return ValueNamed(kResults, word);
+}
+
 bool IsDownload(const std::string& subcommand) {
     return subcommand == "page" || subcommand == "schedule" || subcommand == "scroll" ||
            subcommand == "text";
 }
 
+LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
+    // Scrolling messages go over the serial link whatever SendMode says.
+    return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
+}
+
 std::optional<std::string> SendRequestRefusal(const SendRequest& request) {
-    if (!IsDownload(request.subcommand) && FindCommand(request.subcommand) == nullptr) {
+    if (!IsDownload(request.subcommand) && !ValueNamed(kCommands, request.subcommand)) {
         return SendMessage("unknownCommand", {TerminalText(request.subcommand)});
     }
     const std::vector<int> ids = RequestedDisplays(request.ids, request.all);
@@ -160,13 +168,13 @@ std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id
                                                DisplayEntryText(id, false), request.row,
                                                ShiftTransfer::FileSource::Unchecked);
     }
-    const CommandName* command = FindCommand(request.subcommand);
+    const std::optional<Command> command = ValueNamed(kCommands, request.subcommand);
     const std::string entry = DisplayEntryText(id);
-    if (command == nullptr || entry.empty()) {
+    if (!command || entry.empty()) {
         return nullptr;
     }
     const std::string page = request.page.value_or("");
-    return std::make_unique<CommandTransfer>(std::move(link), entry, int(command->command),
+    return std::make_unique<CommandTransfer>(std::move(link), entry, int(*command),
                                              CommandTransfer::KnownPage(page));
 }
 

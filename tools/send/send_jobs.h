@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/async_link.h"
+#include "link/link_factory.h"
 #include "tools/send/send_options.h"
 #include "transfer/transfer.h"
 
@@ -26,6 +28,15 @@ std::optional<std::string> SendRequestRefusal(const SendRequest& request);
 // fit the display, which SendRequestRefusal tells.
 std::unique_ptr<Transfer> MakeRequestTransfer(const SendRequest& request, int id,
                                               std::unique_ptr<AsyncLink> link);
+
+// The link kind of the request's transfers.
+LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links);
+
+// The word of a display's result, as pavrix-send's result lines and the
+// sign server's jobs say it ("ok", "sent", "failed", "refused",
+// "cancelled"), and the result of such a word.
+const char* TransferResultWord(TransferResult result);
+std::optional<TransferResult> TransferResultNamed(std::string_view word);
 
 // The commands whose transfers send content from a file or text.
 bool IsDownload(const std::string& subcommand);

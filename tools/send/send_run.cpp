@@ -54,12 +54,6 @@ int ListPorts(std::ostream& out) {
     return kExitOk;
 }
 
-// The link kind of the request's transfers.
-LinkKind RequestLinkKind(const SendRequest& request, const LinkFactory& links) {
-    // Scrolling messages go over the serial link whatever SendMode says.
-    return request.subcommand == "scroll" ? LinkKind::Serial : links.kind();
-}
-
 // The link of one request: a printer of the frames for --dry-run, else the
 // link of the request's kind.
 std::unique_ptr<AsyncLink> MakeRequestLink(const SendRequest& request, const LinkFactory& links,
@@ -229,6 +223,14 @@ std::unique_ptr<Transfer> MakeFleetTransfer(const SendRequest& request, const Li
     return transfer;
 }
 
+// How many displays of a fleet run ended which way.
+struct FleetTally {
+    int ok = 0;
+    int sent = 0;
+    int refused = 0;
+    int failed = 0;
+};
+
 // The result word of one display, counted; `message` becomes the one its
 // line shows.
 const char* FleetResultWord(const FleetOutcome& outcome, LinkKind kind, const FleetRecord& record,
@@ -276,8 +278,6 @@ std::string FleetWhere(LinkKind kind, const FleetDisplay& display) {
     return "-";
 }
 
-}  // namespace
-
 FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
                              const std::vector<FleetRecord>& records,
                              const std::vector<FleetOutcome>& outcomes, LinkKind kind,
@@ -312,8 +312,6 @@ int FleetExitStatus(const FleetTally& tally, std::size_t count) {
     return tally.ok + tally.sent == int(count) ? kExitOk : kExitFailed;
 }
 
-namespace {
-
 // The same request to each display of the list, TCP displays at once and the
 // serial line's one after another: a result line per display in ID order, then
 // how many succeeded. With --dry-run each display's frames are kept apart and
@@ -337,8 +335,17 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
         }
         out << std::flush;
     }
-    std::ostream& results = MessagesStream(request, out, err);
-    const FleetTally tally = PrintFleetResults(displays, records, fleet.outcomes(), kind, results);
+    return ReportFleetRun(displays, records, fleet.outcomes(), kind, signal,
+                          MessagesStream(request, out, err));
+}
+
+}  // namespace
+
+int ReportFleetRun(const std::vector<FleetDisplay>& displays,
+                   const std::vector<FleetRecord>& records,
+                   const std::vector<FleetOutcome>& outcomes, LinkKind kind, int signal,
+                   std::ostream& results) {
+    const FleetTally tally = PrintFleetResults(displays, records, outcomes, kind, results);
     if (signal != 0) {
         results << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
                 << std::flush;
@@ -347,8 +354,6 @@ int RunFleetRequest(const SendRequest& request, const LinkFactory& links,
     results << std::flush;
     return FleetExitStatus(tally, displays.size());
 }
-
-}  // namespace
 
 int RunSendRequest(const SendRequest& request, const LinkFactory& links, std::ostream& out,
                    std::ostream& err) {

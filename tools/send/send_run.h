@@ -17,23 +17,13 @@ struct FleetRecord {
     bool told = false;   // it reported a message
 };
 
-// How many displays of a fleet run ended which way.
-struct FleetTally {
-    int ok = 0;
-    int sent = 0;
-    int refused = 0;
-    int failed = 0;
-};
-
-// A result line per display in ID order, then the count; what they tally.
+// A result line per display in ID order, then the count, and for a run that
+// `signal` stopped (0: none) "Transfer cancelled!"; the run's exit status.
 // `kind` is the link the transfers went over.
-FleetTally PrintFleetResults(const std::vector<FleetDisplay>& displays,
-                             const std::vector<FleetRecord>& records,
-                             const std::vector<FleetOutcome>& outcomes, LinkKind kind,
-                             std::ostream& results);
-
-// The exit status of a fleet run of `count` displays that ended so.
-int FleetExitStatus(const FleetTally& tally, std::size_t count);
+int ReportFleetRun(const std::vector<FleetDisplay>& displays,
+                   const std::vector<FleetRecord>& records,
+                   const std::vector<FleetOutcome>& outcomes, LinkKind kind, int signal,
+                   std::ostream& results);
 
 // Runs the request on the settings already loaded, over links that `links`
 // makes; the exit status.

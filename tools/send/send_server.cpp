@@ -19,6 +19,7 @@
 
 #include "core/settings.h"
 #include "lang/lang_file.h"
+#include "platform/blanks.h"
 #include "platform/code_page.h"
 #include "platform/file_errors.h"
 #include "platform/file_name.h"
@@ -50,28 +51,6 @@ constexpr int kRequestTimeoutMs = 30000;
 bool IsServed(const std::string& command) {
     return std::find(kServedCommands.begin(), kServedCommands.end(), command) !=
            kServedCommands.end();
-}
-
-struct TransferResultName {
-    const char* name;
-    TransferResult result;
-};
-
-constexpr std::array<TransferResultName, 5> kResults = {{
-    {"ok", TransferResult::Succeeded},
-    {"sent", TransferResult::Sent},
-    {"failed", TransferResult::Failed},
-    {"refused", TransferResult::Refused},
-    {"cancelled", TransferResult::Cancelled},
-}};
-
-std::optional<TransferResult> ResultNamed(const QString& name) {
-    for (const TransferResultName& known : kResults) {
-        if (name == QLatin1String(known.name)) {
-            return known.result;
-        }
-    }
-    return std::nullopt;
 }
 
 // What the server answered to one request.
@@ -153,29 +132,6 @@ std::optional<Refusal> Unexpected(const ServerLink& server, const Answer& answer
         kExitFailed};
 }
 
-std::optional<QByteArray> ReadBearerToken(const QString& path, std::string& error) {
-    struct stat info {};
-    if (!StatFileName(path, &info) || !S_ISREG(info.st_mode)) {
-        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
-        return std::nullopt;
-    }
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        error = TerminalBytes(SendText("tokenOpen").arg(path));
-        return std::nullopt;
-    }
-    const std::optional<std::string> bytes = ReadRegularFile(path, 4096);
-    if (!bytes) {
-        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
-        return std::nullopt;
-    }
-    const QByteArray token = QByteArray::fromStdString(*bytes).trimmed();
-    if (token.isEmpty() || token.contains('\n') || token.contains('\r')) {
-        error = TerminalBytes(SendText("tokenLine").arg(path));
-        return std::nullopt;
-    }
-    return token;
-}
-
 // A file of the request, as the JSON text of its Windows-1252 bytes.
 std::optional<QString> FileText(const QString& path, std::string& error) {
     FileReadFailure failure;
@@ -193,14 +149,6 @@ std::optional<QString> FileText(const QString& path, std::string& error) {
     return FromCp1252(*bytes);
 }
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The message files of a schedule by the names its entries give, read from
 // here as the schedule's own download reads them. One that cannot be read is
 // left out: the server refuses the schedule with its name.
@@ -214,7 +162,7 @@ QJsonObject ScheduleMessages(const QString& schedule) {
     }
     std::set<std::string> names;
     for (const SchFileLines::Entry& entry : lines->entries) {
-        names.insert(std::string(Trimmed(entry.path)));
+        names.insert(std::string(TrimBlanks(entry.path)));
     }
     for (const std::string& name : names) {
         const QString path = FromCp1252(name);
@@ -307,7 +255,8 @@ FleetOutcome OutcomeOf(const QJsonObject& display) {
         outcome.finalMessage = LangTranslate(QStringLiteral("Transfer cancelled!"));
         return outcome;
     }
-    outcome.result = ResultNamed(result.toString()).value_or(TransferResult::Failed);
+    outcome.result =
+        TransferResultNamed(result.toString().toStdString()).value_or(TransferResult::Failed);
     return outcome;
 }
 
@@ -490,14 +439,7 @@ private:
             outcomes.push_back(OutcomeOf(display));
             records.push_back({{}, !outcomes.back().finalMessage.isEmpty()});
         }
-        const FleetTally tally = PrintFleetResults(displays, records, outcomes, kind, m_out);
-        if (m_signal != 0) {
-            m_out << LangTranslate(QStringLiteral("Transfer cancelled!")).toStdString() << '\n'
-                  << std::flush;
-            return 128 + m_signal;
-        }
-        m_out << std::flush;
-        return FleetExitStatus(tally, displays.size());
+        return ReportFleetRun(displays, records, outcomes, kind, m_signal, m_out);
     }
 
     ServerLink& m_server;
@@ -512,6 +454,29 @@ private:
 };
 
 }  // namespace
+
+std::optional<QByteArray> ReadTokenFile(const QString& path, std::string& error) {
+    struct stat info {};
+    if (!StatFileName(path, &info) || !S_ISREG(info.st_mode)) {
+        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
+        return std::nullopt;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        error = TerminalBytes(SendText("tokenOpen").arg(path));
+        return std::nullopt;
+    }
+    const std::optional<std::string> bytes = ReadRegularFile(path, 4096);
+    if (!bytes) {
+        error = TerminalBytes(SendText("tokenUnreadable").arg(path));
+        return std::nullopt;
+    }
+    const QByteArray token = QByteArray::fromStdString(*bytes).trimmed();
+    if (token.isEmpty() || token.contains('\n') || token.contains('\r')) {
+        error = TerminalBytes(SendText("tokenLine").arg(path));
+        return std::nullopt;
+    }
+    return token;
+}
 
 QString SendServerUrl(const SendRequest& request) {
     if (!request.server.isEmpty()) {
@@ -539,7 +504,7 @@ int RunServerRequest(const SendRequest& request, const QString& url, std::ostrea
     QByteArray token;
     if (!request.tokenFile.isEmpty()) {
         std::string error;
-        const std::optional<QByteArray> read = ReadBearerToken(request.tokenFile, error);
+        const std::optional<QByteArray> read = ReadTokenFile(request.tokenFile, error);
         if (!read) {
             err << "pavrix-send: " << error << '\n';
             return kExitInvalid;

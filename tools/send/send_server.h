@@ -2,8 +2,11 @@
 // told as pavrix-send tells what it sends itself.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "tools/send/send_options.h"
 
@@ -12,6 +15,11 @@ namespace pavrix {
 // The server of the request: --server, else PAVRIX_SERVER for the commands
 // that send to displays but a dry run; empty for none.
 QString SendServerUrl(const SendRequest& request);
+
+// The token of a sign server from the file, which only its owner may read or
+// write; nothing, with the reason as the terminal shows it, otherwise. The
+// reason never holds the token. pavrixd reads its own token with it too.
+std::optional<QByteArray> ReadTokenFile(const QString& path, std::string& error);
 
 // Submits the request to the server at `url` (POST /api/v1/jobs), waits for
 // the job to end and prints its displays' outcomes as the direct run prints
