@@ -360,18 +360,10 @@ BoardRefresh ReadBoardRefresh() {
 }
 
 bool WriteBoardRefresh(const BoardRefresh& refresh) {
-    const QString settings = SettingsFilePath();
-    // The configuration makes the file; the board adds to it, never makes it.
-    if (!QFileInfo(settings).isFile()) {
-        return false;
-    }
-    std::optional<IniFile> file = IniFile::LoadForMerge(settings);
-    if (!file) {
-        return false;
-    }
-    file->Write(kBoardSection, kSecondsKey, std::to_string(refresh.seconds));
-    file->Write(kBoardSection, kOnKey, refresh.on ? "1" : "0");
-    return file->Save(settings);
+    return UpdateSettingsFile([&](IniFile& file) {
+        file.Write(kBoardSection, kSecondsKey, std::to_string(refresh.seconds));
+        file.Write(kBoardSection, kOnKey, refresh.on ? "1" : "0");
+    });
 }
 
 }  // namespace pavrix

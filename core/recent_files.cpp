@@ -51,25 +51,18 @@ bool Storable(const QString& path) {
 // Rewrites the list of the kind with `change` applied to it.
 template <class Change>
 bool RewriteList(RecentKind kind, Change change) {
-    const QString settings = SettingsFilePath();
-    if (!QFileInfo(settings).isFile()) {
-        return false;
-    }
-    std::optional<IniFile> file = IniFile::LoadForMerge(settings);
-    if (!file) {
-        return false;
-    }
-    QStringList files = ReadList(*file, kind);
-    change(files);
-    for (int place = 1; place <= kRecentFileCount; ++place) {
-        // The quotes keep blanks at either end of a name.
-        std::string value;
-        if (place <= files.size()) {
-            value = '"' + QFile::encodeName(files[place - 1]).toStdString() + '"';
+    return UpdateSettingsFile([&](IniFile& file) {
+        QStringList files = ReadList(file, kind);
+        change(files);
+        for (int place = 1; place <= kRecentFileCount; ++place) {
+            // The quotes keep blanks at either end of a name.
+            std::string value;
+            if (place <= files.size()) {
+                value = '"' + QFile::encodeName(files[place - 1]).toStdString() + '"';
+            }
+            file.Write(kRecentSection, RecentKey(kind, place), value);
         }
-        file->Write(kRecentSection, RecentKey(kind, place), value);
-    }
-    return file->Save(settings);
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -58,6 +59,19 @@ QString SettingsFilePath() {
 }
 
 void SetSettingsFilePath(const QString& path) { g_settingsFilePath = path; }
+
+bool UpdateSettingsFile(const std::function<void(IniFile&)>& change) {
+    const QString settings = SettingsFilePath();
+    if (!QFileInfo(settings).isFile()) {
+        return false;
+    }
+    std::optional<IniFile> file = IniFile::LoadForMerge(settings);
+    if (!file) {
+        return false;
+    }
+    change(*file);
+    return file->Save(settings);
+}
 
 namespace {
 

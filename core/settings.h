@@ -4,12 +4,15 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/file_errors.h"
 
 namespace pavrix {
+
+class IniFile;
 
 struct DisplayNaming;
 
@@ -44,6 +47,12 @@ extern LinkSettingsType LinkSettings;
 // pavrix.ini of the settings folder (SettingsDir) unless pointed elsewhere.
 QString SettingsFilePath();
 void SetSettingsFilePath(const QString& path);
+
+// Applies `change` to the settings file and saves it, keeping every other
+// key, section and comment. The configuration makes the file; what adds to
+// it (recent files, the board's refresh) never does: false when there is no
+// file, or it cannot be read or saved.
+bool UpdateSettingsFile(const std::function<void(IniFile&)>& change);
 
 // Fills DisplayTable and LinkSettings from the settings file; anything absent
 // or unreadable gives the defaults. False when the file exists but was refused
