@@ -144,22 +144,8 @@ bool LineEditor::WriteTo(const QString& path) {
 }
 
 bool LineEditor::SavePrompt() {
-    if (!m_modified) {
-        return true;
-    }
-    switch (AskToSaveChanges()) {
-        case PromptAnswer::Yes:
-            // The operation goes on only when the changes are safe on disk.
-            if (!MayWriteOwnFile(m_fileName) || !WriteTo(m_fileName)) {
-                return false;
-            }
-            TakeAsSaved();
-            return true;
-        case PromptAnswer::No:
-            return true;
-        default:
-            return false;
-    }
+    return AnswerSaveQuestion(
+        AskToSaveChanges, [this] { return MayWriteOwnFile(m_fileName) && WriteTo(m_fileName); });
 }
 
 void LineEditor::onButNewClicked() {

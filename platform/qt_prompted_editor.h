@@ -7,7 +7,9 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <functional>
 
+#include "platform/prompts.h"
 #include "platform/qt_enterless_dialog.h"
 #include "platform/save_target.h"
 
@@ -56,6 +58,28 @@ protected:
     // program's): replacing that one is asked first.
     bool MayWriteOwnFile(const QString& path) const {
         return m_fileHoldsDocument || !WouldReplace(path) || AskToReplace(path);
+    }
+
+    // The save question before an operation that would drop the changes,
+    // asked only while there are any: Yes writes them with `write`, and the
+    // operation goes on only when they are safe on disk; No goes on without
+    // them; Cancel stays.
+    bool AnswerSaveQuestion(PromptAnswer (*ask)(), const std::function<bool()>& write) {
+        if (!m_modified) {
+            return true;
+        }
+        switch (ask()) {
+            case PromptAnswer::Yes:
+                if (!write()) {
+                    return false;
+                }
+                TakeAsSaved();
+                return true;
+            case PromptAnswer::No:
+                return true;
+            default:
+                return false;
+        }
     }
 
     // Runs after every Open and every successful write, with the file.

@@ -332,27 +332,14 @@ void frmSchedule::SetFileName(const QString& path) {
 }
 
 bool frmSchedule::SavePrompt(const char* emptyMessage) {
-    if (!m_modified) {
-        return true;
-    }
-    switch (AskToSaveChanges()) {
-        case PromptAnswer::Yes:
-            if (m_schedule.Entries.empty()) {
-                ShowTranslated(emptyMessage);
-                return false;
-            }
-            // The operation goes on only when the changes are safe on disk.
-            if (!MayWriteOwnFile(m_fileName) ||
-                !SeqTableText(m_fileName, m_schedule.Rows, m_schedule.Columns)) {
-                return false;
-            }
-            TakeAsSaved();
-            return true;
-        case PromptAnswer::No:
-            return true;
-        default:
+    return AnswerSaveQuestion(AskToSaveChanges, [&] {
+        if (m_schedule.Entries.empty()) {
+            ShowTranslated(emptyMessage);
             return false;
-    }
+        }
+        return MayWriteOwnFile(m_fileName) &&
+               SeqTableText(m_fileName, m_schedule.Rows, m_schedule.Columns);
+    });
 }
 
 void frmSchedule::ShowOpenError(FileError error) {
