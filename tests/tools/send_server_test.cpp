@@ -55,6 +55,7 @@ TEST_F(SendServerTest, PrintsWhatTheDirectRunPrints) {
         {"run-page to every one", {"run-page", "--page", "7", "--all"}, 1},
         {"schedule to two", {"schedule", schedule, "--id", "1,2", "--letter", "B"}, 0},
         {"schedule to one", {"schedule", schedule, "--id", "3"}, 0},
+        {"text to two", {"text", "--id", "1,2", "--page", "4", "{centre}NOW"}, 0},
     };
     for (const SameCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +80,17 @@ TEST_F(SendServerTest, ADownloadThatItsChecksRefuseSaysSoAsTheDirectRunDoes) {
     EXPECT_FALSE(direct.out.empty());
     EXPECT_EQ(served.out, direct.out);
     EXPECT_EQ(server().Request("GET", "/api/v1/jobs").array().size(), 0);
+
+    // Text that does not fit is refused by the text command itself, on
+    // standard error, before any transfer.
+    const QStringList text = {"text", "--id", "1", QString(200, QLatin1Char('W'))};
+    const SendResult directText = Send(text);
+    const SendResult servedText = SendByServer(text);
+    EXPECT_EQ(directText.status, 2);
+    EXPECT_EQ(servedText.status, 2);
+    EXPECT_EQ(directText.out, "");
+    EXPECT_EQ(servedText.out, directText.out);
+    EXPECT_EQ(servedText.err, directText.err);
 }
 
 TEST_F(SendServerTest, WhatTheServerRefusesIsInvalidInputAndNothingRuns) {

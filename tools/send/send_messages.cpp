@@ -24,8 +24,8 @@ constexpr std::array<SendMessageRow, 56> kRows = {{
     {"damagedSendMode", "SendMode \"%1\" is neither RS232 nor TCPIP; nothing is sent"},
     {"notConfigured", "display %1 is not configured"},
     {"serverCommand",
-     "--server sends poll, clock, delete-all, delete-page, run-page, page, schedule and scroll, "
-     "not %1"},
+     "--server sends poll, clock, delete-all, delete-page, run-page, page, schedule, scroll and "
+     "text, not %1"},
     {"serverDryRun", "--server runs the job at the server: --dry-run has nothing to print"},
     {"serverUnreachable", "the server %1 cannot be reached: %2"},
     {"serverAnswer", "the server %1 answered %2: %3"},

@@ -34,8 +34,8 @@ namespace pavrix {
 
 namespace {
 
-constexpr std::array<const char*, 8> kServedCommands = {
-    "poll", "clock", "delete-all", "delete-page", "run-page", "page", "schedule", "scroll"};
+constexpr std::array<const char*, 9> kServedCommands = {
+    "poll", "clock", "delete-all", "delete-page", "run-page", "page", "schedule", "scroll", "text"};
 
 // The server takes a body of at most 1 MiB; a file is read up to that.
 constexpr std::size_t kMaxFileBytes = 1024 * 1024;
@@ -183,8 +183,19 @@ std::optional<QJsonObject> JobBody(const SendRequest& request, const std::vector
     QJsonObject body{{QStringLiteral("kind"), QString::fromStdString(request.subcommand)},
                      {QStringLiteral("ids"), idArray}};
     if (request.page && (request.subcommand == "page" || request.subcommand == "delete-page" ||
-                         request.subcommand == "run-page")) {
+                         request.subcommand == "run-page" || request.subcommand == "text")) {
         body.insert(QStringLiteral("page"), FromCp1252(*request.page));
+    }
+    if (request.subcommand == "text") {
+        // The server makes each display's page from the lines, as the text
+        // command does here.
+        QJsonArray lines;
+        for (const std::string& line : request.lines) {
+            lines.append(QString::fromStdString(line));
+        }
+        body.insert(QStringLiteral("lines"), lines);
+        body.insert(QStringLiteral("truncate"), request.truncate);
+        return body;
     }
     if (!IsDownload(request.subcommand)) {
         return body;
@@ -304,7 +315,9 @@ private:
     // Whether the refusal of a download to one display came from its transfer's
     // checks (of the file, page or dimension): the display is the server's.
     bool RefusedByTransfer(const std::vector<int>& ids) {
+        // The text command refuses what does not fit before any transfer.
         return ids.size() == 1 && IsDownload(m_request.subcommand) &&
+               m_request.subcommand != "text" &&
                m_server.Call("GET", QStringLiteral("/api/v1/displays/%1").arg(ids.front()))
                        .status == 200;
     }
