@@ -154,6 +154,72 @@ std::optional<qint64> JobStore::Add(const JobRequest& request, const QDateTime& 
     return id;
 }
 
+namespace {
+
+// The job of a row of SELECT id, kind, page, letter, row, file, lines,
+// truncate, state, accepted, started, ended, interruptions; none for a row
+// that this server cannot run (of a later version, or damaged).
+std::optional<Job> JobOfRow(const QSqlQuery& query) {
+    const std::optional<JobKind> kind = JobKindNamed(query.value(1).toString().toStdString());
+    const std::optional<JobState> state = JobStateNamed(query.value(8).toString().toStdString());
+    if (!kind || !state) {
+        return std::nullopt;
+    }
+    Job job;
+    job.id = query.value(0).toLongLong();
+    job.request.kind = *kind;
+    job.state = *state;
+    if (!query.value(2).isNull()) {
+        job.request.page = BytesOf(query.value(2));
+    }
+    job.request.letter = BytesOf(query.value(3));
+    job.request.row = BytesOf(query.value(4));
+    job.request.file = BytesOf(query.value(5));
+    job.request.lines = LinesOf(query.value(6));
+    job.request.truncate = query.value(7).toBool();
+    job.accepted = TimeOf(query.value(9));
+    job.started = TimeOf(query.value(10));
+    job.ended = TimeOf(query.value(11));
+    job.interruptions = query.value(12).toInt();
+    return job;
+}
+
+// A row of SELECT display, result, seconds, message, detail, attempts.
+JobDisplay DisplayOfRow(const QSqlQuery& query) {
+    JobDisplay display;
+    display.id = query.value(0).toInt();
+    if (!query.value(1).isNull()) {
+        display.result = query.value(1).toString().toStdString();
+    }
+    display.seconds = query.value(2).toDouble();
+    display.message = query.value(3).toString();
+    display.detail = query.value(4).toString();
+    display.attempts = query.value(5).toInt();
+    return display;
+}
+
+// The displays of the job, each with its outcome so far, in the job's order.
+void ReadDisplays(QSqlQuery& query, Job& job) {
+    Run(query,
+        QStringLiteral("SELECT display, result, seconds, message, detail, attempts FROM "
+                       "job_displays WHERE job = ? ORDER BY position"),
+        {job.id});
+    while (query.next()) {
+        job.displays.push_back(DisplayOfRow(query));
+        job.request.ids.push_back(job.displays.back().id);
+    }
+}
+
+// The message files that a schedule job names, by their names.
+void ReadMessages(QSqlQuery& query, Job& job) {
+    Run(query, QStringLiteral("SELECT name, bytes FROM job_messages WHERE job = ?"), {job.id});
+    while (query.next()) {
+        job.request.messages[BytesOf(query.value(0))] = BytesOf(query.value(1));
+    }
+}
+
+}  // namespace
+
 std::vector<Job> JobStore::Select(const QString& where, const QVariantList& values,
                                   bool content) const {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -170,55 +236,14 @@ std::vector<Job> JobStore::Select(const QString& where, const QVariantList& valu
         return jobs;
     }
     while (query.next()) {
-        const std::optional<JobKind> kind = JobKindNamed(query.value(1).toString().toStdString());
-        const std::optional<JobState> state =
-            JobStateNamed(query.value(8).toString().toStdString());
-        if (!kind || !state) {
-            // A row of a later version, or damaged: nothing this server can run.
-            continue;
+        if (std::optional<Job> job = JobOfRow(query)) {
+            jobs.push_back(std::move(*job));
         }
-        Job job;
-        job.id = query.value(0).toLongLong();
-        job.request.kind = *kind;
-        job.state = *state;
-        if (!query.value(2).isNull()) {
-            job.request.page = BytesOf(query.value(2));
-        }
-        job.request.letter = BytesOf(query.value(3));
-        job.request.row = BytesOf(query.value(4));
-        job.request.file = BytesOf(query.value(5));
-        job.request.lines = LinesOf(query.value(6));
-        job.request.truncate = query.value(7).toBool();
-        job.accepted = TimeOf(query.value(9));
-        job.started = TimeOf(query.value(10));
-        job.ended = TimeOf(query.value(11));
-        job.interruptions = query.value(12).toInt();
-        jobs.push_back(std::move(job));
     }
     for (Job& job : jobs) {
-        Run(query,
-            QStringLiteral("SELECT display, result, seconds, message, detail, attempts FROM "
-                           "job_displays WHERE job = ? ORDER BY position"),
-            {job.id});
-        while (query.next()) {
-            JobDisplay display;
-            display.id = query.value(0).toInt();
-            if (!query.value(1).isNull()) {
-                display.result = query.value(1).toString().toStdString();
-            }
-            display.seconds = query.value(2).toDouble();
-            display.message = query.value(3).toString();
-            display.detail = query.value(4).toString();
-            display.attempts = query.value(5).toInt();
-            job.request.ids.push_back(display.id);
-            job.displays.push_back(std::move(display));
-        }
-        if (!content) {
-            continue;
-        }
-        Run(query, QStringLiteral("SELECT name, bytes FROM job_messages WHERE job = ?"), {job.id});
-        while (query.next()) {
-            job.request.messages[BytesOf(query.value(0))] = BytesOf(query.value(1));
+        ReadDisplays(query, job);
+        if (content) {
+            ReadMessages(query, job);
         }
     }
     return jobs;
