@@ -64,7 +64,9 @@ bool ReadAccess(const pavrix::ServerOptions& options, pavrix::ApiAccess& access)
     return true;
 }
 
-int Run(QCoreApplication& app, int reloadFd) {
+// The options of the command line, or the exit status once --help,
+// --version or a wrong option has been answered.
+std::variant<pavrix::ServerOptions, int> OptionsOrExit(const QCoreApplication& app) {
     std::vector<std::string> words;
     for (const QString& argument : app.arguments().mid(1)) {
         words.push_back(argument.toLocal8Bit().toStdString());
@@ -74,19 +76,21 @@ int Run(QCoreApplication& app, int reloadFd) {
         std::cerr << "pavrixd: " << parsed.error << "\n\n" << pavrix::ServerUsage();
         return kExitInvalid;
     }
-    const pavrix::ServerOptions& options = *parsed.options;
-    if (options.help) {
+    if (parsed.options->help) {
         std::cout << pavrix::ServerUsage();
         return 0;
     }
-    if (options.version) {
+    if (parsed.options->version) {
         std::cout << "pavrixd " PAVRIX_VERSION "\n";
         return 0;
     }
-    pavrix::ApiAccess access;
-    if (!ReadAccess(options, access) || !LoadServerSettings(options.settingsFile)) {
-        return kExitInvalid;
-    }
+    return *parsed.options;
+}
+
+// Serves until SIGINT or SIGTERM; SIGHUP (read from `reloadFd`) reads the
+// settings again.
+int Serve(QCoreApplication& app, const pavrix::ServerOptions& options,
+          const pavrix::ApiAccess& access, int reloadFd) {
     pavrix::SignServer server(options.config);
     if (QString error; !server.Open(error)) {
         std::cerr << "pavrixd: " << error.toStdString() << '\n';
@@ -116,6 +120,19 @@ int Run(QCoreApplication& app, int reloadFd) {
         }
     });
     return app.exec();
+}
+
+int Run(QCoreApplication& app, int reloadFd) {
+    const std::variant<pavrix::ServerOptions, int> options = OptionsOrExit(app);
+    if (const int* status = std::get_if<int>(&options)) {
+        return *status;
+    }
+    const pavrix::ServerOptions& chosen = std::get<pavrix::ServerOptions>(options);
+    pavrix::ApiAccess access;
+    if (!ReadAccess(chosen, access) || !LoadServerSettings(chosen.settingsFile)) {
+        return kExitInvalid;
+    }
+    return Serve(app, chosen, access, reloadFd);
 }
 
 }  // namespace
