@@ -746,6 +746,7 @@ void frmDisplays::onRunFinished(Run& run) {
         next();
     }
     UpdateControls();
+    emit runFinished();
 }
 
 void frmDisplays::UpdateControls() {

@@ -922,6 +922,25 @@ TEST_F(FrmDisplaysTest, RefreshEveryIsRememberedAndTheBoardPollsAsItOpens) {
     EXPECT_NE(ReadFile(QStringLiteral("pavrix.ini")).find("Refresh On=0"), std::string::npos);
 }
 
+// A caller that draws or reads the board once a run is over hears of its end.
+TEST_F(FrmDisplaysTest, TheEndOfEachRunIsToldOnceItsRowsAndFooterAreFilled) {
+    AddPanels(2, {2});
+    frmDisplays window(LinkFactory::FromSettings(1));
+    std::vector<std::string> seen;
+    QObject::connect(&window, &frmDisplays::runFinished, [&] {
+        seen.push_back(std::string(window.running() ? "running" : "ended") + ", " +
+                       Row(window, 1).state.toStdString() + ", " +
+                       Row(window, 2).state.toStdString() + ", " + Footer(window).toStdString());
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 30000));
+    Select(window, {1});
+    Click(window, "butPoll");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 30000));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ended, online, no answer, 1 of 2 displays online",
+                                              "ended, online, no answer, 1 of 1 displays ok"}));
+}
+
 // Delete Page and Delete All name how many displays they act on before they
 // do; No sends nothing.
 struct DeleteCase {
