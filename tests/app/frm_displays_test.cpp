@@ -658,15 +658,25 @@ TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
     // end: in the test a turn every 50 ms, not every second.
     Timer(*window)->setInterval(50);
     QSignalSpy turns(Timer(*window), &QTimer::timeout);
+    // Taken as the refresh ends: a loaded machine may start the next one
+    // before a wait that looks now and then sees the board idle.
+    int turnsAtEnd = -1;
+    bool idleAtEnd = false;
+    QObject::connect(window.get(), &frmDisplays::runFinished, window.get(), [&] {
+        if (turnsAtEnd < 0) {
+            turnsAtEnd = int(turns.count());
+            idleAtEnd = !window->running();
+        }
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->running(); }, 5000));
     // The silent display holds the refresh over several turns of the timer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 4; }, 5000));
     EXPECT_TRUE(window->running());
     EXPECT_EQ(PanelOf(1).connections(), 2);
-    ASSERT_TRUE(WaitForEnd(*window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turnsAtEnd >= 0; }, 60000));
+    EXPECT_TRUE(idleAtEnd);
     // The turns that came meanwhile left no refresh behind them: the next
     // one starts on a turn of its own.
-    const int turnsAtEnd = int(turns.count());
     ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() >= 3; }, 5000));
     EXPECT_GT(turns.count(), turnsAtEnd);
     QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
