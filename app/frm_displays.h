@@ -45,6 +45,10 @@ public:
     // The Transfer Log window, once Transfer Log has opened it and until it is closed.
     frmTransferLog* transferLog() const { return m_transferLog; }
 
+signals:
+    // A refresh or an action has ended, its rows and footer filled.
+    void runFinished();
+
 public slots:
     // Escape: cancels what runs; otherwise closes the window.
     void reject() override;

@@ -200,6 +200,7 @@ void frmDisplays::onRunFinished(Run& run) {
         next();
     }
     UpdateControls();
+    emit runFinished();
 }
 
 void frmDisplays::StopRuns() {

@@ -658,15 +658,25 @@ TEST_F(FrmDisplaysTest, RefreshEveryRepeatsWithoutTwoAtOnce) {
     // end: in the test a turn every 50 ms, not every second.
     Timer(*window)->setInterval(50);
     QSignalSpy turns(Timer(*window), &QTimer::timeout);
+    // Taken as the refresh ends: a loaded machine may start the next one
+    // before a wait that looks now and then sees the board idle.
+    int turnsAtEnd = -1;
+    bool idleAtEnd = false;
+    QObject::connect(window.get(), &frmDisplays::runFinished, window.get(), [&] {
+        if (turnsAtEnd < 0) {
+            turnsAtEnd = int(turns.count());
+            idleAtEnd = !window->running();
+        }
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->running(); }, 5000));
     // The silent display holds the refresh over several turns of the timer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 4; }, 5000));
     EXPECT_TRUE(window->running());
     EXPECT_EQ(PanelOf(1).connections(), 2);
-    ASSERT_TRUE(WaitForEnd(*window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turnsAtEnd >= 0; }, 60000));
+    EXPECT_TRUE(idleAtEnd);
     // The turns that came meanwhile left no refresh behind them: the next
     // one starts on a turn of its own.
-    const int turnsAtEnd = int(turns.count());
     ASSERT_TRUE(QTest::qWaitFor([&] { return PanelOf(1).connections() >= 3; }, 5000));
     EXPECT_GT(turns.count(), turnsAtEnd);
     QTest::mouseClick(AutoRefresh(*window), Qt::LeftButton);
@@ -920,6 +930,25 @@ TEST_F(FrmDisplaysTest, RefreshEveryIsRememberedAndTheBoardPollsAsItOpens) {
     EXPECT_EQ(Timer(*again)->interval(), 7000);
     QTest::mouseClick(AutoRefresh(*again), Qt::LeftButton);
     EXPECT_NE(ReadFile(QStringLiteral("pavrix.ini")).find("Refresh On=0"), std::string::npos);
+}
+
+// A caller that draws or reads the board once a run is over hears of its end.
+TEST_F(FrmDisplaysTest, TheEndOfEachRunIsToldOnceItsRowsAndFooterAreFilled) {
+    AddPanels(2, {2});
+    frmDisplays window(LinkFactory::FromSettings(1));
+    std::vector<std::string> seen;
+    QObject::connect(&window, &frmDisplays::runFinished, [&] {
+        seen.push_back(std::string(window.running() ? "running" : "ended") + ", " +
+                       Row(window, 1).state.toStdString() + ", " +
+                       Row(window, 2).state.toStdString() + ", " + Footer(window).toStdString());
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 30000));
+    Select(window, {1});
+    Click(window, "butPoll");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 30000));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ended, online, no answer, 1 of 2 displays online",
+                                              "ended, online, no answer, 1 of 1 displays ok"}));
 }
 
 // Delete Page and Delete All name how many displays they act on before they

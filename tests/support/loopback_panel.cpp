@@ -22,6 +22,7 @@ void LoopbackPanel::onNewConnection() {
         ++m_connections;
         m_peers.emplace_back(peer);
         connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onReadyRead(peer); });
+        connect(peer, &QTcpSocket::disconnected, this, [this] { ++m_disconnections; });
         if (!m_greeting.empty()) {
             peer->write(m_greeting.data(), qint64(m_greeting.size()));
         }

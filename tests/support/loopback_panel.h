@@ -36,6 +36,8 @@ public:
 
     const std::vector<std::string>& frames() const { return m_frames; }
     int connections() const { return m_connections; }
+    // Connections that the other end closed; every frame sent on one has been read by then.
+    int disconnections() const { return m_disconnections; }
 
 private:
     void onNewConnection();
@@ -48,6 +50,7 @@ private:
     std::vector<std::string> m_frames;
     std::string m_greeting;
     int m_connections = 0;
+    int m_disconnections = 0;
     bool m_hangUp = false;
 };
 

@@ -66,4 +66,14 @@ int BindLowPort(int socketFd) {
     });
 }
 
+ClosedLowPort::ClosedLowPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+    m_port = m_socket >= 0 ? BindLowPort(m_socket) : 0;
+}
+
+ClosedLowPort::~ClosedLowPort() {
+    if (m_socket >= 0) {
+        ::close(m_socket);
+    }
+}
+
 }  // namespace pavrix::testing

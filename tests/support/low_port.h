@@ -12,6 +12,23 @@ bool ListenOnLowPort(QTcpServer& server);
 // Binds a raw socket to 127.0.0.1 at such a port; the port, or 0.
 int BindLowPort(int socketFd);
 
+// A port below 32768 on 127.0.0.1 that refuses every connection while the
+// object lives: bound, never listening, and without SO_REUSEADDR, so that no
+// other process listens there meanwhile (a port merely freed may be taken by
+// a parallel test's panel). port() is 0 when none could be bound.
+class ClosedLowPort {
+public:
+    ClosedLowPort();
+    ~ClosedLowPort();
+    ClosedLowPort(const ClosedLowPort&) = delete;
+    ClosedLowPort& operator=(const ClosedLowPort&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 // The first of `count` ports in a row, all free on 127.0.0.1 when asked and
 // below 32768; 0 when there is none. Another process may take one before the
 // caller listens: the caller tries again.

@@ -28,6 +28,10 @@ protected:
     void SetUp() override {
         testing::ResetSharedState();
         ASSERT_TRUE(m_config.isValid());
+        // The tool runs from a folder of its own, as installed: a pavrix.ini
+        // beside the built program (scripts/run.sh leaves one) would win.
+        ASSERT_TRUE(m_program.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"), Program()));
         ASSERT_TRUE(QDir(m_config.path()).mkpath(QStringLiteral("pavrix")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(PAVRIX_EXAMPLES "/langSetting.INI"),
                                 Folder(QStringLiteral("langSetting.INI"))));
@@ -47,6 +51,8 @@ protected:
         testing::ResetSharedState();
     }
 
+    QString Program() const { return m_program.filePath(QStringLiteral("pavrix-send")); }
+
     QString Folder(const QString& name) const {
         return m_config.filePath(QStringLiteral("pavrix/") + name);
     }
@@ -56,7 +62,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(PAVRIX_BIN_DIR "/pavrix-send"), arguments);
+        process.start(Program(), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
         return {process.exitCode(), process.readAllStandardOutput().toStdString(),
                 process.readAllStandardError().toStdString()};
@@ -68,6 +74,7 @@ protected:
     }
 
     QTemporaryDir m_config;
+    QTemporaryDir m_program;
 };
 
 // Each message keeps the placeholders of its English text, so that no value

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -143,29 +144,47 @@ TEST_F(FleetRunTest, CancelStopsTheRunningAndStartsNoOther) {
     FleetRun fleet(displays, LinkKind::Tcp, 2, Polls());
     QSignalSpy finished(&fleet, &FleetRun::finished);
     fleet.start();
+    // A loaded machine may let the first display try again before the second
+    // is heard: what counts is that both run and the others wait.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return panels[0]->frames().size() == 1 && panels[1]->frames().size() == 1; }, 3000));
+        [&] { return !panels[0]->frames().empty() && !panels[1]->frames().empty(); }, 5000));
+    const std::size_t sent[] = {panels[0]->frames().size(), panels[1]->frames().size()};
     fleet.cancel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
     for (const FleetOutcome& outcome : fleet.outcomes()) {
         EXPECT_EQ(outcome.result, TransferResult::Cancelled);
     }
+    // Each cancelled link closes: every frame it wrote has arrived by then.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return panels[0]->disconnections() == 1 && panels[1]->disconnections() == 1; },
+        5000));
+    EXPECT_EQ(panels[0]->frames().size(), sent[0]) << "no frame after the cancel";
+    EXPECT_EQ(panels[1]->frames().size(), sent[1]) << "no frame after the cancel";
     EXPECT_TRUE(panels[2]->frames().empty());
     EXPECT_TRUE(panels[3]->frames().empty());
-    QTest::qWait(300);
-    EXPECT_EQ(panels[0]->frames().size(), 1u) << "no frame after the cancel";
+    EXPECT_EQ(panels[2]->connections() + panels[3]->connections(), 0);
 }
 
-// A port where nobody listens: one that was free a moment ago.
-int ClosedPort() {
-    QTcpServer server;
-    return testing::ListenOnLowPort(server) ? server.serverPort() : 0;
+// Parallel tests of other processes listen on low ports too: a port that one
+// of them took after it was freed would answer the "closed" display.
+TEST(ClosedLowPortTest, RefusesConnectionsAndNoListenerTakesIt) {
+    const testing::ClosedLowPort port;
+    const int closed = port.port();
+    ASSERT_NE(closed, 0);
+    QTcpServer other;
+    EXPECT_FALSE(other.listen(QHostAddress::LocalHost, quint16(closed)));
+    QTcpSocket client;
+    QSignalSpy failed(&client, &QAbstractSocket::errorOccurred);
+    client.connectToHost(QHostAddress::LocalHost, quint16(closed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 1; }, 5000));
+    EXPECT_EQ(client.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 TEST_F(FleetRunTest, StatusTellsEachDisplaysStateAndRoundTrip) {
     std::vector<FleetDisplay> displays = Fleet(2);
     panels[1]->Silence();
-    const int closed = ClosedPort();
+    const testing::ClosedLowPort port;
+    const int closed = port.port();
     ASSERT_NE(closed, 0);
     displays.push_back({3, Entry(3, "127.0.0.1:" + std::to_string(closed))});
     std::vector<StatusTransfer*> statuses(displays.size(), nullptr);

@@ -1,7 +1,13 @@
 // Draws the program's windows into PNG files, for the README and for a look
-// at every window in both languages: pavrix-screenshots FOLDER [--german].
-// Run it under an X server (scripts/screenshots.sh starts Xvfb), so that the
-// windows are laid out and drawn as on a desktop.
+// at every window in both languages:
+//   pavrix-screenshots FOLDER --panels PORT,PORT,PORT [--german]
+// The ports are virtual panels on 127.0.0.1 that the status board polls: a
+// 2 x 80 and a 12 x 240 display that answer and one that never does.
+// Run it under an X server (scripts/screenshots.sh starts Xvfb and the
+// panels), so that the windows are laid out and drawn as on a desktop.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -9,16 +15,20 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/frm_displays.h"
 #include "app/frm_main.h"
 #include "app/frm_transfer_log.h"
+#include "core/display_names.h"
 #include "core/frm_config.h"
 #include "core/settings.h"
 #include "lang/lang_file.h"
@@ -108,9 +118,71 @@ struct ShotNames {
     }
 };
 
+// A port of 127.0.0.1 below 32768 that refuses every connection while the
+// socket is open: bound, never listening, so that nobody else listens there.
+class ClosedPort {
+public:
+    ClosedPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+        for (int port = 20000; m_socket >= 0 && port < 32768; ++port) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(quint16(port));
+            if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                m_port = port;
+                return;
+            }
+        }
+    }
+    ~ClosedPort() {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+        }
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+// The ports of the virtual panels that the command line names.
+struct PanelPorts {
+    int small = 0;   // answers, 2 x 80
+    int large = 0;   // answers, 12 x 240
+    int silent = 0;  // never answers
+};
+
+std::optional<PanelPorts> ReadPanelPorts(const QStringList& args) {
+    const qsizetype at = args.indexOf(QStringLiteral("--panels"));
+    if (at < 0 || at + 1 >= args.size()) {
+        return std::nullopt;
+    }
+    const QStringList ports = args[at + 1].split(QLatin1Char(','));
+    std::vector<int> numbers;
+    for (const QString& text : ports) {
+        bool ok = false;
+        const int port = text.toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            return std::nullopt;
+        }
+        numbers.push_back(port);
+    }
+    if (numbers.size() != 3) {
+        return std::nullopt;
+    }
+    return PanelPorts{numbers[0], numbers[1], numbers[2]};
+}
+
+std::string Loopback(int port) { return "127.0.0.1:" + std::to_string(port); }
+
 // A program folder of its own, with its settings and language file, and
-// three displays on the network, saved as the configuration dialog would.
-void PrepareProgramFolder(const QTemporaryDir& dir, bool german) {
+// four named displays in two groups on loopback, saved as the configuration
+// dialog would: the board finds two online, one silent, one that refuses.
+void PrepareProgramFolder(const QTemporaryDir& dir, bool german, const PanelPorts& panels,
+                          int closedPort) {
     SetProgramDir(dir.path());
     QFile::copy(QStringLiteral(PAVRIX_EXAMPLES "/langSetting.INI"),
                 dir.filePath(QStringLiteral("langSetting.INI")));
@@ -120,10 +192,18 @@ void PrepareProgramFolder(const QTemporaryDir& dir, bool german) {
         ini.close();
     }
     DisplayTableType displays{};
-    displays[1] = {2, 80, 1, "192.168.1.21:3001"};
-    displays[2] = {12, 240, 1, "192.168.1.22:3001"};
-    displays[3] = {12, 3000, 0, "192.168.1.23:3001"};
-    SaveSettings(displays, 1, 9600, 1);
+    displays[1] = {2, 80, 1, Loopback(panels.small)};
+    displays[2] = {12, 240, 1, Loopback(panels.large)};
+    displays[3] = {12, 3000, 0, Loopback(panels.silent)};
+    displays[4] = {2, 80, 1, Loopback(closedPort)};
+    DisplayNaming naming;
+    naming.names[1] = QStringLiteral("Platform 1");
+    naming.names[2] = QStringLiteral("Concourse");
+    naming.names[3] = QStringLiteral("Hall");
+    naming.names[4] = QStringLiteral("Platform 2");
+    naming.groups = {{QStringLiteral("Platforms"), {1, 4}, std::nullopt},
+                     {QStringLiteral("Station"), {2, 3}, std::nullopt}};
+    SaveSettings(displays, 1, 9600, 1, &naming);
 }
 
 struct EditorShot {
@@ -183,7 +263,6 @@ bool ShootWindows(const ShotNames& name) {
         {"send-schedule", [] { return std::make_unique<frmSendSch>(LinkFactory::FromSettings()); }},
         {"send-scrolling",
          [] { return std::make_unique<frmSendShift>(LinkFactory::FromSettings()); }},
-        {"displays", [] { return std::make_unique<frmDisplays>(LinkFactory::FromSettings()); }},
         {"transfer-log", [] { return std::make_unique<frmTransferLog>(); }},
     };
     bool ok = true;
@@ -195,6 +274,31 @@ bool ShootWindows(const ShotNames& name) {
     return ok;
 }
 
+// The status board polls every display as it opens: it is drawn once that
+// poll has ended, each row telling what its display answered.
+bool ShootBoard(const ShotNames& name) {
+    frmDisplays board(LinkFactory::FromSettings());
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&board, &frmDisplays::runFinished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    // A guard against a poll that never ends; it lasts a few seconds.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    board.show();
+    loop.exec();
+    if (!ended) {
+        std::printf("FAILED %s: the opening poll did not end\n", qPrintable(name("displays")));
+        return false;
+    }
+    // Wide enough for the causes at the right, as on a desktop screen.
+    board.resize(std::min(1560, board.screen()->availableGeometry().width()), board.height());
+    const bool ok = Shoot(board, name("displays"));
+    board.hide();
+    return ok;
+}
+
 }  // namespace
 }  // namespace pavrix
 
@@ -202,15 +306,22 @@ int main(int argc, char** argv) {
     using namespace pavrix;
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: pavrix-screenshots FOLDER [--german]\n");
+    const std::optional<PanelPorts> panels = ReadPanelPorts(args);
+    if (args.size() < 2 || !panels) {
+        std::fprintf(stderr,
+                     "usage: pavrix-screenshots FOLDER --panels PORT,PORT,PORT [--german]\n");
         return 2;
+    }
+    const ClosedPort closed;
+    if (closed.port() == 0) {
+        std::fprintf(stderr, "pavrix-screenshots: no loopback port to hold closed\n");
+        return 1;
     }
     const bool german = args.contains(QStringLiteral("--german"));
     const ShotNames name{QDir(args[1]).absolutePath(), german ? QStringLiteral("-de") : QString()};
     QDir().mkpath(name.folder);
     QTemporaryDir dir;
-    PrepareProgramFolder(dir, german);
+    PrepareProgramFolder(dir, german, *panels, closed.port());
     QueuedPrompts prompts;
     SetActivePrompts(&prompts);
 
@@ -218,6 +329,7 @@ int main(int argc, char** argv) {
     bool ok = Shoot(main, name("main"));
     ok = ShootEditors(WriteExamplePages(dir.path()), prompts, name) && ok;
     ok = ShootWindows(name) && ok;
+    ok = ShootBoard(name) && ok;
     SetActivePrompts(nullptr);
     return ok ? 0 : 1;
 }
