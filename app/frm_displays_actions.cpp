@@ -143,7 +143,11 @@ void frmDisplays::onButSendMsgClicked() {
     StartAction(
         Action::SendMsgFile,
         [this, file = *path, pageText = *page](const DisplayBoardRow& row) {
-            return std::make_unique<PageTransfer>(m_links.Make(), file, row.entry, pageText);
+            auto transfer =
+                std::make_unique<PageTransfer>(m_links.Make(), file, row.entry, pageText);
+            // A refused display's cause names the page's dimension and its own.
+            transfer->NameDimensionsInDetail();
+            return transfer;
         },
         m_links.kind());
 }

@@ -518,6 +518,8 @@ TEST_F(FrmDisplaysTest, SendMessageFileRefusesADisplayOfAnotherDimensionInItsRow
     // Refused before any frame: the display's state stays what the poll found.
     EXPECT_EQ(Row(*window, 2).resultKind, TransferResult::Refused);
     EXPECT_EQ(Row(*window, 2).result.toStdString(), "Dimension not matched!");
+    // Its cause names both dimensions.
+    EXPECT_EQ(Row(*window, 2).cause.toStdString(), "the page is 2 x 80, display 2 is 1 x 96");
     EXPECT_EQ(Row(*window, 2).state.toStdString(), "online");
     EXPECT_TRUE(Cell(*window, 2, DisplayBoardModel::Result, Qt::DecorationRole).isValid());
     EXPECT_EQ(PanelOf(2).connections(), 1);
