@@ -1,10 +1,17 @@
 #include "link/async_link.h"
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 
 namespace pavrix {
 
 namespace {
+
+// Why a frame or a connection failed, as the Details of a transfer tell it:
+// in the second language when the language file has it.
+QString LinkCause(const char* key, const char* english) {
+    return LangText("Message", key, QString::fromLatin1(english));
+}
 
 // Room beyond a frame's byte time for a port to hand its output over.
 constexpr int kDrainSlackMs = 1000;
@@ -52,11 +59,12 @@ bool DeviceLink::Settle(AckOutcome outcome, bool deviceOpen) {
             SetFailureCause(QString());
             return true;
         case AckOutcome::WrongReply:
-            SetFailureCause(QStringLiteral("a wrong acknowledgement"));
+            SetFailureCause(LinkCause("msgCauseWrongReply", "a wrong acknowledgement"));
             return false;
         case AckOutcome::TimedOut:
-            SetFailureCause(deviceOpen ? QStringLiteral("no answer within the time-out")
-                                       : QStringLiteral("the device vanished"));
+            SetFailureCause(deviceOpen
+                                ? LinkCause("msgCauseTimedOut", "no answer within the time-out")
+                                : LinkCause("msgCauseVanished", "the device vanished"));
             return false;
     }
     return false;
@@ -86,8 +94,9 @@ Task<bool> SerialLink::Send(std::string frame) {
     }
     const qint64 since = MonotonicMs();
     if (!WriteFrame(*m_port, frame)) {
-        SetFailureCause(m_port->isOpen() ? QStringLiteral("the frame could not be written")
-                                         : QStringLiteral("the device vanished"));
+        SetFailureCause(m_port->isOpen()
+                            ? LinkCause("msgCauseNotWritten", "the frame could not be written")
+                            : LinkCause("msgCauseVanished", "the device vanished"));
         co_return false;
     }
     // The panel answers a frame it has whole: the wait starts once the last
@@ -134,15 +143,17 @@ Task<LinkOpenResult> TcpLink::Open(std::string displayIdEntry) {
     if (!co_await OpenTcpLink(*m_client, QString::fromStdString(entry.host), entry.port, m_stop)) {
         if (entry.host.empty() || entry.port <= 0 || entry.port > kHighestTcpPort) {
             SetFailureCause(
-                QStringLiteral("the display's entry names no host and port to connect to (%1)")
+                LinkCause("msgCauseNoAddress",
+                          "the display's entry names no host and port to connect to (%1)")
                     .arg(m_address));
             co_return LinkOpenResult::TcpFailed;
         }
         const bool refused = m_client->error() == QAbstractSocket::ConnectionRefusedError;
-        SetFailureCause(refused ? QStringLiteral("connection refused")
-                        : m_client->error() == QAbstractSocket::UnknownSocketError
-                            ? QStringLiteral("no connection within %1 ms").arg(kTcpConnectMs)
-                            : m_client->errorString());
+        SetFailureCause(
+            refused ? LinkCause("msgCauseRefused", "connection refused")
+            : m_client->error() == QAbstractSocket::UnknownSocketError
+                ? LinkCause("msgCauseNoConnection", "no connection within %1 ms").arg(kTcpConnectMs)
+                : m_client->errorString());
         co_return LinkOpenResult::TcpFailed;
     }
     co_return LinkOpenResult::Opened;
@@ -171,7 +182,7 @@ Task<bool> TcpLink::WaitAck(int displayId) {
 
 void TcpLink::SetClosedCause() {
     // Only the display ends a connection that this link opened and still holds.
-    SetFailureCause(QStringLiteral("the display closed the connection"), true);
+    SetFailureCause(LinkCause("msgCauseClosed", "the display closed the connection"), true);
 }
 
 void TcpLink::DiscardInput() { DiscardTcpInput(*m_client); }

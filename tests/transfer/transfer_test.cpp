@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "lang/lang_file.h"
 #include "link/async_link.h"
 #include "link/commands.h"
 #include "link/link_frames.h"
 #include "link/transfer_task.h"
 #include "tests/support/loopback_panel.h"
+#include "tests/support/low_port.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/shared_state.h"
 #include "transfer/command_transfer.h"
@@ -237,20 +239,26 @@ TEST_F(CancelTest, AFailureSaysWhereWhichStepAndWhy) {
                       ", the command frame: 5 attempts, the last one failed: " + c.cause + ".");
     }
 
-    // Nobody listens at the address.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    auto transfer = std::make_unique<CommandTransfer>(
-        std::make_unique<TcpLink>(), "ID010 2x080 Tri-Color 127.0.0.1:" + std::to_string(port), 0,
-        nullptr);
-    QSignalSpy finished(transfer.get(), &Transfer::finished);
-    transfer->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 3000));
-    ASSERT_EQ(transfer->messages().size(), 1u);
-    EXPECT_EQ(transfer->messages()[0].text, QStringLiteral("Cannot create TCP link!"));
-    EXPECT_EQ(transfer->messages()[0].detail, QStringLiteral("connection refused"));
+    // Nobody listens at the address; in the second language the cause is
+    // the language file's.
+    const testing::ClosedLowPort closed;
+    ASSERT_NE(closed.port(), 0);
+    const std::string entry = "ID010 2x080 Tri-Color 127.0.0.1:" + std::to_string(closed.port());
+    WriteFile(QStringLiteral("langSetting.INI"),
+              "[Message]\r\nmsgCauseRefused=Verbindung abgelehnt\r\n");
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german);
+        LanguageOn = german;
+        auto transfer =
+            std::make_unique<CommandTransfer>(std::make_unique<TcpLink>(), entry, 0, nullptr);
+        QSignalSpy finished(transfer.get(), &Transfer::finished);
+        transfer->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 3000));
+        ASSERT_EQ(transfer->messages().size(), 1u);
+        EXPECT_EQ(transfer->messages()[0].text, QStringLiteral("Cannot create TCP link!"));
+        EXPECT_EQ(transfer->messages()[0].detail, german ? QStringLiteral("Verbindung abgelehnt")
+                                                         : QStringLiteral("connection refused"));
+    }
 }
 
 TEST(ByteTimeTest, TenBitsAByteAtTheLinesRate) {
