@@ -95,7 +95,7 @@ void TransferDialog::End(TransferResult result) {
     const std::vector<TransferMessage> messages = m_transfer->messages();
     m_transfer.reset();
     qApp->removeEventFilter(this);
-    // Told as the Part tells them, the window still busy and its status
+    // Told in their order, the window still busy and its status
     // shown; a window that goes with the program tells nothing more.
     if (!m_quitting) {
         for (const TransferMessage& message : messages) {

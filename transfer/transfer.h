@@ -19,7 +19,7 @@
 
 namespace pavrix {
 
-// Sent: it went out and the Part's messages say it is done, but nothing
+// Sent: it went out and the window's messages say it is done, but nothing
 // confirmed it (Set Clock awaits no answer over TCP, and its serial answer
 // does not change what the operator is told).
 enum class TransferResult { Succeeded, Failed, Refused, Cancelled, Sent };

@@ -1,4 +1,4 @@
-// pavrix-send's own messages, beside the Parts' ones that LangTranslate
+// pavrix-send's own messages, beside the transfers' own ones that LangTranslate
 // gives: each has a key of its own in the language file's [pavrixSend].
 #pragma once
 
