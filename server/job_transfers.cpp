@@ -128,6 +128,8 @@ SendRequest JobSendRequest(const JobRequest& request, const QString& file) {
     send.row = request.row;
     send.lines = request.lines;
     send.truncate = request.truncate;
+    // The server writes only in its state folder, its working folder.
+    send.textFolder = QDir::current().absoluteFilePath(QLatin1String(kTextPageFolder));
     return send;
 }
 

@@ -12,6 +12,9 @@
 
 namespace pavrix {
 
+// The folder of the state folder where the transfers of text make their pages.
+inline constexpr const char* kTextPageFolder = "tmp";
+
 // Writes the job's content file into `folder` (a path relative to the working
 // directory, which is the state folder), for a schedule with its message
 // files beside it and the schedule naming them there. The file, empty for a

@@ -21,7 +21,6 @@ constexpr int kStartsPerTurn = 16;
 const char* const kStoreFile = "jobs.sqlite";
 const char* const kJobsFolder = "jobs";
 const char* const kScratchFolder = "incoming";
-const char* const kTempFolder = "tmp";
 
 QDateTime Now() { return QDateTime::currentDateTimeUtc(); }
 
@@ -50,14 +49,13 @@ bool SignServer::Open(QString& error) {
     // The files of the jobs are written again from the store as each job starts.
     QDir(QLatin1String(kJobsFolder)).removeRecursively();
     QDir(QLatin1String(kScratchFolder)).removeRecursively();
-    QDir(QLatin1String(kTempFolder)).removeRecursively();
+    QDir(QLatin1String(kTextPageFolder)).removeRecursively();
     // The pages that the transfers of text make go here rather than to the
     // system's temporary folder: the server writes only in its state folder.
-    if (!QDir().mkpath(QLatin1String(kTempFolder))) {
+    if (!QDir().mkpath(QLatin1String(kTextPageFolder))) {
         error = QStringLiteral("cannot use the state folder %1").arg(m_config.stateDir);
         return false;
     }
-    qputenv("TMPDIR", QFile::encodeName(QDir::current().absoluteFilePath(kTempFolder)));
     m_store = std::make_unique<JobStore>(QLatin1String(kStoreFile));
     if (!m_store->ok()) {
         error = QStringLiteral("cannot open the job store %1: %2")

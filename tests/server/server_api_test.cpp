@@ -297,6 +297,20 @@ TEST_F(ServerApiTest, ATextJobSendsThePageThatPavrixSendTextMakes) {
     }
 }
 
+// The pages of text are made in the state folder: a server whose system
+// temporary folder cannot be used still sends them.
+TEST_F(ServerApiTest, ATextJobMakesItsPageInTheStateFolder) {
+    const QByteArray before = qgetenv("TMPDIR");
+    // A file where the temporary folder should be.
+    qputenv("TMPDIR", QFile::encodeName(settingsPath()));
+    StartServer();
+    const qint64 id = server().Submit(
+        {{"kind", "text"}, {"ids", "2"}, {"lines", QJsonArray{QStringLiteral("NOW")}}});
+    before.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", before);
+    ASSERT_NE(id, 0) << server().ErrorOutput().toStdString();
+    EXPECT_EQ(server().WaitForJobEnd(id).value(QStringLiteral("state")), QStringLiteral("done"));
+}
+
 // SIGHUP reads the settings again: a display configured since is there.
 TEST_F(ServerApiTest, SighupReadsTheSettingsAgain) {
     EXPECT_EQ(server().Request("GET", QStringLiteral("/api/v1/displays/7")).status, 404);

@@ -67,7 +67,10 @@ std::unique_ptr<Transfer> MakeTextTransfer(const SendRequest& request, int id,
         }
         page = std::get<PageMessage>(std::move(outcome));
     }
-    auto folder = std::make_unique<QTemporaryDir>();
+    auto folder = request.textFolder.isEmpty()
+                      ? std::make_unique<QTemporaryDir>()
+                      : std::make_unique<QTemporaryDir>(
+                            QDir(request.textFolder).filePath(QStringLiteral("text-XXXXXX")));
     const QString path =
         QDir(folder->path())
             .filePath(QString::fromStdString(DimensionKey(id)) + QStringLiteral(".MSG"));

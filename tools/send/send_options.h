@@ -40,8 +40,9 @@ struct SendRequest {
     std::map<int, QString> displayFiles;   // page: a message file of a display's own
     std::vector<std::string> lines;        // text: the lines of the page, with their markup
     bool truncate = false;                 // text: a long line ends where the display does
-    QString server;     // --server: the sign server's URL; empty: PAVRIX_SERVER or none
-    QString tokenFile;  // --token-file: the server's bearer token
+    QString textFolder;  // text: where each display's page is made; empty: the temporary folder
+    QString server;      // --server: the sign server's URL; empty: PAVRIX_SERVER or none
+    QString tokenFile;   // --token-file: the server's bearer token
 };
 
 // The request, or the reason the command line is wrong.
