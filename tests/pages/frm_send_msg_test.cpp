@@ -16,7 +16,7 @@
 #include "platform/program_dir.h"
 #include "platform/unsaved_copy.h"
 #include "tests/support/controls.h"
-#include "tests/support/loopback_panel.h"
+#include "tests/support/loopback_display.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
 #include "tests/support/transfer_wait.h"
@@ -61,14 +61,10 @@ private:
     const frmSendMsg& m_dialog;
 };
 
-class FrmSendMsgTest : public testing::ProgramDirTest {
+class FrmSendMsgTest : public testing::LoopbackDisplayTest {
 protected:
     void SetUp() override {
-        ProgramDirTest::SetUp();
-        ASSERT_TRUE(panel.listening());
-        DisplayTable[10] = {2, 80, 1, panel.address()};
-        LinkSettings.SendMode = "TCPIP";
-        LinkSettings.DelayPeriod = 0;
+        LoopbackDisplayTest::SetUp();
         m_page = WritePage(QStringLiteral("page.msg"), 2, 80);
     }
 
@@ -115,7 +111,6 @@ protected:
         EXPECT_FALSE(dialog.transferRunning());
     }
 
-    testing::LoopbackPanel panel;
     QString m_page;
 };
 

@@ -13,7 +13,7 @@
 
 #include "core/settings.h"
 #include "pages/page_transfer.h"
-#include "tests/support/loopback_panel.h"
+#include "tests/support/loopback_display.h"
 #include "tests/support/plain_page.h"
 #include "tests/support/shared_state.h"
 #include "transfer/command_transfer.h"
@@ -23,14 +23,10 @@
 namespace pavrix {
 namespace {
 
-class PageTransferLogTest : public testing::ProgramDirTest {
+class PageTransferLogTest : public testing::LoopbackDisplayTest {
 protected:
     void SetUp() override {
-        ProgramDirTest::SetUp();
-        ASSERT_TRUE(panel.listening());
-        DisplayTable[10] = {2, 80, 1, panel.address()};
-        LinkSettings.SendMode = "TCPIP";
-        LinkSettings.DelayPeriod = 0;
+        LoopbackDisplayTest::SetUp();
         ASSERT_EQ(testing::WritePlainPage(Path(QStringLiteral("page.msg")), 2, 80),
                   FileError::None);
         m_page = Path(QStringLiteral("page.msg"));
@@ -45,7 +41,6 @@ protected:
     }
     std::vector<TransferRecord> Records() const { return ReadTransferLog(100, TransferLogPath()); }
 
-    testing::LoopbackPanel panel;
     TransferTimer m_timer;
     QString m_page;
 };

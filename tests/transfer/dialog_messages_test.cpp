@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "link/link_factory.h"
 #include "tests/support/controls.h"
-#include "tests/support/loopback_panel.h"
+#include "tests/support/loopback_display.h"
 #include "tests/support/noting_prompts.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/shared_state.h"
@@ -24,18 +24,7 @@ namespace {
 
 using testing::NotingPrompts;
 
-class DialogMessagesTest : public testing::ProgramDirTest {
-protected:
-    void SetUp() override {
-        ProgramDirTest::SetUp();
-        ASSERT_TRUE(panel.listening());
-        DisplayTable[10] = {2, 80, 1, panel.address()};
-        LinkSettings.SendMode = "TCPIP";
-        LinkSettings.DelayPeriod = 0;
-    }
-
-    testing::LoopbackPanel panel;
-};
+class DialogMessagesTest : public testing::LoopbackDisplayTest {};
 
 // Polls answered and unanswered: when the box shows, the transfer has ended
 // and its record is in the log, so the record's seconds cannot hold the
